@@ -1,0 +1,151 @@
+#include "ayarlar.h"
+
+#include "gunluk.h"
+#include "hata.h"
+
+#include <QRandomGenerator>
+
+namespace {
+const QString kCihazId = QStringLiteral("cihazId");
+const QString kOturumId = QStringLiteral("oturumId");
+const QString kSunucuAdresi = QStringLiteral("sunucuAdresi");
+const QString kCihazAdi = QStringLiteral("cihazAdi");
+const QString kYerelUc = QStringLiteral("yerelUc");
+const QString kTanitim = QStringLiteral("tanitimGosterildi");
+const QString kYazimDuzeltme = QStringLiteral("yazimDuzeltme");
+const QString kSesModeli = QStringLiteral("sesModeli");
+const QString kSertifika = QStringLiteral("istemciSertifikasi");
+const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
+const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
+const QString kVarsayilanCihazAdi = QStringLiteral("Telefon");
+}  // namespace
+
+QString rastgeleOnaltilik(int bayt) {
+  QByteArray b(bayt, Qt::Uninitialized);
+  auto* r = QRandomGenerator::system();
+  for (int i = 0; i < bayt; ++i) b[i] = char(r->bounded(256));
+  return QString::fromLatin1(b.toHex());
+}
+
+Ayarlar::Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli)
+    : _tercihler(std::move(tercihler)), _gizli(std::move(gizli)) {}
+
+QCoro::Task<std::unique_ptr<Ayarlar>> Ayarlar::yukle(std::shared_ptr<GizliDepo> gizli,
+                                                     std::unique_ptr<QSettings> tercihler) {
+  if (!tercihler) tercihler = std::make_unique<QSettings>();
+  if (!gizli) gizli = std::make_shared<AnahtarlikDepo>();
+  std::unique_ptr<Ayarlar> a(new Ayarlar(std::move(tercihler), std::move(gizli)));
+  if (a->cihazId().isEmpty()) a->_yaz(kCihazId, rastgeleOnaltilik(6));
+  if (a->oturumId().isEmpty()) co_await a->yeniOturum();
+  co_return a;
+}
+
+QString Ayarlar::varsayilanSunucuAdresi() {
+  return QStringLiteral("wss://") + QStringLiteral(NIRVEL_SUNUCU_HOST) + QStringLiteral("/ws");
+}
+
+void Ayarlar::_yaz(const QString& anahtar, const QVariant& deger) {
+  _tercihler->setValue(anahtar, deger);
+  _tercihler->sync();
+  if (_tercihler->status() != QSettings::NoError)
+    throw AyarlarHatasi(QStringLiteral("Ayarlar dosyasına yazılamadı: ") + _tercihler->fileName());
+  emit degisti();
+}
+
+QString Ayarlar::cihazId() const { return _tercihler->value(kCihazId).toString(); }
+QString Ayarlar::oturumId() const { return _tercihler->value(kOturumId).toString(); }
+
+QCoro::Task<> Ayarlar::yeniOturum() {
+  _yaz(kOturumId, rastgeleOnaltilik(16));
+  co_return;
+}
+
+QString Ayarlar::sunucuAdresi() const {
+  if (!_tercihler->contains(kSunucuAdresi)) return varsayilanSunucuAdresi();
+  return _tercihler->value(kSunucuAdresi).toString();
+}
+
+bool Ayarlar::kuruldu() const { return !sunucuAdresi().isEmpty(); }
+
+QCoro::Task<> Ayarlar::sunucuAdresiYaz(QString adres) {
+  _yaz(kSunucuAdresi, adres.trimmed());
+  co_return;
+}
+
+QString Ayarlar::cihazAdi() const {
+  if (!_tercihler->contains(kCihazAdi)) return kVarsayilanCihazAdi;
+  return _tercihler->value(kCihazAdi).toString();
+}
+
+QCoro::Task<> Ayarlar::cihazAdiYaz(QString ad) {
+  const QString t = ad.trimmed();
+  _yaz(kCihazAdi, t.isEmpty() ? kVarsayilanCihazAdi : t);
+  co_return;
+}
+
+std::optional<QString> Ayarlar::yerelUc() const {
+  if (!_tercihler->contains(kYerelUc)) return std::nullopt;
+  return _tercihler->value(kYerelUc).toString();
+}
+
+QCoro::Task<> Ayarlar::yerelUcYaz(std::optional<QString> uc) {
+  const QString t = uc ? uc->trimmed() : QString();
+  if (t.isEmpty()) {
+    _tercihler->remove(kYerelUc);
+    _tercihler->sync();
+    emit degisti();
+  } else {
+    _yaz(kYerelUc, t);
+  }
+  co_return;
+}
+
+QCoro::Task<std::optional<SertifikaCifti>> Ayarlar::sertifika() {
+  const auto sertifika = co_await _gizli->oku(kSertifika);
+  const auto ozel = co_await _gizli->oku(kOzelAnahtar);
+  if (!sertifika || !ozel || sertifika->isEmpty() || ozel->isEmpty()) co_return std::nullopt;
+  co_return SertifikaCifti{*ozel, *sertifika};
+}
+
+QCoro::Task<QString> Ayarlar::anahtar() {
+  const auto a = co_await _gizli->oku(kBaglantiAnahtari);
+  co_return a.value_or(QString());
+}
+
+QCoro::Task<> Ayarlar::anahtarYaz(QString anahtar) {
+  co_await _gizli->yaz(kBaglantiAnahtari, anahtar.trimmed());
+}
+
+QCoro::Task<> Ayarlar::eslestirmeKaydet(QString anahtar, QString cihazId, QString ozelAnahtar,
+                                        QString sertifika, QString sunucuAdresi) {
+  co_await _gizli->yaz(kSertifika, sertifika);
+  co_await _gizli->yaz(kOzelAnahtar, ozelAnahtar);
+  co_await anahtarYaz(anahtar);
+  _yaz(kCihazId, cihazId);
+  co_await sunucuAdresiYaz(sunucuAdresi);
+  qCInfo(lcAyarlar) << "Eşleştirme kaydedildi";
+}
+
+bool Ayarlar::tanitimGosterildi() const { return _tercihler->value(kTanitim, false).toBool(); }
+
+QCoro::Task<> Ayarlar::tanitimGosterildiYaz() {
+  _yaz(kTanitim, true);
+  co_return;
+}
+
+bool Ayarlar::yazimDuzeltme() const { return _tercihler->value(kYazimDuzeltme, true).toBool(); }
+
+QCoro::Task<> Ayarlar::yazimDuzeltmeYaz(bool acik) {
+  _yaz(kYazimDuzeltme, acik);
+  co_return;
+}
+
+std::optional<SesModeli> Ayarlar::sesModeli() const {
+  if (!_tercihler->contains(kSesModeli)) return SesModeli::small;
+  return sesModeliAdindan(_tercihler->value(kSesModeli).toString());
+}
+
+QCoro::Task<> Ayarlar::sesModeliYaz(std::optional<SesModeli> model) {
+  _yaz(kSesModeli, model ? sesModeliAdi(*model) : QStringLiteral("yok"));
+  co_return;
+}

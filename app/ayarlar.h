@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gizli_depo.h"
+#include "ses/ses_modeli.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+
+struct SertifikaCifti {
+  QString ozelAnahtar;
+  QString sertifika;
+};
+
+// The app's one settings store: preferences through QSettings, the pairing secrets through the
+// secure key store. Reads of preferences are immediate; writes and secret reads are awaited.
+class Ayarlar : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Ayarlar yalnızca başlangıçta açılır")
+  Q_PROPERTY(QString cihazId READ cihazId NOTIFY degisti)
+  Q_PROPERTY(QString cihazAdi READ cihazAdi NOTIFY degisti)
+  Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY degisti)
+  Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
+
+ public:
+  // Opens the stores; creates the device number and the session id when they are empty.
+  // Without `tercihler` the platform's preferences store is used, without `gizli` the keychain.
+  static QCoro::Task<std::unique_ptr<Ayarlar>> yukle(std::shared_ptr<GizliDepo> gizli = {},
+                                                     std::unique_ptr<QSettings> tercihler = {});
+
+  static QString varsayilanSunucuAdresi();
+
+  QString cihazId() const;
+  QString oturumId() const;
+  QCoro::Task<> yeniOturum();
+
+  QString sunucuAdresi() const;
+  bool kuruldu() const;
+  QCoro::Task<> sunucuAdresiYaz(QString adres);
+
+  QString cihazAdi() const;
+  QCoro::Task<> cihazAdiYaz(QString ad);
+
+  std::optional<QString> yerelUc() const;
+  QCoro::Task<> yerelUcYaz(std::optional<QString> uc);
+
+  QCoro::Task<std::optional<SertifikaCifti>> sertifika();
+  QCoro::Task<QString> anahtar();
+  QCoro::Task<> anahtarYaz(QString anahtar);
+
+  // Writes one pairing, each write awaited before the next; a failure leaves earlier writes.
+  QCoro::Task<> eslestirmeKaydet(QString anahtar, QString cihazId, QString ozelAnahtar,
+                                 QString sertifika, QString sunucuAdresi);
+
+  bool tanitimGosterildi() const;
+  QCoro::Task<> tanitimGosterildiYaz();
+
+  bool yazimDuzeltme() const;
+  QCoro::Task<> yazimDuzeltmeYaz(bool acik);
+
+  std::optional<SesModeli> sesModeli() const;
+  QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);
+
+  // The preferences file (for diagnostics and tests).
+  QString tercihDosyasi() const { return _tercihler->fileName(); }
+
+ signals:
+  void degisti();
+
+ private:
+  Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli);
+  void _yaz(const QString& anahtar, const QVariant& deger);
+
+  std::unique_ptr<QSettings> _tercihler;
+  std::shared_ptr<GizliDepo> _gizli;
+};
+
+// Lowercase hexadecimal text of `bayt` bytes from the system's secure random source.
+QString rastgeleOnaltilik(int bayt);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <qcorotask.h>
+
+// The secure key store for secret texts. Failures throw AyarlarHatasi with the store's message;
+// a missing item reads as none.
+class GizliDepo {
+ public:
+  virtual ~GizliDepo() = default;
+  virtual QCoro::Task<std::optional<QString>> oku(QString anahtar) = 0;
+  virtual QCoro::Task<> yaz(QString anahtar, QString deger) = 0;
+  virtual QCoro::Task<> sil(QString anahtar) = 0;
+};
+
+// The platform's store through QtKeychain (Secret Service on Linux, Keychain on macOS),
+// with the plain-text fallback off.
+class AnahtarlikDepo : public GizliDepo {
+ public:
+  explicit AnahtarlikDepo(QString servis = QStringLiteral("Nirvel Asistan"));
+  QCoro::Task<std::optional<QString>> oku(QString anahtar) override;
+  QCoro::Task<> yaz(QString anahtar, QString deger) override;
+  QCoro::Task<> sil(QString anahtar) override;
+
+ private:
+  QString _servis;
+};

@@ -1,0 +1,112 @@
+#include "main.h"
+
+#include "gunluk.h"
+#include "hata.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTranslator>
+
+namespace {
+QString gIstemciSurumu = QStringLiteral("linux-bilinmiyor");
+std::shared_ptr<GizliDepo> gGizliDepo;
+}  // namespace
+
+QString istemciSurumu() { return gIstemciSurumu; }
+
+QString platformAdi() {
+#ifdef Q_OS_MACOS
+  return QStringLiteral("macos");
+#else
+  return QStringLiteral("linux");
+#endif
+}
+
+QString surumMetniYap(const QString& platform, const QString& surum, const QString& yapi) {
+  if (surum.isEmpty() || yapi.isEmpty()) return {};
+  return platform + QLatin1Char('-') + surum + QLatin1Char('+') + yapi;
+}
+
+void uygulamaGizliDeposunuAyarla(std::shared_ptr<GizliDepo> depo) { gGizliDepo = std::move(depo); }
+
+NirvelAsistanUygulamasi::NirvelAsistanUygulamasi(Ayarlar* ayarlar, QObject* ebeveyn)
+    : QObject(ebeveyn), _ayarlar(ayarlar) {}
+
+bool NirvelAsistanUygulamasi::tanitim() {
+  if (!_tanitim) _tanitim = !_ayarlar->tanitimGosterildi();
+  return *_tanitim;
+}
+
+QString NirvelAsistanUygulamasi::indirmeSayfasi() const {
+  return QStringLiteral(NIRVEL_INDIRME_SAYFASI);
+}
+
+void NirvelAsistanUygulamasi::tanitimBitti() {
+  QPointer<NirvelAsistanUygulamasi> ben(this);
+  [](QPointer<NirvelAsistanUygulamasi> ben) -> QCoro::Task<> {
+    try {
+      co_await ben->_ayarlar->tanitimGosterildiYaz();
+    } catch (const NirvelHatasi& h) {
+      qCWarning(lcUygulama) << "Tanıtım kaydedilemedi: " << h.mesaj;
+    }
+    if (!ben) co_return;
+    ben->_tanitim = false;
+    emit ben->degisti();
+  }(ben);
+}
+
+namespace {
+
+void turkceyiKur() {
+  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+  // Qt's own Turkish texts for standard controls and dialogs.
+  const QString yol = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* ad : {"qtbase", "qtdeclarative", "qtmultimedia", "qtwebengine"}) {
+    auto* ceviri = new QTranslator(qApp);
+    if (ceviri->load(QLocale(QLocale::Turkish), QString::fromLatin1(ad), QStringLiteral("_"), yol))
+      QCoreApplication::installTranslator(ceviri);
+    else
+      delete ceviri;
+  }
+}
+
+}  // namespace
+
+QCoro::Task<> uygulamaMain(QQuickView* pencere) {
+  QPointer<QQuickView> p(pencere);
+  // 1. Toolkit bindings: locale and translations before any view exists.
+  turkceyiKur();
+
+  // 2. The settings store, before the first screen.
+  std::unique_ptr<Ayarlar> ayarlar;
+  QString hata;
+  try {
+    ayarlar = co_await Ayarlar::yukle(gGizliDepo);
+  } catch (const NirvelHatasi& h) {
+    hata = h.mesaj;
+  }
+  if (!p) co_return;
+
+  // 3-4. Version information from the application object, set by the host.
+  const QString surum = surumMetniYap(platformAdi(), QCoreApplication::applicationVersion(),
+                                      qApp->property("yapiNumarasi").toString());
+  if (!surum.isEmpty()) gIstemciSurumu = surum;
+
+  // 5. The root view.
+  p->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  if (!ayarlar) {
+    qCCritical(lcUygulama) << "Ayarlar açılamadı: " << hata;
+    p->setInitialProperties({{QStringLiteral("hata"), QStringLiteral("Ayarlar açılamadı: ") + hata}});
+    p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/AcilisHatasi.qml")));
+    co_return;
+  }
+  auto* uygulama = new NirvelAsistanUygulamasi(ayarlar.get(), p);
+  ayarlar.release()->setParent(uygulama);
+  p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
+  p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));
+  for (const auto& e : p->errors()) qCCritical(lcUygulama) << "QML hatası: " << e.toString();
+}

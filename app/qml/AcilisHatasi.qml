@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Controls
+
+// Shown when the settings store cannot be opened: start-up cannot go on without it.
+Page {
+    required property string hata
+    Label {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        text: parent.hata
+    }
+}

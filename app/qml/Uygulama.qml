@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Nirvel
+
+// Root view: title, theme and locale; its home is the desktop gate, which asks for the main screen.
+Page {
+    id: kok
+    required property NirvelAsistanUygulamasi uygulama
+
+    readonly property string baslik: "Nirvel Asistan"
+
+    Material.theme: Material.Light
+    Material.primary: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.tohum
+    Material.foreground: AsistanTemasi.metin
+    Material.background: AsistanTemasi.arkaPlan
+    // Material upper-cases button labels without regard to Turkish ("İleri" would read "ILERI").
+    font.capitalization: Font.MixedCase
+    locale: Qt.locale("tr_TR")
+
+    Component.onCompleted: if (Window.window) Window.window.title = baslik
+
+    background: Rectangle {
+        color: AsistanTemasi.arkaPlan
+        Behavior on color { ColorAnimation { duration: AsistanTemasi.temaGecisSuresi } }
+    }
+
+    AnaEkran {
+        anchors.fill: parent
+        uygulama: kok.uygulama
+    }
+}

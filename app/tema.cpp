@@ -1,0 +1,6 @@
+#include "tema.h"
+
+const AsistanTemasi& asistanTemasi() {
+  static const AsistanTemasi tema;
+  return tema;
+}

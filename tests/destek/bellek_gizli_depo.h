@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gizli_depo.h>
+#include <hata.h>
+
+#include <QHash>
+#include <QSet>
+
+// An in-memory secret store; keys listed in `bozuk` fail their writes like a locked keychain.
+class BellekGizliDepo : public GizliDepo {
+ public:
+  QCoro::Task<std::optional<QString>> oku(QString anahtar) override {
+    if (!degerler.contains(anahtar)) co_return std::nullopt;
+    co_return degerler.value(anahtar);
+  }
+  QCoro::Task<> yaz(QString anahtar, QString deger) override {
+    if (bozuk.contains(anahtar)) throw AyarlarHatasi(QStringLiteral("Anahtarlık kilitli"));
+    degerler.insert(anahtar, deger);
+    co_return;
+  }
+  QCoro::Task<> sil(QString anahtar) override {
+    degerler.remove(anahtar);
+    co_return;
+  }
+
+  QHash<QString, QString> degerler;
+  QSet<QString> bozuk;
+};
