@@ -1,0 +1,184 @@
+#include <ayarlar.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gorev.h>
+#include <gizli_depo.h>
+#include <hata.h>
+#include <main.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class AyarlarTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _dizin;
+  int _sira = 0;
+
+  std::unique_ptr<QSettings> _tercihler(const QString& ad) {
+    return std::make_unique<QSettings>(_dizin.filePath(ad + QStringLiteral(".ini")),
+                                       QSettings::IniFormat);
+  }
+  // A fresh store with in-memory secrets; `ad` names its preferences file.
+  std::unique_ptr<Ayarlar> _yeni(std::shared_ptr<BellekGizliDepo> gizli = {}) {
+    if (!gizli) gizli = std::make_shared<BellekGizliDepo>();
+    return bitir(Ayarlar::yukle(gizli, _tercihler(QString::number(++_sira))));
+  }
+
+ private slots:
+  void ilkYuklemeKimlikleriUretirIkinciKorur() {
+    auto gizli = std::make_shared<BellekGizliDepo>();
+    auto a = bitir(Ayarlar::yukle(gizli, _tercihler(QStringLiteral("kimlik"))));
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{12}$")).match(a->cihazId()).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(a->oturumId()).hasMatch());
+    const QString cihaz = a->cihazId(), oturum = a->oturumId();
+    a.reset();
+    auto b = bitir(Ayarlar::yukle(gizli, _tercihler(QStringLiteral("kimlik"))));
+    QCOMPARE(b->cihazId(), cihaz);
+    QCOMPARE(b->oturumId(), oturum);
+  }
+
+  void bosCihazIdYenilenir() {
+    {
+      auto t = _tercihler(QStringLiteral("bos"));
+      t->setValue(QStringLiteral("cihazId"), QString());
+      t->setValue(QStringLiteral("oturumId"), QStringLiteral("eski"));
+    }
+    auto a = bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(), _tercihler(QStringLiteral("bos"))));
+    QCOMPARE(a->cihazId().size(), 12);
+    QCOMPARE(a->oturumId(), QStringLiteral("eski"));
+    const QString eski = a->oturumId();
+    bitir(a->yeniOturum());
+    QVERIFY(a->oturumId() != eski);
+    QCOMPARE(a->oturumId().size(), 32);
+  }
+
+  void varsayilanlar() {
+    auto a = _yeni();
+    QCOMPARE(a->cihazAdi(), QStringLiteral("Telefon"));
+    QCOMPARE(a->yerelUc(), std::nullopt);
+    QVERIFY(!a->tanitimGosterildi());
+    QVERIFY(a->yazimDuzeltme());
+    QCOMPARE(a->sesModeli(), std::optional(SesModeli::small));
+    QVERIFY(a->sunucuAdresi().startsWith(QStringLiteral("wss://")));
+    QVERIFY(a->sunucuAdresi().endsWith(QStringLiteral("/ws")));
+    QVERIFY(a->kuruldu());
+    QCOMPARE(bitir(a->sertifika()), std::nullopt);
+    QCOMPARE(bitir(a->anahtar()), QString());
+  }
+
+  void metinlerKirpilir_data() {
+    QTest::addColumn<QString>("islem");
+    QTest::addColumn<QString>("girdi");
+    QTest::addColumn<QString>("beklenen");  // "<yok>": key removed
+    QTest::newRow("ad bosluk") << "cihazAdi" << "   " << "Telefon";
+    QTest::newRow("ad kirpik") << "cihazAdi" << "  Ofis penceresi " << "Ofis penceresi";
+    QTest::newRow("uc kirpik") << "yerelUc" << "  192.168.1.5:8443  " << "192.168.1.5:8443";
+    QTest::newRow("uc bos") << "yerelUc" << "  " << "<yok>";
+    QTest::newRow("uc yok") << "yerelUc" << "<yok>" << "<yok>";
+    QTest::newRow("adres") << "sunucuAdresi" << " wss://a.b/ws \n" << "wss://a.b/ws";
+  }
+  void metinlerKirpilir() {
+    QFETCH(QString, islem);
+    QFETCH(QString, girdi);
+    QFETCH(QString, beklenen);
+    auto a = _yeni();
+    bitir(a->yerelUcYaz(QStringLiteral("10.0.0.1")));
+    QString sonuc;
+    if (islem == QLatin1String("cihazAdi")) {
+      bitir(a->cihazAdiYaz(girdi));
+      sonuc = a->cihazAdi();
+    } else if (islem == QLatin1String("yerelUc")) {
+      bitir(a->yerelUcYaz(girdi == QLatin1String("<yok>") ? std::nullopt : std::optional(girdi)));
+      sonuc = a->yerelUc().value_or(QStringLiteral("<yok>"));
+    } else {
+      bitir(a->sunucuAdresiYaz(girdi));
+      sonuc = a->sunucuAdresi();
+    }
+    QCOMPARE(sonuc, beklenen);
+  }
+
+  void sesModeli() {
+    auto a = _yeni();
+    bitir(a->sesModeliYaz(SesModeli::tiny));
+    QCOMPARE(a->sesModeli(), std::optional(SesModeli::tiny));
+    bitir(a->sesModeliYaz(std::nullopt));
+    QCOMPARE(a->sesModeli(), std::nullopt);
+  }
+
+  void sertifikaIkisiDeGerekir() {
+    auto gizli = std::make_shared<BellekGizliDepo>();
+    auto a = _yeni(gizli);
+    gizli->degerler.insert(QStringLiteral("istemciSertifikasi"), QStringLiteral("SERT"));
+    QCOMPARE(bitir(a->sertifika()), std::nullopt);
+    gizli->degerler.insert(QStringLiteral("istemciOzelAnahtari"), QString());
+    QCOMPARE(bitir(a->sertifika()), std::nullopt);
+    gizli->degerler.insert(QStringLiteral("istemciOzelAnahtari"), QStringLiteral("OZEL"));
+    const auto cift = bitir(a->sertifika());
+    QVERIFY(cift);
+    QCOMPARE(cift->sertifika, QStringLiteral("SERT"));
+    QCOMPARE(cift->ozelAnahtar, QStringLiteral("OZEL"));
+  }
+
+  void eslestirmeSiraylaYazarHatadaDurur() {
+    auto gizli = std::make_shared<BellekGizliDepo>();
+    auto a = _yeni(gizli);
+    bitir(a->eslestirmeKaydet(QStringLiteral(" anahtar \n"), QStringLiteral("abcdef012345"),
+                              QStringLiteral("OZEL"), QStringLiteral("SERT"),
+                              QStringLiteral(" wss://x.y/ws ")));
+    QCOMPARE(bitir(a->anahtar()), QStringLiteral("anahtar"));
+    QCOMPARE(a->cihazId(), QStringLiteral("abcdef012345"));
+    QCOMPARE(a->sunucuAdresi(), QStringLiteral("wss://x.y/ws"));
+    QVERIFY(bitir(a->sertifika()));
+
+    // A failing third write keeps the first two and touches no preference.
+    auto gizli2 = std::make_shared<BellekGizliDepo>();
+    gizli2->bozuk.insert(QStringLiteral("baglantiAnahtari"));
+    auto b = _yeni(gizli2);
+    const QString cihaz = b->cihazId();
+    QVERIFY_THROWS_EXCEPTION(AyarlarHatasi,
+                             bitir(b->eslestirmeKaydet(QStringLiteral("k"), QStringLiteral("111111111111"),
+                                                       QStringLiteral("OZEL"), QStringLiteral("SERT"),
+                                                       QStringLiteral("wss://z/ws"))));
+    QCOMPARE(gizli2->degerler.value(QStringLiteral("istemciSertifikasi")), QStringLiteral("SERT"));
+    QCOMPARE(gizli2->degerler.value(QStringLiteral("istemciOzelAnahtari")), QStringLiteral("OZEL"));
+    QCOMPARE(b->cihazId(), cihaz);
+  }
+
+  // The real Secret Service of the test environment (private D-Bus session, unlocked keyring).
+  void gercekAnahtarlikGidipGelir() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      QSKIP("Gizli servis oturumu yok (scripts/test-ortami.sh altında çalıştırın)");
+    AnahtarlikDepo depo(QStringLiteral("Nirvel Asistan Test %1").arg(QCoreApplication::applicationPid()));
+    const QString anahtar = QStringLiteral("istemciOzelAnahtari");
+    QCOMPARE(bitir(depo.oku(anahtar)), std::nullopt);
+    const QString pem = QStringLiteral("-----BEGIN PRIVATE KEY-----\nQUJD\n-----END PRIVATE KEY-----\n");
+    bitir(depo.yaz(anahtar, pem));
+    QCOMPARE(bitir(depo.oku(anahtar)), std::optional(pem));
+    bitir(depo.sil(anahtar));
+    QCOMPARE(bitir(depo.oku(anahtar)), std::nullopt);
+    bitir(depo.sil(anahtar));  // deleting a missing item is not an error
+
+    // Through the store: the secret never reaches the preferences file.
+    auto gercek = std::make_shared<AnahtarlikDepo>(QStringLiteral("Nirvel Asistan Test2 %1").arg(QCoreApplication::applicationPid()));
+    auto a = bitir(Ayarlar::yukle(gercek, _tercihler(QStringLiteral("gercek"))));
+    QCOMPARE(bitir(a->anahtar()), QString());
+    bitir(a->anahtarYaz(QStringLiteral(" gizli-anahtar ")));
+    QCOMPARE(bitir(a->anahtar()), QStringLiteral("gizli-anahtar"));
+    QFile f(a->tercihDosyasi());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("gizli-anahtar"));
+    bitir(gercek->sil(QStringLiteral("baglantiAnahtari")));
+  }
+
+  void surumMetni() {
+    QCOMPARE(surumMetniYap(platformAdi(), QStringLiteral("2.0.1"), QStringLiteral("7")),
+             QStringLiteral("linux-2.0.1+7"));
+    QCOMPARE(surumMetniYap(QStringLiteral("macos"), QStringLiteral("2.0.1"), QStringLiteral("7")),
+             QStringLiteral("macos-2.0.1+7"));
+    QCOMPARE(surumMetniYap(platformAdi(), QString(), QStringLiteral("7")), QString());
+  }
+};
+
+QTEST_GUILESS_MAIN(AyarlarTesti)
+#include "tst_ayarlar.moc"
