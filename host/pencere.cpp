@@ -12,7 +12,7 @@ AnaPencere::AnaPencere() {
   setMinimumSize(QSize(400, 560));
   if (auto* ekran = screen()) {
     const QRect alan = ekran->availableGeometry();
-    setPosition(alan.center() - QPoint(width() / 2, height() / 2));
+    setPosition(alan.topLeft() + QPoint((alan.width() - width()) / 2, (alan.height() - height()) / 2));
   }
   _cerceveyiYukle();
 
