@@ -3,13 +3,13 @@
 #include "gizli_depo.h"
 #include "ses/ses_modeli.h"
 
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QSettings>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
-#include <qcorotask.h>
 
 struct SertifikaCifti {
   QString ozelAnahtar;

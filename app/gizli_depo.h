@@ -1,8 +1,8 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcorotask.h>
 
 // The secure key store for secret texts. Failures throw AyarlarHatasi with the store's message;
 // a missing item reads as none.

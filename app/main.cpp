@@ -100,7 +100,8 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   p->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   if (!ayarlar) {
     qCCritical(lcUygulama) << "Ayarlar açılamadı: " << hata;
-    p->setInitialProperties({{QStringLiteral("hata"), QStringLiteral("Ayarlar açılamadı: ") + hata}});
+    p->setInitialProperties(
+        {{QStringLiteral("hata"), QStringLiteral("Ayarlar açılamadı: ") + hata}});
     p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/AcilisHatasi.qml")));
     co_return;
   }

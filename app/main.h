@@ -2,11 +2,11 @@
 
 #include "ayarlar.h"
 
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
-#include <qcorotask.h>
 
 class QQuickView;
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 // asistanTemasi: a light theme from the navy seed colour. Views read it as the singleton
 // AsistanTemasi; the Material style is set from the same values.

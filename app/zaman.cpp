@@ -1,8 +1,8 @@
 #include "zaman.h"
 
+#include <qcorosignal.h>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <qcorosignal.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <chrono>
-#include <qcorotask.h>
 
 // A one-shot timer behind our own interface so that tests can drive time.
 // Restarting a running timer moves its deadline; a stopped timer never fires.

@@ -3,12 +3,12 @@
 #include <gunluk.h>
 #include <main.h>
 
-#include <QGuiApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QAudioDevice>
+#include <QGuiApplication>
 #include <QMediaDevices>
 #include <QQuickStyle>
 #include <QSettings>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <functional>
 
 namespace {

@@ -12,7 +12,8 @@ AnaPencere::AnaPencere() {
   setMinimumSize(QSize(400, 560));
   if (auto* ekran = screen()) {
     const QRect alan = ekran->availableGeometry();
-    setPosition(alan.topLeft() + QPoint((alan.width() - width()) / 2, (alan.height() - height()) / 2));
+    setPosition(alan.topLeft() +
+                QPoint((alan.width() - width()) / 2, (alan.height() - height()) / 2));
   }
   _cerceveyiYukle();
 
@@ -20,8 +21,8 @@ AnaPencere::AnaPencere() {
   _kayitGecikmesi.setSingleShot(true);
   _kayitGecikmesi.setInterval(250);
   connect(&_kayitGecikmesi, &QTimer::timeout, this, &AnaPencere::_cerceveyiKaydet);
-  for (auto sinyal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
-                      &QWindow::heightChanged})
+  for (auto sinyal :
+       {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
     connect(this, sinyal, &_kayitGecikmesi, qOverload<>(&QTimer::start));
 }
 

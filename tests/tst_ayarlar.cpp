@@ -44,7 +44,8 @@ class AyarlarTesti : public QObject {
       t->setValue(QStringLiteral("cihazId"), QString());
       t->setValue(QStringLiteral("oturumId"), QStringLiteral("eski"));
     }
-    auto a = bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(), _tercihler(QStringLiteral("bos"))));
+    auto a = bitir(
+        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(), _tercihler(QStringLiteral("bos"))));
     QCOMPARE(a->cihazId().size(), 12);
     QCOMPARE(a->oturumId(), QStringLiteral("eski"));
     const QString eski = a->oturumId();
@@ -71,12 +72,24 @@ class AyarlarTesti : public QObject {
     QTest::addColumn<QString>("islem");
     QTest::addColumn<QString>("girdi");
     QTest::addColumn<QString>("beklenen");  // "<yok>": key removed
-    QTest::newRow("ad bosluk") << "cihazAdi" << "   " << "Telefon";
-    QTest::newRow("ad kirpik") << "cihazAdi" << "  Ofis penceresi " << "Ofis penceresi";
-    QTest::newRow("uc kirpik") << "yerelUc" << "  192.168.1.5:8443  " << "192.168.1.5:8443";
-    QTest::newRow("uc bos") << "yerelUc" << "  " << "<yok>";
-    QTest::newRow("uc yok") << "yerelUc" << "<yok>" << "<yok>";
-    QTest::newRow("adres") << "sunucuAdresi" << " wss://a.b/ws \n" << "wss://a.b/ws";
+    QTest::newRow("ad bosluk") << "cihazAdi"
+                               << "   "
+                               << "Telefon";
+    QTest::newRow("ad kirpik") << "cihazAdi"
+                               << "  Ofis penceresi "
+                               << "Ofis penceresi";
+    QTest::newRow("uc kirpik") << "yerelUc"
+                               << "  192.168.1.5:8443  "
+                               << "192.168.1.5:8443";
+    QTest::newRow("uc bos") << "yerelUc"
+                            << "  "
+                            << "<yok>";
+    QTest::newRow("uc yok") << "yerelUc"
+                            << "<yok>"
+                            << "<yok>";
+    QTest::newRow("adres") << "sunucuAdresi"
+                           << " wss://a.b/ws \n"
+                           << "wss://a.b/ws";
   }
   void metinlerKirpilir() {
     QFETCH(QString, islem);
@@ -136,10 +149,10 @@ class AyarlarTesti : public QObject {
     gizli2->bozuk.insert(QStringLiteral("baglantiAnahtari"));
     auto b = _yeni(gizli2);
     const QString cihaz = b->cihazId();
-    QVERIFY_THROWS_EXCEPTION(AyarlarHatasi,
-                             bitir(b->eslestirmeKaydet(QStringLiteral("k"), QStringLiteral("111111111111"),
-                                                       QStringLiteral("OZEL"), QStringLiteral("SERT"),
-                                                       QStringLiteral("wss://z/ws"))));
+    QVERIFY_THROWS_EXCEPTION(AyarlarHatasi, bitir(b->eslestirmeKaydet(
+                                                QStringLiteral("k"), QStringLiteral("111111111111"),
+                                                QStringLiteral("OZEL"), QStringLiteral("SERT"),
+                                                QStringLiteral("wss://z/ws"))));
     QCOMPARE(gizli2->degerler.value(QStringLiteral("istemciSertifikasi")), QStringLiteral("SERT"));
     QCOMPARE(gizli2->degerler.value(QStringLiteral("istemciOzelAnahtari")), QStringLiteral("OZEL"));
     QCOMPARE(b->cihazId(), cihaz);
@@ -149,10 +162,12 @@ class AyarlarTesti : public QObject {
   void gercekAnahtarlikGidipGelir() {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
       QSKIP("Gizli servis oturumu yok (scripts/test-ortami.sh altında çalıştırın)");
-    AnahtarlikDepo depo(QStringLiteral("Nirvel Asistan Test %1").arg(QCoreApplication::applicationPid()));
+    AnahtarlikDepo depo(
+        QStringLiteral("Nirvel Asistan Test %1").arg(QCoreApplication::applicationPid()));
     const QString anahtar = QStringLiteral("istemciOzelAnahtari");
     QCOMPARE(bitir(depo.oku(anahtar)), std::nullopt);
-    const QString pem = QStringLiteral("-----BEGIN PRIVATE KEY-----\nQUJD\n-----END PRIVATE KEY-----\n");
+    const QString pem =
+        QStringLiteral("-----BEGIN PRIVATE KEY-----\nQUJD\n-----END PRIVATE KEY-----\n");
     bitir(depo.yaz(anahtar, pem));
     QCOMPARE(bitir(depo.oku(anahtar)), std::optional(pem));
     bitir(depo.sil(anahtar));
@@ -160,7 +175,8 @@ class AyarlarTesti : public QObject {
     bitir(depo.sil(anahtar));  // deleting a missing item is not an error
 
     // Through the store: the secret never reaches the preferences file.
-    auto gercek = std::make_shared<AnahtarlikDepo>(QStringLiteral("Nirvel Asistan Test2 %1").arg(QCoreApplication::applicationPid()));
+    auto gercek = std::make_shared<AnahtarlikDepo>(
+        QStringLiteral("Nirvel Asistan Test2 %1").arg(QCoreApplication::applicationPid()));
     auto a = bitir(Ayarlar::yukle(gercek, _tercihler(QStringLiteral("gercek"))));
     QCOMPARE(bitir(a->anahtar()), QString());
     bitir(a->anahtarYaz(QStringLiteral(" gizli-anahtar ")));

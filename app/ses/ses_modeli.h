@@ -8,9 +8,12 @@ enum class SesModeli { tiny, base, small };
 
 inline QString sesModeliAdi(SesModeli m) {
   switch (m) {
-    case SesModeli::tiny: return QStringLiteral("tiny");
-    case SesModeli::base: return QStringLiteral("base");
-    case SesModeli::small: return QStringLiteral("small");
+    case SesModeli::tiny:
+      return QStringLiteral("tiny");
+    case SesModeli::base:
+      return QStringLiteral("base");
+    case SesModeli::small:
+      return QStringLiteral("small");
   }
   return {};
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <optional>
-#include <qcorotask.h>
 
 // Runs a task to completion on the event loop (tests only), at most `ms` real milliseconds.
 template <typename T>

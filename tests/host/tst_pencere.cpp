@@ -26,8 +26,9 @@ unsigned long pidi(Display* d, Window w) {
   unsigned long adet = 0, kalan = 0;
   unsigned char* veri = nullptr;
   unsigned long pid = 0;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", True), 0, 1, False, XA_CARDINAL,
-                         &tur, &bicim, &adet, &kalan, &veri) == Success && veri) {
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", True), 0, 1, False, XA_CARDINAL, &tur,
+                         &bicim, &adet, &kalan, &veri) == Success &&
+      veri) {
     if (adet == 1) pid = *reinterpret_cast<unsigned long*>(veri);
     XFree(veri);
   }
@@ -103,7 +104,8 @@ class PencereTesti : public QObject {
 
  private slots:
   void initTestCase() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("X ekranı yok (scripts/test-ortami.sh altında çalıştırın)");
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+      QSKIP("X ekranı yok (scripts/test-ortami.sh altında çalıştırın)");
     _x = XOpenDisplay(nullptr);
     QVERIFY(_x);
     QVERIFY(QFileInfo::exists(kProgram));
@@ -123,11 +125,13 @@ class PencereTesti : public QObject {
     QVERIFY(qAbs(w.alan.y() + w.alan.height() / 2 - HeightOfScreen(ekran) / 2) <= 1);
 
     // Device number and session id exist by the time the window shows its first screen.
-    QTRY_VERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{12}$"))
-                    .match(QSettings(_tercihler(), QSettings::IniFormat).value("cihazId").toString())
-                    .hasMatch());
+    QTRY_VERIFY(
+        QRegularExpression(QStringLiteral("^[0-9a-f]{12}$"))
+            .match(QSettings(_tercihler(), QSettings::IniFormat).value("cihazId").toString())
+            .hasMatch());
     const QString cihaz = QSettings(_tercihler(), QSettings::IniFormat).value("cihazId").toString();
-    const QString oturum = QSettings(_tercihler(), QSettings::IniFormat).value("oturumId").toString();
+    const QString oturum =
+        QSettings(_tercihler(), QSettings::IniFormat).value("oturumId").toString();
     QCOMPARE(oturum.size(), 32);
 
     // The user resizes and moves it; a smaller size than the minimum is not accepted.
