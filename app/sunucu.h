@@ -1,0 +1,143 @@
+#pragma once
+
+#include "ayarlar.h"
+#include "olay.h"
+#include "protokol.h"
+#include "wss_istemci.h"
+#include "zaman.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+
+// One piece of a streamed answer.
+struct Parca {
+  QString istekId;
+  QString metin;
+  bool operator==(const Parca&) const = default;
+};
+
+// The end of an answer.
+struct Bitis {
+  bool iptal = false;
+  QString istekId;
+  QString metin;
+  bool operator==(const Bitis&) const = default;
+};
+
+Q_DECLARE_METATYPE(Parca)
+Q_DECLARE_METATYPE(Bitis)
+
+// The app's one connection to the assistant's server: TLS with the device's client certificate,
+// hello, incoming messages turned into state and events, the app's requests, and reconnects
+// with a short back-off, alternating the local endpoint and the direct route.
+// Events are delivered later on the event loop (sonraYay); after kapat() none is emitted.
+// Public operations are virtual so that tests can stand in a scripted server link.
+class Sunucu : public QObject {
+  Q_OBJECT
+ public:
+  explicit Sunucu(Zaman& zaman = Zaman::sistem(), QObject* ebeveyn = nullptr);
+  ~Sunucu() override;
+
+  static constexpr std::chrono::milliseconds kDuzeltmeSuresi{40000};
+
+  // (Re)starts: stops the current link, stores the arguments and makes one attempt.
+  virtual void basla(QString adres, QString anahtar, QString cihazAdi, QString cihazId,
+                     std::optional<SertifikaCifti> sertifika, std::optional<QString> yerelUc);
+  // Stops and releases the link; basla() may start it again.
+  virtual void dur();
+  // dur(), then no event is ever emitted again. Final.
+  virtual void kapat();
+
+  // Draws a request id, sends a chat message with it and returns the id at once.
+  virtual QString sohbetGonder(QString oturumId, QString metin, bool fromVoice);
+  virtual void iptalEt(QString istekId);
+  virtual void oturumSifirla(QString oturumId);
+  // AI spelling correction: the corrected text, `metin` itself on a blank/empty answer or a
+  // time-out while still welcomed, none when not welcomed or the link went.
+  virtual QCoro::Task<std::optional<QString>> duzeltmeIste(QString metin);
+  virtual void gucIstegiGonder(QString action, bool onayli = false);
+  virtual void izinAc(QString id);
+  // Sends an update check, only while welcomed.
+  virtual void yeniSurumuSor();
+
+  // False while not welcomed; else the last reported flag.
+  virtual bool pcBagli() const;
+  // None / empty unless welcomed and the computer is connected.
+  virtual std::optional<QString> pcAdi() const;
+  virtual QList<PcIzni> pcIzinleri() const;
+  // The welcome of the current link; set while the link counts as welcomed.
+  virtual std::optional<Karsilama> karsilama() const { return _karsilama; }
+  // The server refused this device's identity; cleared only by basla().
+  virtual bool kimlikReddedildi() const { return _kimlikReddedildi; }
+
+  // TLS side of an attempt: none without a certificate pair (default trust, no client
+  // certificate, no local endpoint). Throws WssKimlikHatasi on unreadable PEM texts.
+  static std::optional<TlsIstemcisi> guvenliIstemci(const std::optional<SertifikaCifti>& sertifika,
+                                                    const std::optional<QString>& uc);
+  // "1.2.3.4", "1.2.3.4:8765", "[::1]:8765": an IP literal and an optional port. Host names
+  // and ports above 65535 give none.
+  static std::optional<UcAdresi> ucCoz(const QString& metin);
+
+ signals:
+  void durum(const QString& metin);
+  void parca(const Parca& parca);
+  void bitti(const Bitis& bitis);
+  void hata(const QString& metin);
+  void baglandi();
+  void koptu();
+  void pcDegisti();
+  void gucDegisti(const GucDurumu& durum);
+  void guncellemeBildirisi(const std::optional<QString>& manifest);
+
+ protected:
+  // State readable by scripted subclasses in tests.
+  std::optional<Karsilama> _karsilama;
+  bool _kimlikReddedildi = false;
+  bool _pcBagli = false;
+  std::optional<QString> _pcAdi;
+  QList<PcIzni> _pcIzinleri;
+
+  // Emits later unless kapat() ran; subclasses use it too.
+  template <typename F>
+  void _yay(F&& f);
+
+ private:
+  struct BekleyenSonuc;
+
+  void _bagla();
+  void _gonder(const GidenMesaj& mesaj);
+  void _mesajGeldi(const QString& metin);
+  void _koptu(const QString& metin);
+  QString _anlasilir(const WssHatasi& hata);
+  void _bekleyenleriBirak();
+  void _kanaliBirak();
+  QString _yeniId();
+
+  Zaman& _zaman;
+  QPointer<WssIstemci> _kanal;
+  QList<QMetaObject::Connection> _abonelik;
+  Sayac* _zamanlayici = nullptr;
+  bool _durduruldu = false;
+  int _deneme = 0;
+  QString _adres;
+  QString _anahtar;
+  QString _cihazAdi;
+  QString _cihazId;
+  std::optional<QString> _yerelUc;
+  bool _yereliDene = true;
+  bool _yereldenDeneniyor = false;
+  QHash<QString, std::shared_ptr<BekleyenSonuc>> _bekleyenler;
+  std::optional<SertifikaCifti> _sertifika;
+  bool _kapali = false;
+};
+
+template <typename F>
+void Sunucu::_yay(F&& f) {
+  if (_kapali) return;
+  sonraYay(this, std::forward<F>(f));
+}
