@@ -191,7 +191,8 @@ GucDurumu GucDurumu::json(const QJsonObject& o) {
   d.canTurnOn = mantikUye(o, "canTurnOn", false);
   d.canTurnOff = mantikUye(o, "canTurnOff", false);
   d.canForceOff = mantikUye(o, "canForceOff", false);
-  if (const QJsonValue c = o.value("confirm"); c.isObject()) d.confirm = GucOnayi::json(c.toObject());
+  if (const QJsonValue c = o.value("confirm"); c.isObject())
+    d.confirm = GucOnayi::json(c.toObject());
   d.requestId = secimliMetinUye(o, "requestId");
   secimliMetinUye(o, "pcId");
   return d;

@@ -6,13 +6,13 @@
 #include "wss_istemci.h"
 #include "zaman.h"
 
+#include <qcorotask.h>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
-#include <qcorotask.h>
 
 // One piece of a streamed answer.
 struct Parca {

@@ -2,7 +2,9 @@
 
 #include <QSslSocket>
 
-QSslConfiguration varsayilanTlsYapilandirmasi() { return QSslConfiguration::defaultConfiguration(); }
+QSslConfiguration varsayilanTlsYapilandirmasi() {
+  return QSslConfiguration::defaultConfiguration();
+}
 
 void istemciKimligiEkle(QSslConfiguration&, const QByteArray&, const QByteArray&) {}
 

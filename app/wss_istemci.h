@@ -56,8 +56,8 @@ enum class WssHataTuru {
 
 struct WssHatasi {
   WssHataTuru tur = WssHataTuru::Diger;
-  QString ayrinti;      // diagnostic text (English/Qt or ours), never shown as is
-  int httpDurumu = 0;   // status of the upgrade answer, 0 when none arrived
+  QString ayrinti;     // diagnostic text (English/Qt or ours), never shown as is
+  int httpDurumu = 0;  // status of the upgrade answer, 0 when none arrived
 };
 
 // RFC 6455 client over QSslSocket. It can dial a chosen address while SNI, the certificate
