@@ -116,6 +116,7 @@ class Sunucu : public QObject {
   QString _anlasilir(const WssHatasi& hata);
   void _bekleyenleriBirak();
   void _kanaliBirak();
+  void _abonelikBitir();
   QString _yeniId();
 
   Zaman& _zaman;
@@ -134,6 +135,8 @@ class Sunucu : public QObject {
   QHash<QString, std::shared_ptr<BekleyenSonuc>> _bekleyenler;
   std::optional<SertifikaCifti> _sertifika;
   bool _kapali = false;
+  // Lets a waiting correction notice that this object is gone.
+  std::shared_ptr<bool> _hayatta = std::make_shared<bool>(true);
 };
 
 template <typename F>

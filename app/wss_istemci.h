@@ -92,6 +92,10 @@ class WssIstemci : public QObject {
   // when the server answers or after a short wait.
   void kapat(quint16 kod = 1000, const QString& neden = {});
 
+  // Closes without a code (if still open) and deletes this object once the end is reached.
+  // No signal should be expected afterwards.
+  void birak();
+
   Durum durum() const { return _durum; }
   int httpDurumu() const { return _httpDurumu; }
   QByteArray httpBasligi(const QByteArray& ad) const;
@@ -118,10 +122,11 @@ class WssIstemci : public QObject {
   void _soketKapandi();
   bool _yanitiIsle();
   bool _cerceveleriIsle();
+  bool _isleniyor = false;
   void _cerceveYaz(quint8 opkod, const QByteArray& veri);
   void _protokolHatasi(quint16 kod, const QString& ayrinti);
   void _basarisiz(WssHataTuru tur, const QString& ayrinti);
-  void _bitir();
+  void _bitir(bool nazik);
   void _pingZamani();
 
   Zaman& _zaman;
