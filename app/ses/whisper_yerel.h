@@ -1,0 +1,94 @@
+#pragma once
+
+#include "hata.h"
+#include "zaman.h"
+
+#include <qcorotask.h>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// The speech library answered without a transcript; mesaj is the library's own message.
+class WhisperHatasi : public NirvelHatasi {
+ public:
+  using NirvelHatasi::NirvelHatasi;
+};
+
+// The speech library could not be called or gave an answer that is not ours to read.
+class WhisperCagriHatasi : public NirvelHatasi {
+ public:
+  using NirvelHatasi::NirvelHatasi;
+};
+
+// No answer in time; the native call runs on and the queue still waits for it.
+class WhisperZamanAsimi : public WhisperCagriHatasi {
+ public:
+  using WhisperCagriHatasi::WhisperCagriHatasi;
+};
+
+// Build of the native library; the label only appears in log lines.
+enum class WhisperKutuphane { temel };
+QString etiket(WhisperKutuphane kutuphane);
+
+struct WhisperSonucu {
+  QString metin;
+  WhisperKutuphane kutuphane = WhisperKutuphane::temel;
+  int audioCtx = 0;
+  double loadMs = 0;
+  double fullMs = 0;
+  QHash<QString, double> sureler;  // stage name -> ms, from the library's timing report
+
+  double encodeMs() const { return sureler.value(QStringLiteral("encode")); }
+  double decodeMs() const {
+    return sureler.value(QStringLiteral("decode")) + sureler.value(QStringLiteral("batchd")) +
+           sureler.value(QStringLiteral("prompt"));
+  }
+};
+
+// Drives the native speech library through its one JSON "request" function: each call on its own
+// short-lived worker thread, one transcription at a time, the model kept loaded between dictations
+// and released when the app has been idle or goes to the background.
+class WhisperYerel : public QObject {
+  Q_OBJECT
+ public:
+  static WhisperYerel& ornek();
+  // An instance over another library file or clock (tests, benchmarks).
+  explicit WhisperYerel(QString kutuphaneYolu, Zaman& zaman = Zaman::sistem(),
+                        QObject* ust = nullptr);
+  ~WhisperYerel() override;
+
+  QCoro::Task<WhisperSonucu> cevir(QString modelYolu, qint64 ornekSayisi, QString wavYolu);
+  QCoro::Task<> serbestBirak();
+
+  static int baglamKareleri(qint64 ornekSayisi);
+  static WhisperKutuphane otomatikKutuphane();
+  static WhisperKutuphane destekledigiEnIyi();
+  // Where the app looks for the native library: beside the app library.
+  static QString varsayilanKutuphaneYolu();
+
+  static QHash<QString, double> _sureleriAyikla(const QString& rapor);
+
+ private:
+  class Bekleyen;
+  class Is;
+
+  static QByteArray _istekMetni(const QString& modelYolu, const QString& wavYolu, int baglam);
+  std::shared_ptr<Is> _izoleCalistir(QByteArray istek);
+  static QJsonObject _istekYap(const QString& kutuphaneYolu, const QByteArray& istek);
+  static QCoro::Task<> _bekle(std::shared_ptr<Bekleyen> b);
+  void _gozlemciKur();
+  void _durumDegisti(Qt::ApplicationState durum);
+  void _sayaciYenidenKur(std::chrono::milliseconds sure);
+  void _sayaciDurdur();
+
+  QString _kutuphaneYolu;
+  Zaman& _zaman;
+  std::shared_ptr<Bekleyen> _kuyrukSonu;
+  QList<WhisperKutuphane> _yukluler;  // variants that may hold a loaded model
+  Sayac* _bosSayaci = nullptr;
+  bool _gozlemciKurulu = false;
+};
