@@ -210,6 +210,7 @@ void WssIstemci::_sifreli() {
 void WssIstemci::_okunabilir() {
   if (_durum == Durum::Bitti || !_soket) return;
   _gelen += _soket->readAll();
+  if (!_gelen.isEmpty()) _yanitGeldi = true;
   // A listener that spins a nested event loop must not re-enter the parser.
   if (_isleniyor) return;
   _isleniyor = true;
@@ -492,9 +493,8 @@ void WssIstemci::_pingZamani() {
 void WssIstemci::_soketHatasi() {
   if (_durum == Durum::Bitti || !_soket) return;
   const auto e = _soket->error();
-  const QString ayrinti = _soket->errorString();
-  if (_durum == Durum::Kapaniyor && e == QAbstractSocket::RemoteHostClosedError) {
-    _soketKapandi();
+  if (e == QAbstractSocket::RemoteHostClosedError) {
+    _uzaktanKapandi();
     return;
   }
   WssHataTuru tur = WssHataTuru::Diger;
@@ -502,27 +502,41 @@ void WssIstemci::_soketHatasi() {
     tur = WssHataTuru::Tls;
   else if (!_tcpBaglandi && baglantiHatasi(e))
     tur = WssHataTuru::BaglantiKurulamadi;
-  else if (_durum == Durum::Aciliyor && _tcpBaglandi && !_soket->isEncrypted() &&
-           _url.scheme().toLower() == QLatin1String("wss"))
-    // The server hung up in the middle of the TLS handshake: it did not accept us.
-    tur = WssHataTuru::Tls;
-  _basarisiz(tur, ayrinti);
+  _basarisiz(tur, _soket->errorString());
 }
 
 void WssIstemci::_soketKapandi() {
-  if (_durum == Durum::Bitti) return;
-  if (_durum == Durum::Kapaniyor) {
-    _bitir(false);
-    emit kapandi(_kapanisKodu, _kapanisNedeni);
-    emit sonlandi();
-    return;
-  }
-  if (_durum == Durum::Aciliyor && _tcpBaglandi && _soket && !_soket->isEncrypted() &&
-      _url.scheme().toLower() == QLatin1String("wss")) {
-    _basarisiz(WssHataTuru::Tls, QStringLiteral("TLS el sıkışması sırasında bağlantı kapandı"));
-    return;
-  }
-  _basarisiz(WssHataTuru::Diger, QStringLiteral("bağlantı beklenmedik şekilde kapandı"));
+  if (_durum != Durum::Bitti) _uzaktanKapandi();
+}
+
+void WssIstemci::_uzaktanKapandi() {
+  if (_sonKontrolBekliyor) return;
+  _sonKontrolBekliyor = true;
+  // Qt can report the end before it hands over the last bytes (an HTTP refusal, a close
+  // frame), so the verdict waits one turn of the event loop.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (_durum == Durum::Bitti) return;
+        if (_soket && _soket->bytesAvailable()) _okunabilir();
+        if (_durum == Durum::Bitti) return;
+        if (_durum == Durum::Kapaniyor) {
+          _bitir(false);
+          emit kapandi(_kapanisKodu, _kapanisNedeni);
+          emit sonlandi();
+          return;
+        }
+        const bool guvenli = _url.scheme().toLower() == QLatin1String("wss");
+        if (_durum == Durum::Aciliyor && guvenli && _tcpBaglandi && !_yanitGeldi) {
+          // With TLS 1.3 a server that refuses our client certificate says so only after our
+          // side of the handshake is done: the session ends before any HTTP answer.
+          _basarisiz(WssHataTuru::Tls,
+                     QStringLiteral("TLS oturumu HTTP yanıtından önce kapandı (sertifika?)"));
+          return;
+        }
+        _basarisiz(WssHataTuru::Diger, QStringLiteral("bağlantı beklenmedik şekilde kapandı"));
+      },
+      Qt::QueuedConnection);
 }
 
 void WssIstemci::_protokolHatasi(quint16 kod, const QString& ayrinti) {

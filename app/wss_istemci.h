@@ -120,6 +120,7 @@ class WssIstemci : public QObject {
   void _okunabilir();
   void _soketHatasi();
   void _soketKapandi();
+  void _uzaktanKapandi();
   bool _yanitiIsle();
   bool _cerceveleriIsle();
   bool _isleniyor = false;
@@ -143,6 +144,8 @@ class WssIstemci : public QObject {
   QList<QPair<QByteArray, QByteArray>> _basliklar;
   QList<QSslError> _tlsHatalari;
   bool _tcpBaglandi = false;
+  bool _yanitGeldi = false;
+  bool _sonKontrolBekliyor = false;
   bool _pongBekleniyor = false;
   bool _kapanisGonderildi = false;
   bool _kapanisAlindi = false;

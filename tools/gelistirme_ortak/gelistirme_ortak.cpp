@@ -9,6 +9,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+#include <memory>
+
 namespace {
 
 void openssl(const QStringList& argumanlar) {
@@ -131,4 +137,33 @@ std::pair<QString, QString> istemciKimligiVer(const QString& ad) {
   sertifikaUret(gelistirmeKlasoru(), cikis,
                 ad.trimmed().isEmpty() ? QStringLiteral("istemci") : ad.trimmed(), {}, false);
   return {QString::fromUtf8(oku(cikis + ".crt")), QString::fromUtf8(oku(cikis + ".key"))};
+}
+
+bool istemciZinciriGecerli(const QList<QByteArray>& zincirDer, const QString& caDosyasi,
+                           QString* neden) {
+  auto hata = [neden](const QString& n) {
+    if (neden) *neden = n;
+    return false;
+  };
+  if (zincirDer.isEmpty()) return hata(QStringLiteral("istemci sertifikası yok"));
+  auto der = [](const QByteArray& b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+    return d2i_X509(nullptr, &p, long(b.size()));
+  };
+  std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> depo(X509_STORE_new(), X509_STORE_free);
+  if (X509_STORE_load_file(depo.get(), caDosyasi.toLocal8Bit().constData()) != 1)
+    return hata(QStringLiteral("CA okunamadı"));
+  std::unique_ptr<X509, decltype(&X509_free)> yaprak(der(zincirDer.first()), X509_free);
+  if (!yaprak) return hata(QStringLiteral("sertifika çözülemedi"));
+  std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> ara(
+      sk_X509_new_null(), [](STACK_OF(X509) * s) { sk_X509_pop_free(s, X509_free); });
+  for (qsizetype i = 1; i < zincirDer.size(); ++i)
+    if (X509* x = der(zincirDer[i])) sk_X509_push(ara.get(), x);
+  std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> ctx(X509_STORE_CTX_new(),
+                                                                      X509_STORE_CTX_free);
+  X509_STORE_CTX_init(ctx.get(), depo.get(), yaprak.get(), ara.get());
+  X509_STORE_CTX_set_purpose(ctx.get(), X509_PURPOSE_SSL_CLIENT);
+  if (X509_verify_cert(ctx.get()) == 1) return true;
+  return hata(
+      QString::fromLatin1(X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx.get()))));
 }

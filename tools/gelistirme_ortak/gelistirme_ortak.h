@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -27,6 +29,11 @@ void gelistirmeCasiniHazirla();
 
 // A new client identity signed by the development CA: (PEM certificate, PEM private key).
 std::pair<QString, QString> istemciKimligiVer(const QString& ad);
+
+// Whether a client certificate chain (DER, leaf first) leads to the CA in `caDosyasi` and is
+// meant for clients. `neden` receives OpenSSL's reason on failure.
+bool istemciZinciriGecerli(const QList<QByteArray>& zincirDer, const QString& caDosyasi,
+                           QString* neden = nullptr);
 
 // Building blocks, also used by tests with their own throwaway folders.
 // Writes `klasor`/ca.crt and ca.key for a CA named `ad`.
