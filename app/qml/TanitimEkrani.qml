@@ -1,21 +1,151 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nirvel
 
-// Placeholder until the four-page intro lands: one button runs the completion action.
+// The four-page guide for a new user. It stores nothing; finishing or skipping runs `bitince`.
 Item {
     id: ekran
     property var bitince
 
+    TanitimEkraniDurumu {
+        id: durum
+        objectName: "tanitimDurumu"
+        onBitsin: if (ekran.bitince) ekran.bitince()
+    }
+
+    Rectangle { anchors.fill: parent; color: "#FBFCFE" }
+
     ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 16
-        Label { text: "Nirvel Asistan'a hoş geldiniz"; font.pixelSize: 20; Layout.alignment: Qt.AlignHCenter }
-        DoluButon {
-            objectName: "tanitimBasla"
-            text: "Başla"
+        anchors.fill: parent
+        spacing: 0
+
+        Button {
+            objectName: "tanitim-atla"
+            text: "Atla"
+            flat: true
+            font.capitalization: Font.MixedCase
+            Material.foreground: AsistanTemasi.tohum
+            Layout.alignment: Qt.AlignRight
+            Layout.rightMargin: 8
+            Layout.topMargin: 4
+            enabled: !durum.sonSayfada
+            opacity: durum.sonSayfada ? 0 : 1
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+            onClicked: durum.atla()
+        }
+
+        SwipeView {
+            id: sayfaGorunumu
+            objectName: "tanitimSayfalari"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            currentIndex: durum.gosterilen
+            onCurrentIndexChanged: durum.gosterilen = currentIndex
+            Component.onCompleted: contentItem.highlightMoveDuration = 260
+
+            Repeater {
+                model: durum.sayfalar
+                delegate: SayfaGorunumu {
+                    required property var modelData
+                    sayfa: modelData
+                }
+            }
+        }
+
+        Row {
+            objectName: "tanitimIsaretleri"
             Layout.alignment: Qt.AlignHCenter
-            onClicked: if (ekran.bitince) ekran.bitince()
+            Layout.topMargin: 8
+            Repeater {
+                model: durum.sayfaSayisi
+                delegate: Item {
+                    required property int index
+                    readonly property bool secili: index === durum.gosterilen
+                    width: isaret.width + 8
+                    height: 7
+                    Rectangle {
+                        id: isaret
+                        x: 4
+                        height: 7
+                        radius: 4
+                        width: parent.secili ? 20 : 7
+                        color: parent.secili ? "#1F3864" : "#D3D9E4"
+                        Behavior on width { NumberAnimation { duration: 200 } }
+                        Behavior on color { ColorAnimation { duration: 200 } }
+                    }
+                }
+            }
+        }
+
+        DoluButon {
+            objectName: "tanitim-ileri"
+            text: durum.anaDugmeMetni
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 22
+            Layout.bottomMargin: 20
+            onClicked: durum._ileri()
+        }
+    }
+
+    // One page: picture, title and text, left-aligned and vertically centred.
+    component SayfaGorunumu: Item {
+        id: sayfaOgesi
+        property var sayfa
+
+        ColumnLayout {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 28
+            anchors.rightMargin: 28
+            spacing: 0
+
+            Image {
+                visible: sayfaOgesi.sayfa.ikon === ""
+                source: "qrc:/qt/qml/Nirvel/logo.png"
+                sourceSize: Qt.size(192, 192)
+                Layout.preferredWidth: 96
+                Layout.preferredHeight: 96
+                smooth: true
+                mipmap: true
+            }
+            Rectangle {
+                visible: sayfaOgesi.sayfa.ikon !== ""
+                Layout.preferredWidth: 72
+                Layout.preferredHeight: 72
+                radius: 36
+                color: "#E4EBF7"
+                Simge {
+                    anchors.centerIn: parent
+                    ad: sayfaOgesi.sayfa.ikon
+                    boyut: 34
+                    renk: "#1F3864"
+                }
+            }
+            Label {
+                Layout.topMargin: 28
+                Layout.fillWidth: true
+                text: sayfaOgesi.sayfa.baslik
+                font.pixelSize: 24
+                font.bold: true
+                lineHeight: 1.25
+                wrapMode: Text.WordWrap
+                color: "#1E2430"
+            }
+            Label {
+                Layout.topMargin: 12
+                Layout.fillWidth: true
+                text: sayfaOgesi.sayfa.metin
+                font.pointSize: 15.5 * 0.75  // 15.5 px
+                lineHeight: 1.5
+                wrapMode: Text.WordWrap
+                color: "#5B6472"
+            }
         }
     }
 }

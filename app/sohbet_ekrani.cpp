@@ -1,0 +1,253 @@
+#include "sohbet_ekrani.h"
+
+#include "gunluk.h"
+#include "hata.h"
+#include "sunucu.h"
+
+namespace {
+
+const QString kKullanici = QStringLiteral("kullanici");
+const QString kAsistan = QStringLiteral("asistan");
+const QString kSistem = QStringLiteral("sistem");
+
+SohbetEkraniDurumu::SunucuUretici& sunucuUreticisi() {
+  static SohbetEkraniDurumu::SunucuUretici u;
+  return u;
+}
+
+}  // namespace
+
+void SohbetEkraniDurumu::sunucuUreticisiKur(SunucuUretici uretici) {
+  sunucuUreticisi() = std::move(uretici);
+}
+
+SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
+
+SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject* ebeveyn)
+    : QObject(ebeveyn), _ayarlar(ayarlar), _sunucu(sunucu) {}
+
+SohbetEkraniDurumu::~SohbetEkraniDurumu() {
+  // Nothing of the link may reach a screen that is going away.
+  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
+  _abonelikler.clear();
+  if (_sunucu) _sunucu->kapat();
+}
+
+void SohbetEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
+  if (_ayarlar == ayarlar) return;
+  _ayarlar = ayarlar;
+  emit degisti();
+}
+
+void SohbetEkraniDurumu::componentComplete() {
+  if (!_sunucu) {
+    auto& uretici = sunucuUreticisi();
+    _sunucu.reset(uretici ? uretici() : new Sunucu());
+  }
+  basla();
+}
+
+void SohbetEkraniDurumu::basla() {
+  if (_basladi || !_sunucu) return;
+  _basladi = true;
+  Sunucu* s = _sunucu.get();
+  _abonelikler << connect(s, &Sunucu::durum, this, [this](const QString& metin) {
+    _durumMetni = metin;
+    emit degisti();
+  });
+  _abonelikler << connect(s, &Sunucu::parca, this, &SohbetEkraniDurumu::_parcaGeldi);
+  _abonelikler << connect(s, &Sunucu::bitti, this, &SohbetEkraniDurumu::_bitti);
+  _abonelikler << connect(s, &Sunucu::hata, this, &SohbetEkraniDurumu::_hataGeldi);
+  _abonelikler << connect(s, &Sunucu::koptu, this, &SohbetEkraniDurumu::_baglantiKoptu);
+  _abonelikler << connect(s, &Sunucu::pcDegisti, this, &SohbetEkraniDurumu::degisti);
+  _baglan();
+}
+
+void SohbetEkraniDurumu::_baglan() { _baglanGorevi(); }
+
+QCoro::Task<> SohbetEkraniDurumu::_baglanGorevi() {
+  QPointer<SohbetEkraniDurumu> ben(this);
+  QPointer<Ayarlar> ayarlar = _ayarlar;
+  if (!ayarlar || !_sunucu) co_return;
+  if (!ayarlar->kuruldu()) {
+    _durumMetni = QStringLiteral("Sunucu adresi girilmedi — Ayarlar'ı açın.");
+    emit degisti();
+    co_return;
+  }
+  try {
+    const QString adres = ayarlar->sunucuAdresi();
+    const QString anahtar = co_await ayarlar->anahtar();
+    if (!ben || !ayarlar) co_return;
+    const QString cihazAdi = ayarlar->cihazAdi();
+    const QString cihazId = ayarlar->cihazId();
+    const auto sertifika = co_await ayarlar->sertifika();
+    if (!ben || !ayarlar) co_return;
+    _sunucu->basla(adres, anahtar, cihazAdi, cihazId, sertifika, ayarlar->yerelUc());
+  } catch (const NirvelHatasi& h) {
+    qCWarning(lcSohbet) << "Bağlantı bilgileri okunamadı: " << h.mesaj;
+    if (!ben) co_return;
+    _durumMetni = QStringLiteral("Bağlantı bilgileri okunamadı: ") + h.mesaj;
+    emit degisti();
+  }
+}
+
+bool SohbetEkraniDurumu::karsilandi() const { return _sunucu && _sunucu->karsilama().has_value(); }
+
+bool SohbetEkraniDurumu::_gonderilebilir() const {
+  return karsilandi() && _sunucu->pcBagli() && !_calisiyor;
+}
+
+bool SohbetEkraniDurumu::gonderEtkin() const {
+  return _gonderilebilir() && !_kutu.trimmed().isEmpty();
+}
+
+QString SohbetEkraniDurumu::baslikSatiri() const {
+  return karsilandi() ? QStringLiteral("Bağlı") : QStringLiteral("Bağlı değil");
+}
+
+QString SohbetEkraniDurumu::altSatir() const {
+  if (!karsilandi()) return _durumMetni;
+  if (!_sunucu->pcBagli()) return QStringLiteral("Bu bilgisayardaki asistan bekleniyor…");
+  const auto ad = _sunucu->pcAdi();
+  const QString gorunen = ad ? ad->trimmed() : QString();
+  return QStringLiteral("Bilgisayar: ") + (gorunen.isEmpty() ? QStringLiteral("bağlı") : gorunen);
+}
+
+bool SohbetEkraniDurumu::izinlerVar() const { return _sunucu && !_sunucu->pcIzinleri().isEmpty(); }
+
+bool SohbetEkraniDurumu::kimlikReddedildi() const { return _sunucu && _sunucu->kimlikReddedildi(); }
+
+void SohbetEkraniDurumu::kutuDegistir(const QString& metin) {
+  if (metin == _kutu) return;
+  _kutu = metin;
+  emit kutuDegisti();
+  emit degisti();
+}
+
+void SohbetEkraniDurumu::_yaz(const QString& metin) {
+  _kutuyaYaziliyor = true;
+  _kutu = metin;
+  emit kutuDegisti();
+  emit kutuYazildi();
+  _kutuyaYaziliyor = false;
+  emit degisti();
+}
+
+void SohbetEkraniDurumu::_ekle(const QString& rol, const QString& metin) {
+  _mesajlar.ekle(std::make_shared<Mesaj>(rol, metin));
+}
+
+void SohbetEkraniDurumu::_gonder() {
+  const QString metin = _kutu.trimmed();
+  if (metin.isEmpty() || !_gonderilebilir() || !_ayarlar) return;
+  const bool sestenGeldi = _sestenGeldi;
+  _ekle(kKullanici, metin);
+  _cevap = std::make_shared<Mesaj>(kAsistan, QString(), true);
+  _mesajlar.ekle(_cevap);
+  _calisiyor = true;
+  _yaz(QString());
+  _sestenGeldi = false;
+  _istekId = _sunucu->sohbetGonder(_ayarlar->oturumId(), metin, sestenGeldi);
+  emit degisti();
+  _asagiKaydir();
+}
+
+void SohbetEkraniDurumu::_parcaGeldi(const Parca& p) {
+  if (!_istekId || p.istekId != *_istekId) return;
+  if (_cevap) {
+    _cevap->ekle(p.metin);
+    _mesajlar.buyudu(_cevap.get());
+  }
+  _asagiKaydir();
+}
+
+// Ends the running request: the answer stops streaming and the input row offers "Gönder".
+void SohbetEkraniDurumu::_bitir() {
+  _mesajlar.bekleyenleriBildir();
+  _cevap.reset();
+  _istekId.reset();
+  _calisiyor = false;
+}
+
+void SohbetEkraniDurumu::_bitti(const Bitis& b) {
+  if (!_istekId || b.istekId != *_istekId) return;
+  if (_cevap) {
+    if (_cevap->metin.isEmpty())
+      _cevap->metin = b.iptal ? QStringLiteral("(iptal edildi)") : b.metin;
+    _cevap->akiyor = false;
+    _mesajlar.guncelle(_cevap.get());
+  }
+  _bitir();
+  emit degisti();
+  _asagiKaydir();
+}
+
+void SohbetEkraniDurumu::_hataGeldi(const QString& metin) {
+  if (_cevap) {
+    if (_cevap->metin.isEmpty()) {
+      _mesajlar.kaldir(_cevap.get());
+    } else {
+      _cevap->akiyor = false;
+      _mesajlar.guncelle(_cevap.get());
+    }
+  }
+  _bitir();
+  _ekle(kSistem, metin);
+  emit degisti();
+  _asagiKaydir();
+}
+
+void SohbetEkraniDurumu::_baglantiKoptu() {
+  if (!_calisiyor) {
+    emit degisti();
+    return;
+  }
+  if (_cevap) {
+    if (_cevap->metin.isEmpty()) {
+      _mesajlar.kaldir(_cevap.get());
+    } else {
+      _cevap->ekle(QStringLiteral("\n\n(bağlantı koptu, cevap yarıda kaldı)"));
+      _cevap->akiyor = false;
+      _mesajlar.guncelle(_cevap.get());
+    }
+  }
+  _ekle(kSistem, QStringLiteral("Bağlantı koptu, cevap alınamadı. İstek bilgisayarda çalışmış "
+                                "olabilir; bağlantı gelince yeniden göndermeden önce sonucu "
+                                "kontrol edin."));
+  _bitir();
+  emit degisti();
+  _asagiKaydir();
+}
+
+void SohbetEkraniDurumu::_durdur() {
+  if (_istekId) _sunucu->iptalEt(*_istekId);
+}
+
+void SohbetEkraniDurumu::_yeniKonusma() { _yeniKonusmaGorevi(); }
+
+QCoro::Task<> SohbetEkraniDurumu::_yeniKonusmaGorevi() {
+  QPointer<SohbetEkraniDurumu> ben(this);
+  QPointer<Ayarlar> ayarlar = _ayarlar;
+  if (!ayarlar) co_return;
+  _sunucu->oturumSifirla(ayarlar->oturumId());
+  try {
+    co_await ayarlar->yeniOturum();
+  } catch (const NirvelHatasi& h) {
+    qCWarning(lcSohbet) << "Yeni konuşma kaydedilemedi: " << h.mesaj;
+    if (ben) _sistemeYaz(QStringLiteral("Yeni konuşma başlatılamadı: ") + h.mesaj);
+    co_return;
+  }
+  if (!ben) co_return;
+  _mesajlar.temizle();
+  _cevap.reset();
+  _istekId.reset();
+  _calisiyor = false;
+  _ekle(kSistem, QStringLiteral("Yeni konuşma başladı."));
+  emit degisti();
+}
+
+void SohbetEkraniDurumu::_sistemeYaz(const QString& metin) {
+  _ekle(kSistem, metin);
+  emit degisti();
+  _asagiKaydir();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ayarlar.h"
+#include "mesaj.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Sunucu;
+struct Parca;
+struct Bitis;
+
+// The chat session: owns the server link for as long as the chat screen exists, keeps the
+// conversation and the input box, and turns the link's events into messages. Every state
+// change emits degisti(), the view's redraw.
+class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
+  Q_PROPERTY(Ayarlar* ayarlar READ ayarlar WRITE ayarlarKur NOTIFY degisti)
+  Q_PROPERTY(MesajListesi* mesajlar READ mesajlar CONSTANT)
+  Q_PROPERTY(QString durumMetni READ durumMetni NOTIFY degisti)
+  Q_PROPERTY(bool calisiyor READ calisiyor NOTIFY degisti)
+  Q_PROPERTY(bool gonderilebilir READ _gonderilebilir NOTIFY degisti)
+  // The send button: the gate open and something to send.
+  Q_PROPERTY(bool gonderEtkin READ gonderEtkin NOTIFY degisti)
+  Q_PROPERTY(QString kutu READ kutu WRITE kutuDegistir NOTIFY kutuDegisti)
+  // Header: a welcome has arrived on the current link, and the two lines under the dot.
+  Q_PROPERTY(bool karsilandi READ karsilandi NOTIFY degisti)
+  Q_PROPERTY(QString baslikSatiri READ baslikSatiri NOTIFY degisti)
+  Q_PROPERTY(QString altSatir READ altSatir NOTIFY degisti)
+  Q_PROPERTY(bool izinlerVar READ izinlerVar NOTIFY degisti)
+  Q_PROPERTY(bool kimlikReddedildi READ kimlikReddedildi NOTIFY degisti)
+
+ public:
+  // From QML: the server link is made when the object is complete and has its settings.
+  explicit SohbetEkraniDurumu(QObject* ebeveyn = nullptr);
+  // Takes `sunucu` (which it owns from now on); basla() starts the session.
+  SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject* ebeveyn = nullptr);
+  ~SohbetEkraniDurumu() override;
+
+  // Makes the server link of every screen created from QML afterwards (tests); empty restores
+  // the real one.
+  using SunucuUretici = std::function<Sunucu*()>;
+  static void sunucuUreticisiKur(SunucuUretici uretici);
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  // Subscribes to the link's events and connects.
+  void basla();
+
+  Ayarlar* ayarlar() const { return _ayarlar; }
+  void ayarlarKur(Ayarlar* ayarlar);
+  Sunucu* sunucu() const { return _sunucu.get(); }
+  MesajListesi* mesajlar() { return &_mesajlar; }
+  QString durumMetni() const { return _durumMetni; }
+  bool calisiyor() const { return _calisiyor; }
+  std::optional<QString> istekId() const { return _istekId; }
+  bool sestenGeldi() const { return _sestenGeldi; }
+  QString kutu() const { return _kutu; }
+  // The user edited the input box.
+  void kutuDegistir(const QString& metin);
+
+  bool _gonderilebilir() const;
+  bool gonderEtkin() const;
+  bool karsilandi() const;
+  QString baslikSatiri() const;
+  QString altSatir() const;
+  bool izinlerVar() const;
+  bool kimlikReddedildi() const;
+
+  Q_INVOKABLE void _gonder();
+  Q_INVOKABLE void _durdur();
+  Q_INVOKABLE void _yeniKonusma();
+  // Re-run after the settings screen closes: restarts the link with the settings as they are.
+  Q_INVOKABLE void _baglan();
+
+  // A notice of the app in the conversation.
+  void _sistemeYaz(const QString& metin);
+  // Replaces the whole input box; the caret goes to the end.
+  void _yaz(const QString& metin);
+  // The next request counts as dictated (fromVoice).
+  void _sestenGeldiIsaretle() { _sestenGeldi = true; }
+
+ signals:
+  void degisti();
+  void kutuDegisti();
+  // The controller replaced the box content: the view puts the caret at the end.
+  void kutuYazildi();
+  // After this frame, scroll the conversation to its end.
+  void asagiKaydir();
+
+ private:
+  QCoro::Task<> _baglanGorevi();
+  QCoro::Task<> _yeniKonusmaGorevi();
+  void _parcaGeldi(const Parca& p);
+  void _bitti(const Bitis& b);
+  void _hataGeldi(const QString& metin);
+  void _baglantiKoptu();
+  void _asagiKaydir() { emit asagiKaydir(); }
+  void _bitir();
+  void _ekle(const QString& rol, const QString& metin);
+
+  QPointer<Ayarlar> _ayarlar;
+  std::unique_ptr<Sunucu> _sunucu;
+  bool _basladi = false;
+  MesajListesi _mesajlar;
+  QString _kutu;
+  QList<QMetaObject::Connection> _abonelikler;
+  QString _durumMetni = QStringLiteral("Bağlanıyor…");
+  bool _calisiyor = false;
+  std::optional<QString> _istekId;
+  std::shared_ptr<Mesaj> _cevap;
+  bool _kutuyaYaziliyor = false;
+  bool _sestenGeldi = false;
+};

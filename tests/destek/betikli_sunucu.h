@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sunucu.h>
+
+#include <QList>
+#include <QString>
+
+// A server link whose events a test scripts; it records what the app sent and never touches
+// the network. Events are delivered later on the event loop, like the real one's.
+class BetikliSunucu : public Sunucu {
+ public:
+  struct Sohbet {
+    QString oturumId;
+    QString metin;
+    bool fromVoice;
+  };
+
+  void basla(QString adres, QString, QString, QString, std::optional<SertifikaCifti>,
+             std::optional<QString>) override {
+    baslatilan << adres;
+  }
+  void dur() override {}
+  void kapat() override {
+    kapatildi = true;
+    Sunucu::kapat();
+  }
+  QString sohbetGonder(QString oturumId, QString metin, bool fromVoice) override {
+    sohbetler.append({oturumId, metin, fromVoice});
+    return QStringLiteral("istek-%1").arg(sohbetler.size());
+  }
+  void iptalEt(QString istekId) override { iptaller << istekId; }
+  void oturumSifirla(QString oturumId) override { sifirlananlar << oturumId; }
+
+  // The welcome arrives, with the computer connected (or not) under `ad`.
+  void karsila(bool pcBagli = true, std::optional<QString> ad = std::nullopt,
+               QList<PcIzni> izinler = {}) {
+    _karsilama = Karsilama{pcBagli, ad, izinler, std::nullopt};
+    _pcBagli = pcBagli;
+    _pcAdi = ad;
+    _pcIzinleri = izinler;
+    _yay([this] {
+      emit durum(QStringLiteral("Bağlı"));
+      emit baglandi();
+      emit pcDegisti();
+    });
+  }
+  void parcaYolla(const QString& istekId, const QString& metin) {
+    _yay([=, this] { emit parca(Parca{istekId, metin}); });
+  }
+  void bitir(const QString& istekId, const QString& metin, bool iptal = false) {
+    _yay([=, this] { emit bitti(Bitis{iptal, istekId, metin}); });
+  }
+  void hataYolla(const QString& metin) {
+    _yay([=, this] { emit hata(metin); });
+  }
+  // The welcomed link drops.
+  void kopar(const QString& neden = QStringLiteral("Bağlantı koptu.")) {
+    _karsilama.reset();
+    _yay([=, this] {
+      emit koptu();
+      emit durum(neden);
+    });
+  }
+  void kimligiReddet(const QString& metin) {
+    _kimlikReddedildi = true;
+    _yay([=, this] { emit durum(metin); });
+  }
+
+  QStringList baslatilan;
+  QList<Sohbet> sohbetler;
+  QStringList iptaller;
+  QStringList sifirlananlar;
+  bool kapatildi = false;
+};

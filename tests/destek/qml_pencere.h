@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+// A real window that shows one screen of the Nirvel module as the app does: a Material page in
+// the theme's colours with Turkish locale and labels kept as written. `ic` is the QML of the
+// screen; it reaches the test's object as `girdi`.
+class QmlPencere {
+ public:
+  QmlPencere(const QString& ic, QObject* girdi = nullptr, QSize boyut = {480, 760}) {
+    _motor.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const QString qml = QStringLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Nirvel
+Window {
+  property QtObject girdi
+  width: %1; height: %2; visible: true
+  color: AsistanTemasi.arkaPlan
+  Page {
+    anchors.fill: parent
+    Material.theme: Material.Light
+    Material.primary: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.tohum
+    Material.foreground: AsistanTemasi.metin
+    Material.background: AsistanTemasi.arkaPlan
+    font.capitalization: Font.MixedCase
+    locale: Qt.locale("tr_TR")
+    background: Rectangle { color: AsistanTemasi.arkaPlan }
+    %3
+  }
+})")
+                            .arg(boyut.width())
+                            .arg(boyut.height())
+                            .arg(ic);
+    QQmlComponent bilesen(&_motor);
+    bilesen.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/test/Pencere.qml")));
+    if (bilesen.isError()) {
+      qWarning().noquote() << bilesen.errorString();
+      return;
+    }
+    _pencere.reset(qobject_cast<QQuickWindow*>(bilesen.createWithInitialProperties(
+        {{QStringLiteral("girdi"), QVariant::fromValue(girdi)}})));
+    if (!_pencere) qWarning() << bilesen.errorString();
+  }
+
+  QQuickWindow* pencere() const { return _pencere.get(); }
+  bool acildi() { return _pencere && QTest::qWaitForWindowExposed(_pencere.get()); }
+
+  template <typename T = QQuickItem>
+  T* bul(const QString& ad) const {
+    return _pencere ? _pencere->findChild<T*>(ad) : nullptr;
+  }
+
+  // The window as drawn, also written to the build tree as ekran-<ad>.png for a look by eye.
+  QImage resim(const QString& ad) {
+    const QImage r = _pencere->grabWindow();
+    r.save(QStringLiteral(NIRVEL_IKILI_DIZINI "/ekran-%1.png").arg(ad));
+    return r;
+  }
+
+  // Clicks the middle of an item.
+  void tikla(QQuickItem* oge) {
+    const QPointF orta = oge->mapToScene(QPointF(oge->width() / 2, oge->height() / 2));
+    QTest::mouseClick(_pencere.get(), Qt::LeftButton, {}, orta.toPoint());
+  }
+
+  // A horizontal finger drag across the window, at human speed.
+  void surukle(int x0, int x1, int y) {
+    QTest::mousePress(_pencere.get(), Qt::LeftButton, {}, QPoint(x0, y));
+    const int adim = 12;
+    for (int i = 1; i <= adim; ++i)
+      QTest::mouseMove(_pencere.get(), QPoint(x0 + (x1 - x0) * i / adim, y), 10);
+    QTest::mouseRelease(_pencere.get(), Qt::LeftButton, {}, QPoint(x1, y), 10);
+  }
+
+ private:
+  QQmlEngine _motor;
+  std::unique_ptr<QQuickWindow> _pencere;
+};

@@ -1,0 +1,110 @@
+#include <ayarlar.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gorev.h>
+#include <destek/qml_pencere.h>
+#include <main.h>
+#include <tanitim_ekrani.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TanitimEkraniTesti : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QmlPencere> _ac() {
+    auto p = std::make_unique<QmlPencere>(
+        QStringLiteral("TanitimEkrani { id: t; objectName: 'ekran'; anchors.fill: parent;"
+                       " property int bitenler: 0; bitince: function() { t.bitenler++ } }"));
+    return p;
+  }
+  static TanitimEkraniDurumu* durum(QmlPencere& p) {
+    return p.bul<TanitimEkraniDurumu>(QStringLiteral("tanitimDurumu"));
+  }
+  static int bitenler(QmlPencere& p) {
+    return p.bul(QStringLiteral("ekran"))->property("bitenler").toInt();
+  }
+
+ private slots:
+  void dugmelerSayfayaGore() {
+    auto p = _ac();
+    QVERIFY(p->acildi());
+    auto* ileri = p->bul(QStringLiteral("tanitim-ileri"));
+    auto* atla = p->bul(QStringLiteral("tanitim-atla"));
+    QVERIFY(ileri && atla);
+    for (int sayfa = 0; sayfa < 4; ++sayfa) {
+      QTRY_COMPARE(durum(*p)->gosterilen(), sayfa);
+      const bool son = sayfa == 3;
+      QCOMPARE(ileri->property("text").toString(),
+               son ? QStringLiteral("Başla") : QStringLiteral("İleri"));
+      QCOMPARE(atla->isEnabled(), !son);
+      QTRY_COMPARE(atla->opacity(), son ? 0.0 : 1.0);
+      QTest::qWait(300);  // the page animation, for the picture
+      QVERIFY(!p->resim(QStringLiteral("tanitim-%1").arg(sayfa)).isNull());
+      if (!son) p->tikla(ileri);
+    }
+    p->tikla(atla);  // invisible and inactive on the last page
+    QCOMPARE(bitenler(*p), 0);
+    p->tikla(ileri);
+    QCOMPARE(bitenler(*p), 1);
+  }
+
+  void atlaIlkSayfadaHemenBitirir() {
+    auto p = _ac();
+    QVERIFY(p->acildi());
+    p->tikla(p->bul(QStringLiteral("tanitim-atla")));
+    QCOMPARE(bitenler(*p), 1);
+    QCOMPARE(durum(*p)->gosterilen(), 0);
+  }
+
+  void sondanGeriKaydirmak() {
+    auto p = _ac();
+    QVERIFY(p->acildi());
+    auto* d = durum(*p);
+    // Three swipes to the left reach the last page, one to the right comes back.
+    for (int beklenen = 1; beklenen <= 3; ++beklenen) {
+      p->surukle(400, 60, 380);
+      QTRY_COMPARE(d->gosterilen(), beklenen);
+    }
+    QTRY_VERIFY(!p->bul(QStringLiteral("tanitim-atla"))->isEnabled());
+    p->surukle(60, 400, 380);
+    QTRY_COMPARE(d->gosterilen(), 2);
+    QCOMPARE(p->bul(QStringLiteral("tanitim-ileri"))->property("text").toString(),
+             QStringLiteral("İleri"));
+    auto* atla = p->bul(QStringLiteral("tanitim-atla"));
+    QVERIFY(atla->isEnabled());
+    QTRY_COMPARE(atla->opacity(), 1.0);
+    QCOMPARE(bitenler(*p), 0);
+  }
+
+  void bitirdiktenSonraYenidenBaslatmaSohbeteGider() {
+    QTemporaryDir dizin;
+    const QString dosya = dizin.filePath(QStringLiteral("tercihler.ini"));
+    auto gizli = std::make_shared<BellekGizliDepo>();
+    auto ac = [&] {
+      auto a =
+          bitir(Ayarlar::yukle(gizli, std::make_unique<QSettings>(dosya, QSettings::IniFormat)));
+      bitir(a->sunucuAdresiYaz(QString()));  // keeps the chat screen off the network
+      return a;
+    };
+    auto ayarlar = ac();
+    NirvelAsistanUygulamasi uygulama(ayarlar.get());
+    {
+      QmlPencere p(QStringLiteral("AnaEkran { anchors.fill: parent; uygulama: girdi }"), &uygulama);
+      QVERIFY(p.acildi());
+      QVERIFY(p.bul(QStringLiteral("tanitim-atla")));
+      QVERIFY(!p.bul(QStringLiteral("sohbetEkrani")));
+      p.tikla(p.bul(QStringLiteral("tanitim-atla")));
+      QTRY_VERIFY(p.bul(QStringLiteral("sohbetEkrani")));
+    }
+    ayarlar.reset();
+    auto yeniden = ac();
+    NirvelAsistanUygulamasi ikinci(yeniden.get());
+    QmlPencere p(QStringLiteral("AnaEkran { anchors.fill: parent; uygulama: girdi }"), &ikinci);
+    QVERIFY(p.acildi());
+    QVERIFY(p.bul(QStringLiteral("sohbetEkrani")));
+    QVERIFY(!p.bul(QStringLiteral("tanitim-atla")));
+  }
+};
+
+QTEST_MAIN(TanitimEkraniTesti)
+#include "tst_tanitim_ekrani.moc"
