@@ -12,14 +12,16 @@ T bitir(QCoro::Task<T>&& gorev, int ms = 5000) {
   std::optional<T> sonuc;
   std::exception_ptr hata;
   bool bitti = false;
-  auto sar = [&](QCoro::Task<T> g) -> QCoro::Task<> {
+  // The closure must outlive the coroutine, which reaches its captures through it.
+  auto sarici = [&](QCoro::Task<T> g) -> QCoro::Task<> {
     try {
       sonuc.emplace(co_await std::move(g));
     } catch (...) {
       hata = std::current_exception();
     }
     bitti = true;
-  }(std::move(gorev));
+  };
+  auto sar = sarici(std::move(gorev));
   QDeadlineTimer son(ms);
   while (!bitti && !son.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (!bitti) throw std::runtime_error("görev zamanında bitmedi");
@@ -30,14 +32,15 @@ T bitir(QCoro::Task<T>&& gorev, int ms = 5000) {
 inline void bitir(QCoro::Task<>&& gorev, int ms = 5000) {
   bool bitti = false;
   std::exception_ptr hata;
-  auto sar = [&](QCoro::Task<> g) -> QCoro::Task<> {
+  auto sarici = [&](QCoro::Task<> g) -> QCoro::Task<> {
     try {
       co_await std::move(g);
     } catch (...) {
       hata = std::current_exception();
     }
     bitti = true;
-  }(std::move(gorev));
+  };
+  auto sar = sarici(std::move(gorev));
   QDeadlineTimer son(ms);
   while (!bitti && !son.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (!bitti) throw std::runtime_error("görev zamanında bitmedi");
