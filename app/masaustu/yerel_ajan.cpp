@@ -238,7 +238,9 @@ QJsonObject YerelAjan::_sonSatir(const QString& cikti) {
 QCoro::Task<std::optional<PencereBilgisi>> YerelAjan::bilgi(Zaman& zaman) {
   if (!ikiliVar()) co_return std::nullopt;
   try {
-    const auto kosu = co_await calistir(QStringLiteral("pencere-bilgisi"), 15s, zaman);
+    // Made outside co_await: GCC 12 destroys by-value argument temporaries there twice.
+    auto gorev = calistir(QStringLiteral("pencere-bilgisi"), 15s, zaman);
+    const auto kosu = co_await std::move(gorev);
     if (!kosu) throw AjanZamanAsimi(QStringLiteral("Ajan 15 saniye içinde yanıt vermedi."));
     if (!kosu->normal || kosu->kod != 0) co_return std::nullopt;
     const QJsonObject yanit = _sonSatir(QString::fromUtf8(kosu->cikti));
@@ -261,7 +263,8 @@ QCoro::Task<std::optional<PencereBilgisi>> YerelAjan::bilgi(Zaman& zaman) {
 
 QCoro::Task<YeniKimlik> YerelAjan::yeniKimlik(Zaman& zaman) {
   if (!ikiliVar()) throw YerelAjanHatasi(kuruluDegilMetni());
-  const auto kosu = co_await calistir(QStringLiteral("esle-json"), 75s, zaman);
+  auto gorev = calistir(QStringLiteral("esle-json"), 75s, zaman);
+  const auto kosu = co_await std::move(gorev);
   if (!kosu)
     throw YerelAjanHatasi(QStringLiteral(
         "Sunucu zamanında yanıt vermedi. İnternet bağlantınızı kontrol edip tekrar deneyin."));

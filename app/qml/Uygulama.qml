@@ -26,8 +26,12 @@ Page {
         Behavior on color { ColorAnimation { duration: AsistanTemasi.temaGecisSuresi } }
     }
 
-    AnaEkran {
+    MasaustuGiris {
         anchors.fill: parent
-        uygulama: kok.uygulama
+        ayarlar: kok.uygulama.ayarlar
+        indirmeSayfasi: kok.uygulama.indirmeSayfasi
+        anaEkran: Component {
+            AnaEkran { uygulama: kok.uygulama }
+        }
     }
 }

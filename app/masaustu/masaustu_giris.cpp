@@ -1,0 +1,104 @@
+#include "masaustu/masaustu_giris.h"
+
+#include "eslestirme.h"
+#include "gunluk.h"
+
+QCoro::Task<> pencereyiEslestir(Ayarlar* ayarlar, PencereBilgisi bilgi, Zaman& zaman) {
+  QPointer<Ayarlar> a(ayarlar);
+  const YeniKimlik kimlik = co_await YerelAjan::yeniKimlik(zaman);
+  const EslestirmeBilgisi b = EslestirmeBilgisi::qrdan(kimlik.icerik);
+  if (!a) co_return;
+  // Calls with by-value arguments are made outside co_await: GCC 12 destroys such argument
+  // temporaries twice when they sit in the co_await expression.
+  auto kayit = a->eslestirmeKaydet(b.anahtar, b.cihazId, b.ozelAnahtar, b.sertifika, b.sunucu);
+  co_await std::move(kayit);
+  if (!a) co_return;
+  const QString ad = bilgi.cihazAdi.value_or(QString()).trimmed();
+  auto adKaydi = a->cihazAdiYaz((ad.isEmpty() ? QStringLiteral("Bilgisayar") : ad) +
+                                QStringLiteral(" penceresi"));
+  co_await std::move(adKaydi);
+}
+
+MasaustuGirisDurumu::MasaustuGirisDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
+
+void MasaustuGirisDurumu::ayarlariKoy(Ayarlar* a) {
+  if (_ayarlar == a) return;
+  _ayarlar = a;
+  emit ayarlarDegisti();
+}
+
+QString MasaustuGirisDurumu::asamaAdi() const {
+  switch (_asama) {
+    case Asama::denetleniyor: return QStringLiteral("denetleniyor");
+    case Asama::kimlik: return QStringLiteral("kimlik");
+    case Asama::kurulum: return QStringLiteral("kurulum");
+    case Asama::hazir: return QStringLiteral("hazir");
+    case Asama::hata: return QStringLiteral("hata");
+  }
+  return {};
+}
+
+void MasaustuGirisDurumu::_asamaYap(Asama a) {
+  _asama = a;
+  emit degisti();
+}
+
+void MasaustuGirisDurumu::_hataGoster(const QString& metin) {
+  _hata = metin;
+  _asamaYap(Asama::hata);
+}
+
+void MasaustuGirisDurumu::_denetle() {
+  // The main screen, once shown, stays for the life of the window.
+  if (_asama == Asama::hazir) return;
+  const int nesil = ++_nesil;
+  _asamaYap(Asama::denetleniyor);
+
+  [](QPointer<MasaustuGirisDurumu> ben, int nesil) -> QCoro::Task<> {
+    auto gecerli = [&] { return ben && ben->_nesil == nesil; };
+    Zaman& zaman = *ben->_zaman;
+    const QPointer<Ayarlar> ayarlar = ben->_ayarlar;
+    QString hata;
+    try {
+      if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
+      const auto bilgi = co_await YerelAjan::bilgi(zaman);
+      if (!gecerli()) co_return;
+      if (!bilgi) {
+        ben->_hataGoster(QStringLiteral("Nirvel Asistan bu bilgisayarda tam kurulu değil. ") +
+                         ben->_indirmeSayfasi +
+                         QStringLiteral(" adresinden indirip yeniden kurun."));
+        co_return;
+      }
+      if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
+      auto ucKaydi = ayarlar->yerelUcYaz(bilgi->yerel);
+      co_await std::move(ucKaydi);
+      if (!gecerli()) co_return;
+      if (!bilgi->kurulu) {
+        ben->_asamaYap(Asama::kurulum);
+        co_return;
+      }
+      if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
+      const auto cift = co_await ayarlar->sertifika();
+      if (!gecerli()) co_return;
+      if (cift) {
+        ben->_asamaYap(Asama::hazir);
+        co_return;
+      }
+      ben->_asamaYap(Asama::kimlik);
+      auto eslestirme = pencereyiEslestir(ayarlar, *bilgi, zaman);
+      co_await std::move(eslestirme);
+      if (gecerli()) ben->_asamaYap(Asama::hazir);
+      co_return;
+    } catch (const YerelAjanHatasi& h) {
+      hata = h.mesaj;
+    } catch (const EslestirmeHatasi& h) {
+      hata = h.mesaj;
+    } catch (const NirvelHatasi& h) {
+      hata = QStringLiteral("Bu pencere eşleştirilemedi: ") + h.mesaj;
+    } catch (const std::exception& h) {
+      hata = QStringLiteral("Bu pencere eşleştirilemedi: ") + QString::fromUtf8(h.what());
+    }
+    qCWarning(lcAjan).noquote() << QStringLiteral("Masaüstü girişi başarısız: ") + hata;
+    if (gecerli()) ben->_hataGoster(hata);
+  }(QPointer<MasaustuGirisDurumu>(this), nesil);
+}

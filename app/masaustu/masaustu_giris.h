@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ayarlar.h"
+#include "masaustu/yerel_ajan.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+// Pairs this window once: a new identity from the agent, parsed and stored with the device name.
+QCoro::Task<> pencereyiEslestir(Ayarlar* ayarlar, PencereBilgisi bilgi,
+                                Zaman& zaman = Zaman::sistem());
+
+// State of the desktop gate: checks the agent, runs its setup, pairs the window, then lets the
+// main screen in. The view shows one screen per stage.
+class MasaustuGirisDurumu : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Ayarlar* ayarlar READ ayarlar WRITE ayarlariKoy NOTIFY ayarlarDegisti)
+  Q_PROPERTY(QString indirmeSayfasi MEMBER _indirmeSayfasi NOTIFY ayarlarDegisti)
+  Q_PROPERTY(QString asama READ asamaAdi NOTIFY degisti)
+  Q_PROPERTY(QString hata READ hata NOTIFY degisti)
+
+ public:
+  enum class Asama { denetleniyor, kimlik, kurulum, hazir, hata };
+
+  explicit MasaustuGirisDurumu(QObject* ebeveyn = nullptr);
+
+  void zamanKullan(Zaman& zaman) { _zaman = &zaman; }
+  Ayarlar* ayarlar() const { return _ayarlar; }
+  void ayarlariKoy(Ayarlar* a);
+
+  Asama asama() const { return _asama; }
+  QString asamaAdi() const;
+  QString hata() const { return _hata; }
+
+  // The checking sequence: on first show, by "Tekrar dene" and when the wizard ends.
+  Q_INVOKABLE void _denetle();
+
+ signals:
+  void degisti();
+  void ayarlarDegisti();
+
+ private:
+  void _asamaYap(Asama a);
+  void _hataGoster(const QString& metin);
+
+  QPointer<Ayarlar> _ayarlar;
+  QString _indirmeSayfasi;
+  Zaman* _zaman = &Zaman::sistem();
+  Asama _asama = Asama::denetleniyor;
+  QString _hata;
+  int _nesil = 0;
+};

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtWebEngine
+import Nirvel
+
+// The agent's setup wizard: a top bar and the agent's own page in an embedded web view.
+Page {
+    id: ekran
+    property string baslik
+    property bool kapatilabilir: false
+    property var bitince
+
+    SihirbazEkraniDurumu {
+        id: durum
+        onBitti: if (ekran.bitince) ekran.bitince()
+    }
+    Component.onCompleted: durum._baslat()
+
+    background: Rectangle { color: AsistanTemasi.arkaPlan }
+
+    header: Rectangle {
+        implicitHeight: 56
+        color: AsistanTemasi.arkaPlan
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AsistanTemasi.alanKenari }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 8
+            Label {
+                objectName: "sihirbazBasligi"
+                text: ekran.baslik
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: AsistanTemasi.metin
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "sihirbazKapat"
+                visible: ekran.kapatilabilir
+                text: "✕"
+                font.pixelSize: 18
+                ToolTip.visible: hovered
+                ToolTip.text: "Kapat"
+                onClicked: durum._bitir()
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "sihirbazHatasi"
+        visible: durum.hata !== ""
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 14
+        Label {
+            text: durum.hata
+            font.pixelSize: 14
+            lineHeight: 1.4
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+        DoluButon {
+            objectName: "sihirbazTekrar"
+            text: "Tekrar dene"
+            Layout.alignment: Qt.AlignHCenter
+            onClicked: durum._baslat()
+        }
+    }
+
+    BusyIndicator {
+        objectName: "sihirbazBekliyor"
+        anchors.centerIn: parent
+        visible: durum.hata === "" && !sayfa.active
+        running: visible
+    }
+
+    // The web view exists only while the agent's page is shown.
+    Loader {
+        id: sayfa
+        objectName: "sihirbazSayfasi"
+        anchors.fill: parent
+        active: durum.hata === "" && durum.adres.toString() !== ""
+        sourceComponent: WebEngineView {
+            settings.javascriptEnabled: true
+            url: durum.adres
+        }
+    }
+}

@@ -1,0 +1,183 @@
+#include <masaustu/masaustu_giris.h>
+
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gorev.h>
+#include <destek/sahte_ajan.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Asama = MasaustuGirisDurumu::Asama;
+
+namespace {
+
+QString yuk(const QString& sunucu = QStringLiteral("wss://sunucu.example/ws")) {
+  const QJsonObject o{{"nirvelAsistan", 1},
+                      {"sunucu", sunucu},
+                      {"cihazId", "0123456789ab"},
+                      {"anahtar", " baglanti-anahtari "},
+                      {"sertifika", QString::fromLatin1(QByteArray(40, 'S').toBase64())},
+                      {"ozelAnahtar", QString::fromLatin1(QByteArray(40, 'K').toBase64())}};
+  return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// An agent script: `bilgi` answers "pencere-bilgisi", `esle` runs for "esle-json" (and leaves
+// a mark that it ran).
+QString betik(const QString& bilgi, const QString& esle) {
+  return QStringLiteral("case \"$1\" in\n"
+                        "pencere-bilgisi) %1 ;;\n"
+                        "esle-json) touch \"$HOME/esle\"; %2 ;;\n"
+                        "esac")
+      .arg(bilgi, esle);
+}
+
+QString kimlikYaniti(const QString& icerik) {
+  const QJsonObject o{{"icerik", icerik}, {"png", ""}, {"sure", 300}};
+  return QStringLiteral("echo '%1'").arg(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
+const QString kBilgi = QStringLiteral("echo '{\"kurulu\":true,\"yerel\":\" 127.0.0.1:9 \",\"cihazAdi\":\"Masa\"}'");
+
+}  // namespace
+
+class MasaustuGirisTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _dizin;
+  int _sira = 0;
+
+  std::unique_ptr<Ayarlar> _ayarlar(std::shared_ptr<BellekGizliDepo> depo) {
+    return bitir(Ayarlar::yukle(depo, std::make_unique<QSettings>(
+                                          _dizin.filePath(QString::number(++_sira) + ".ini"),
+                                          QSettings::IniFormat)));
+  }
+
+  static void bekle(MasaustuGirisDurumu& d) {
+    QTRY_VERIFY_WITH_TIMEOUT(d.asama() != Asama::denetleniyor && d.asama() != Asama::kimlik, 3000);
+  }
+
+ private slots:
+  void denetim_data() {
+    QTest::addColumn<QString>("ajan");    // the script; empty: no agent program
+    QTest::addColumn<bool>("ciftVar");    // a certificate pair is stored beforehand
+    QTest::addColumn<QString>("asama");
+    QTest::addColumn<QString>("hata");
+    // The stored local endpoint afterwards ("-" for none); it was 10.1.1.1:5 before the check.
+    QTest::addColumn<QString>("yerel");
+    QTest::addColumn<bool>("esleCalisti");
+
+    const QString kuruluDegil = QStringLiteral(
+        "Nirvel Asistan bu bilgisayarda tam kurulu değil. https://nirvel.example/indir adresinden "
+        "indirip yeniden kurun.");
+    QTest::newRow("ajan yok") << QString() << false << "hata" << kuruluDegil << "10.1.1.1:5" << false;
+    QTest::newRow("bilgi çıkış 1") << betik("exit 1", "") << false << "hata" << kuruluDegil << "10.1.1.1:5" << false;
+    QTest::newRow("kurulum eksik")
+        << betik("echo '{\"kurulu\":false,\"yerel\":\"127.0.0.1:9\"}'", "") << false << "kurulum" << ""
+        << "127.0.0.1:9" << false;
+    QTest::newRow("çift kayıtlı") << betik(kBilgi, "exit 1") << true << "hazir" << "" << "127.0.0.1:9" << false;
+    QTest::newRow("kimlik çıkış 2, yerel yok")
+        << betik("echo '{\"kurulu\":true}'", "exit 2") << false << "hata" << "Kurulum tamamlanmamış."
+        << "-" << true;
+    QTest::newRow("program kimlik öncesi kayboldu")
+        << betik(QStringLiteral("rm \"$0\"; ") + kBilgi, "") << false << "hata"
+        << "Nirvel Asistan bu bilgisayarda kurulu değil." << "127.0.0.1:9" << false;
+    QTest::newRow("ws adresi")
+        << betik(kBilgi, kimlikYaniti(yuk(QStringLiteral("ws://10.0.0.1/ws")))) << false << "hata"
+        << "Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese ulaşamaz. Bilgisayardaki "
+           "sunucu adresinin wss:// ile başlaması gerekiyor."
+        << "127.0.0.1:9" << true;
+    QTest::newRow("bozuk JSON") << betik(kBilgi, "echo '{bozuk'") << false << "hata"
+                                << "Bu pencere eşleştirilemedi: Ajanın yanıtı JSON değil: "
+                                << "127.0.0.1:9" << true;
+    QTest::newRow("eşleşme") << betik(kBilgi, kimlikYaniti(yuk())) << false << "hazir" << ""
+                             << "127.0.0.1:9" << true;
+  }
+  void denetim() {
+    QFETCH(QString, ajan);
+    QFETCH(bool, ciftVar);
+    QFETCH(QString, asama);
+    QFETCH(QString, hata);
+    QFETCH(QString, yerel);
+    QFETCH(bool, esleCalisti);
+
+    SahteAjan sahte;
+    if (!ajan.isEmpty()) sahte.yaz(ajan);
+    auto depo = std::make_shared<BellekGizliDepo>();
+    if (ciftVar) {
+      depo->degerler.insert(QStringLiteral("istemciSertifikasi"), QStringLiteral("S"));
+      depo->degerler.insert(QStringLiteral("istemciOzelAnahtari"), QStringLiteral("K"));
+    }
+    auto ayarlar = _ayarlar(depo);
+    bitir(ayarlar->yerelUcYaz(QStringLiteral("10.1.1.1:5")));  // from an earlier start
+
+    MasaustuGirisDurumu d;
+    d.ayarlariKoy(ayarlar.get());
+    d.setProperty("indirmeSayfasi", QStringLiteral("https://nirvel.example/indir"));
+    d._denetle();
+    bekle(d);
+    QCOMPARE(d.asamaAdi(), asama);
+    if (hata.isEmpty())
+      QCOMPARE(d.hata(), QString());
+    else
+      QVERIFY2(d.hata().startsWith(hata), qPrintable(d.hata()));
+    QCOMPARE(ayarlar->yerelUc().value_or("-"), yerel);
+    QCOMPARE(QFile::exists(sahte.ev() + "/esle"), esleCalisti);
+    if (asama == "hata" && !ciftVar) QVERIFY(!bitir(ayarlar->sertifika()));
+  }
+
+  void eslesmeKaydedilir_data() {
+    QTest::addColumn<QString>("bilgi");
+    QTest::addColumn<QString>("cihazAdi");
+    QTest::newRow("ad var") << kBilgi << "Masa penceresi";
+    QTest::newRow("ad yok") << "echo '{\"kurulu\":true}'" << "Bilgisayar penceresi";
+    QTest::newRow("ad boş") << "echo '{\"kurulu\":true,\"cihazAdi\":\"  \"}'" << "Bilgisayar penceresi";
+  }
+  void eslesmeKaydedilir() {
+    QFETCH(QString, bilgi);
+    QFETCH(QString, cihazAdi);
+    SahteAjan sahte;
+    sahte.yaz(betik(bilgi, kimlikYaniti(yuk())));
+    auto depo = std::make_shared<BellekGizliDepo>();
+    auto ayarlar = _ayarlar(depo);
+    MasaustuGirisDurumu d;
+    d.ayarlariKoy(ayarlar.get());
+    d._denetle();
+    bekle(d);
+    QCOMPARE(d.asama(), Asama::hazir);
+    QCOMPARE(ayarlar->cihazAdi(), cihazAdi);
+    QCOMPARE(ayarlar->cihazId(), QStringLiteral("0123456789ab"));
+    QCOMPARE(ayarlar->sunucuAdresi(), QStringLiteral("wss://sunucu.example/ws"));
+    QCOMPARE(bitir(ayarlar->anahtar()), QStringLiteral("baglanti-anahtari"));
+    const auto cift = bitir(ayarlar->sertifika());
+    QVERIFY(cift);
+    QVERIFY(cift->sertifika.startsWith(QStringLiteral("-----BEGIN CERTIFICATE-----\n")));
+    QVERIFY(cift->ozelAnahtar.startsWith(QStringLiteral("-----BEGIN PRIVATE KEY-----\n")));
+  }
+
+  // A failing secure store is not left waiting: its text is shown with a retry.
+  void depoHatasi() {
+    SahteAjan sahte;
+    sahte.yaz(betik(kBilgi, kimlikYaniti(yuk())));
+    auto depo = std::make_shared<BellekGizliDepo>();
+    depo->bozuk.insert(QStringLiteral("istemciOzelAnahtari"));
+    auto ayarlar = _ayarlar(depo);
+    MasaustuGirisDurumu d;
+    d.ayarlariKoy(ayarlar.get());
+    d._denetle();
+    bekle(d);
+    QCOMPARE(d.asama(), Asama::hata);
+    QCOMPARE(d.hata(), QStringLiteral("Bu pencere eşleştirilemedi: Anahtarlık kilitli"));
+
+    // "Tekrar dene" runs the whole check again.
+    depo->bozuk.clear();
+    d._denetle();
+    QCOMPARE(d.asama(), Asama::denetleniyor);
+    bekle(d);
+    QCOMPARE(d.asama(), Asama::hazir);
+  }
+};
+
+QTEST_GUILESS_MAIN(MasaustuGirisTesti)
+#include "tst_masaustu_giris.moc"
