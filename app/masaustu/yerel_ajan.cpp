@@ -127,7 +127,7 @@ QCoro::Task<std::optional<Kosu>> calistir(QString arguman, std::chrono::millisec
   if (!surec) throw AjanBaslatmaHatasi(QStringLiteral("Ajan programı kayboldu."));
   if (baslamadi) {
     delete surec;
-    throw AjanBaslatmaHatasi(QStringLiteral("Ajan programı başlatılamadı: ") + *baslamadi);
+    throw AjanBaslatmaHatasi(QStringLiteral("Ajan programı başlatılamadı (%1).").arg(*baslamadi));
   }
   if (surec->state() != QProcess::NotRunning) {
     SurecBekcisi::al()->birak(surec);
@@ -306,7 +306,7 @@ QCoro::Task<std::unique_ptr<SihirbazOturumu>> YerelAjan::sihirbaz(Zaman& zaman) 
   if (oturum->_adres.isValid()) co_return oturum;
   oturum->kapat();
   if (oturum->_baslamadi)
-    throw AjanBaslatmaHatasi(QStringLiteral("Ajan programı başlatılamadı: ") + *oturum->_baslamadi);
+    throw AjanBaslatmaHatasi(QStringLiteral("Ajan programı başlatılamadı (%1).").arg(*oturum->_baslamadi));
   if (oturum->_kod) throw YerelAjanHatasi(QStringLiteral("Kurulum ekranı açılamadı."));
   throw AjanZamanAsimi(QStringLiteral("Kurulum ekranı 20 saniye içinde açılmadı."));
 }

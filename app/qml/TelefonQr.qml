@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nirvel
+
+// The phone pairing window: a modal dialog with a fresh QR code from the agent on every opening.
+// Created by telefonBaglaGoster(); it opens itself and is destroyed once closed.
+Dialog {
+    id: pencere
+    objectName: "telefonQrPenceresi"
+    title: "Telefonu bağla"
+    modal: true
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    Component.onCompleted: open()
+    onClosed: destroy()
+
+    contentItem: TelefonQrPenceresi {}
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "telefonQrKapat"
+            text: "Kapat"
+            flat: true
+            onClicked: pencere.close()
+        }
+    }
+
+    component TelefonQrPenceresi: ColumnLayout {
+        implicitWidth: 340
+        spacing: 12
+
+        TelefonQrDurumu {
+            id: durum
+            objectName: "telefonQrDurumu"
+            Component.onCompleted: iste()
+        }
+
+        Item {
+            visible: durum.bekliyor
+            Layout.fillWidth: true
+            Layout.preferredHeight: 220
+            BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+        }
+
+        Label {
+            objectName: "telefonQrHatasi"
+            visible: !durum.bekliyor && durum.hata !== ""
+            text: durum.hata
+            font.pixelSize: 13
+            lineHeight: 1.4
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        DoluButon {
+            objectName: "telefonQrTekrar"
+            visible: !durum.bekliyor && durum.hata !== ""
+            text: "Tekrar dene"
+            onClicked: durum.iste()
+        }
+
+        Rectangle {
+            visible: !durum.bekliyor && durum.hata === ""
+            color: "white"
+            radius: 8
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 260
+            Layout.preferredHeight: 260
+            Image {
+                objectName: "telefonQrResmi"
+                anchors.fill: parent
+                anchors.margins: 10
+                source: durum.resim
+                fillMode: Image.PreserveAspectFit
+                smooth: false
+            }
+        }
+        Label {
+            objectName: "telefonQrAciklama"
+            visible: !durum.bekliyor && durum.hata === ""
+            text: durum.aciklama
+            color: "#5B6474"
+            font.pixelSize: 13
+            lineHeight: 1.4
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+    }
+}
