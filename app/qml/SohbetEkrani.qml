@@ -13,6 +13,7 @@ Item {
 
     // Opens the phone pairing window.
     function telefonBaglaGoster() {
+        Qt.createComponent("TelefonQr.qml").createObject(ekran)
     }
 
     // Opens the settings screen; when it closes, the link restarts with the settings as they are.
