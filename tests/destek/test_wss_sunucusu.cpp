@@ -21,6 +21,7 @@ TestWssSunucusu::TestWssSunucusu(const QString& sertifika, QObject* ebeveyn)
   connect(&_tls, &QTcpServer::pendingConnectionAvailable, this, [this] {
     while (QTcpSocket* t = _tls.nextPendingConnection()) {
       auto* soket = qobject_cast<QSslSocket*>(t);
+      ++_denemeSayisi;
       QList<QByteArray> zincir;
       for (const QSslCertificate& c : soket->peerCertificateChain()) zincir.append(c.toDer());
       if (zincir.isEmpty() && !soket->peerCertificate().isNull())
@@ -76,6 +77,10 @@ QStringList TestWssSunucusu::alinanTurler() const {
 
 void TestWssSunucusu::gonder(const QJsonObject& nesne) {
   gonderMetin(QString::fromUtf8(QJsonDocument(nesne).toJson(QJsonDocument::Compact)));
+}
+
+void TestWssSunucusu::gonderIkili(const QByteArray& veri) {
+  if (QWebSocket* w = son()) w->sendBinaryMessage(veri);
 }
 
 void TestWssSunucusu::gonderMetin(const QString& metin) {

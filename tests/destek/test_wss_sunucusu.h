@@ -26,6 +26,8 @@ class TestWssSunucusu : public QObject {
   int reddet = 0;
 
   int baglantiSayisi() const { return _baglantiSayisi; }
+  // TLS connections accepted, upgraded or not.
+  int denemeSayisi() const { return _denemeSayisi; }
   QWebSocket* son() const { return _istemciler.isEmpty() ? nullptr : _istemciler.last().data(); }
   // Every text message received, in order, over all connections.
   QStringList alinanlar;
@@ -33,6 +35,7 @@ class TestWssSunucusu : public QObject {
   QStringList alinanTurler() const;
 
   void gonder(const QJsonObject& nesne);
+  void gonderIkili(const QByteArray& veri);
   void gonderMetin(const QString& metin);
   void kapat(QWebSocketProtocol::CloseCode kod = QWebSocketProtocol::CloseCodeNormal,
              const QString& neden = {});
@@ -45,4 +48,5 @@ class TestWssSunucusu : public QObject {
   QWebSocketServer _ws;
   QList<QPointer<QWebSocket>> _istemciler;
   int _baglantiSayisi = 0;
+  int _denemeSayisi = 0;
 };

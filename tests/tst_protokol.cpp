@@ -1,0 +1,157 @@
+#include <protokol.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+QJsonObject nesne(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+}  // namespace
+
+class ProtokolTesti : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The server reads members in our order: the compact text is compared, not just the object.
+  void gidenMesajlar_data() {
+    QTest::addColumn<QByteArray>("metin");
+    QTest::addColumn<QByteArray>("beklenen");
+    QTest::newRow("hello") << merhaba("K", "N", "D", "V").json()
+                           << QByteArray(R"({"type":"hello","token":"K","clientName":"N",)"
+                                         R"("version":"V","agent":false,"deviceId":"D",)"
+                                         R"("deviceType":"telefon"})");
+    QTest::newRow("chat") << sohbet("r1", "Dosyayı \"bul\"\n", "s1", true).json()
+                          << QByteArray(R"({"type":"chat","requestId":"r1","sessionId":"s1",)"
+                                        R"("text":"Dosyayı \"bul\"\n","fromVoice":true})");
+    QTest::newRow("cancel") << iptal("r1").json()
+                            << QByteArray(R"({"type":"cancel","requestId":"r1"})");
+    QTest::newRow("correct") << duzelt("r2", "metin").json()
+                             << QByteArray(R"({"type":"correct","requestId":"r2","text":"metin",)"
+                                           R"("sozluk":")") +
+                                    duzeltmeSozlugu().toUtf8() + "\"}";
+    QTest::newRow("reset") << sifirla("s1").json()
+                           << QByteArray(R"({"type":"reset","sessionId":"s1"})");
+    QTest::newRow("power-request") << gucIstegi("status", "r3").json()
+                                   << QByteArray(R"({"type":"power-request","requestId":"r3",)"
+                                                 R"("action":"status","confirmed":false})");
+    QTest::newRow("power-request onaylı")
+        << gucIstegi("shutdown", "r4", true).json()
+        << QByteArray(
+               R"({"type":"power-request","requestId":"r4","action":"shutdown","confirmed":true})");
+    QTest::newRow("permission-open")
+        << izinAcMesaji("ekran").json() << QByteArray(R"({"type":"permission-open","id":"ekran"})");
+    QTest::newRow("update-check") << guncellemeSor().json()
+                                  << QByteArray(R"({"type":"update-check"})");
+  }
+  void gidenMesajlar() {
+    QFETCH(QByteArray, metin);
+    QFETCH(QByteArray, beklenen);
+    QCOMPARE(QString::fromUtf8(metin), QString::fromUtf8(beklenen));
+    QVERIFY(QJsonDocument::fromJson(metin).isObject());
+  }
+
+  void sozlukVeIstekId() {
+    const QStringList terimler = duzeltmeSozlugu().split(", ");
+    QCOMPARE(terimler.size(), 35);
+    QCOMPARE(terimler.first(), QString("Excel"));
+    QCOMPARE(terimler[22], QString("müvekkil"));
+    QCOMPARE(terimler[28], QString("vekâletname"));
+    QCOMPARE(terimler.last(), QString("celse"));
+    static const QRegularExpression onaltilik("^[0-9a-f]{16}$");
+    const QString a = yeniIstekId(), b = yeniIstekId();
+    QVERIFY(onaltilik.match(a).hasMatch());
+    QVERIFY(a != b);
+  }
+
+  void varsayilanlar() {
+    const Karsilama k = Karsilama::json(nesne(R"({"type":"welcome"})"));
+    QCOMPARE(k.pcConnected, true);
+    QVERIFY(!k.pcName && !k.update && k.pcPermissions.isEmpty());
+    QCOMPARE(Karsilama::json(nesne(R"({"pcConnected":null,"pcName":null})")), Karsilama{});
+
+    const GucDurumu g = GucDurumu::json(nesne(R"({"type":"power-state"})"));
+    QCOMPARE(g.state, QString("unknown"));
+    QVERIFY(g.steps.isEmpty() && !g.canTurnOn && !g.canTurnOff && !g.canForceOff);
+    QVERIFY(!g.confirm && !g.requestId && !g.pcName && !g.message);
+
+    const GucOnayi o = GucOnayi::json({});
+    QCOMPARE(o.confirmLabel, QString("Evet"));
+    QVERIFY(o.items.isEmpty() && o.action.isEmpty());
+    QCOMPARE(GucAdimi::json({}).status, QString("done"));
+  }
+
+  void dolular() {
+    const GucDurumu g = GucDurumu::json(nesne(R"({
+      "type":"power-state","state":"shutting-down","pcName":"Ofis","message":"Kapanıyor",
+      "steps":[{"text":"Uygulamalar kapanıyor","status":"running"}, 5, "x", {"text":"Bitti"}],
+      "canTurnOn":true,"canTurnOff":false,"canForceOff":true,
+      "confirm":{"action":"shutdown","title":"Kapat?","message":"Emin misiniz?",
+                 "items":["Word", 3, 2.5, true],"confirmLabel":"Kapat"},
+      "requestId":"r9","pcId":"p1"})"));
+    QCOMPARE(g.state, QString("shutting-down"));
+    QCOMPARE(g.pcName, QString("Ofis"));
+    QCOMPARE(g.steps.size(), 2);  // non-objects skipped, order kept
+    QCOMPARE(g.steps[0].status, QString("running"));
+    QCOMPARE(g.steps[1].text, QString("Bitti"));
+    QCOMPARE(g.steps[1].status, QString("done"));
+    QVERIFY(g.canTurnOn && !g.canTurnOff && g.canForceOff);
+    QVERIFY(g.confirm);
+    QCOMPARE(g.confirm->items, (QStringList{"Word", "3", "2.5", "true"}));
+    QCOMPARE(g.confirm->confirmLabel, QString("Kapat"));
+    QCOMPARE(g.requestId, QString("r9"));
+    QVERIFY(!GucDurumu::json(nesne(R"({"confirm":"evet"})")).confirm);  // not an object: none
+
+    const Karsilama k = Karsilama::json(nesne(R"({
+      "type":"welcome","pcConnected":false,"pcName":"Ev","update":"{}",
+      "serverName":"s","provider":"p","model":null,"serverStt":true,
+      "pcPermissions":[{"id":"ekran","title":"Ekran kaydı","reason":"Görmek için",
+                        "required":true,"openable":true},
+                       {"id":"disk","title":"Disk","granted":false}, 7]})"));
+    QCOMPARE(k.pcConnected, false);
+    QCOMPARE(k.pcName, QString("Ev"));
+    QCOMPARE(k.update, QString("{}"));
+    QCOMPARE(k.pcPermissions.size(), 2);
+    QCOMPARE(k.pcPermissions[0].granted, std::nullopt);  // absent: unknown, not false
+    QVERIFY(k.pcPermissions[0].required && k.pcPermissions[0].openable);
+    QCOMPARE(k.pcPermissions[0].reason, QString("Görmek için"));
+    QCOMPARE(k.pcPermissions[1].granted, std::optional<bool>(false));
+
+    QVERIFY(pcIzinleriniCoz(QJsonObject{{"id", "x"}}).isEmpty());
+    QVERIFY(pcIzinleriniCoz(QJsonValue("x")).isEmpty());
+    QVERIFY(pcIzinleriniCoz(QJsonValue()).isEmpty());
+  }
+
+  // A member of the wrong JSON type stops the parse (the caller then drops the message).
+  void yanlisTur_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("kayit");  // 0 welcome, 1 power-state, 2 permission, 3 approval
+    QTest::newRow("pcConnected metin") << QByteArray(R"({"pcConnected":"evet"})") << 0;
+    QTest::newRow("pcName sayı") << QByteArray(R"({"pcName":3})") << 0;
+    QTest::newRow("serverStt metin") << QByteArray(R"({"serverStt":"1"})") << 0;
+    QTest::newRow("model dizi") << QByteArray(R"({"model":[]})") << 0;
+    QTest::newRow("izin içinde granted metin")
+        << QByteArray(R"({"pcPermissions":[{"granted":"true"}]})") << 0;
+    QTest::newRow("steps nesne") << QByteArray(R"({"steps":{}})") << 1;
+    QTest::newRow("adım status sayı") << QByteArray(R"({"steps":[{"status":1}]})") << 1;
+    QTest::newRow("canTurnOn sayı") << QByteArray(R"({"canTurnOn":1})") << 1;
+    QTest::newRow("pcId sayı") << QByteArray(R"({"pcId":1})") << 1;
+    QTest::newRow("onay items metin") << QByteArray(R"({"confirm":{"items":"a"}})") << 1;
+    QTest::newRow("izin id sayı") << QByteArray(R"({"id":1})") << 2;
+    QTest::newRow("onay başlığı bool") << QByteArray(R"({"title":true})") << 3;
+  }
+  void yanlisTur() {
+    QFETCH(QByteArray, json);
+    QFETCH(int, kayit);
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    const std::function<void()> coz[] = {[&] { Karsilama::json(o); }, [&] { GucDurumu::json(o); },
+                                         [&] { PcIzni::json(o); }, [&] { GucOnayi::json(o); }};
+    QVERIFY_THROWS_EXCEPTION(YanlisTurHatasi, coz[kayit]());
+  }
+};
+
+QTEST_GUILESS_MAIN(ProtokolTesti)
+#include "tst_protokol.moc"
