@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // A real window that shows one screen of the Nirvel module as the app does: a Material page in
@@ -57,6 +58,17 @@ Window {
   template <typename T = QQuickItem>
   T* bul(const QString& ad) const {
     return _pencere ? _pencere->findChild<T*>(ad) : nullptr;
+  }
+
+  // Every item named `ad` in the visual tree (list delegates have no QObject parent).
+  QList<QQuickItem*> hepsi(const QString& ad) const {
+    QList<QQuickItem*> bulunan;
+    std::function<void(QQuickItem*)> gez = [&](QQuickItem* o) {
+      if (o->objectName() == ad) bulunan << o;
+      for (auto* c : o->childItems()) gez(c);
+    };
+    if (_pencere) gez(_pencere->contentItem());
+    return bulunan;
   }
 
   // The window as drawn, also written to the build tree as ekran-<ad>.png for a look by eye.

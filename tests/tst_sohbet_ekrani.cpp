@@ -1,0 +1,536 @@
+#include <ayarlar.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/betikli_sunucu.h>
+#include <destek/gorev.h>
+#include <destek/qml_pencere.h>
+#include <destek/test_sertifikalari.h>
+#include <destek/test_wss_sunucusu.h>
+#include <sohbet_ekrani.h>
+
+#include <qcorotimer.h>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A secret store that answers only after a while, like a keychain asking the user.
+class YavasGizliDepo : public BellekGizliDepo {
+ public:
+  QCoro::Task<std::optional<QString>> oku(QString anahtar) override {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+    co_return co_await BellekGizliDepo::oku(anahtar);
+  }
+};
+
+QStringList mesajlar(SohbetEkraniDurumu& d) {
+  QStringList l;
+  for (const auto& m : d.mesajlar()->hepsi()) l << m->rol + QStringLiteral(": ") + m->metin;
+  return l;
+}
+
+const QString kKopmaNotu = QStringLiteral(
+    "Bağlantı koptu, cevap alınamadı. İstek bilgisayarda "
+    "çalışmış olabilir; bağlantı gelince yeniden "
+    "göndermeden önce sonucu kontrol edin.");
+
+}  // namespace
+
+class SohbetEkraniTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _dizin;
+  int _sira = 0;
+
+  std::unique_ptr<Ayarlar> _ayarlar(const QString& adres = QStringLiteral("wss://127.0.0.1:9/ws"),
+                                    std::shared_ptr<BellekGizliDepo> gizli = {}) {
+    if (!gizli) gizli = std::make_shared<BellekGizliDepo>();
+    auto a = bitir(
+        Ayarlar::yukle(gizli, std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
+                                                          QSettings::IniFormat)));
+    bitir(a->sunucuAdresiYaz(adres));
+    return a;
+  }
+
+  // A started session on a scripted link, welcomed with the computer connected.
+  struct Oturum {
+    std::unique_ptr<Ayarlar> ayarlar;
+    BetikliSunucu* sunucu;  // none on the real link
+    std::unique_ptr<SohbetEkraniDurumu> durum;
+
+    void gonder(const QString& metin) {
+      durum->kutuDegistir(metin);
+      durum->_gonder();
+    }
+  };
+  // A session on the real link to `t`, paired with a test client identity, once welcomed.
+  Oturum _gercekOturum(TestWssSunucusu& t) {
+    Oturum o{_ayarlar(), nullptr, nullptr};
+    const auto kimlik = TestSertifikalari::hepsi().cift(QStringLiteral("istemci"));
+    bitir(o.ayarlar->eslestirmeKaydet(QStringLiteral("anahtar"), QStringLiteral("a1b2c3d4e5f6"),
+                                      kimlik.ozelAnahtar, kimlik.sertifika, t.adres()));
+    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), new Sunucu);
+    o.durum->basla();
+    (void)QTest::qWaitFor([&] { return o.durum->karsilandi(); }, 5000);
+    return o;
+  }
+
+  Oturum _oturum(bool karsila = true) {
+    Oturum o{_ayarlar(), new BetikliSunucu, nullptr};
+    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), o.sunucu);
+    o.durum->basla();
+    if (karsila) o.sunucu->karsila();
+    QCoreApplication::processEvents();
+    return o;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("SSL_CERT_FILE", TestSertifikalari::hepsi().caDosyasi().toLocal8Bit());
+  }
+  void cleanup() { SohbetEkraniDurumu::sunucuUreticisiKur({}); }
+
+  // The whole road over a real TLS link with a client certificate: the server answers every
+  // chat with the scripted frames ("delta:x", "done:x", "error:x", "close"); a cancel is answered
+  // with a cancelled done.
+  void gercekBaglanti_data() {
+    QTest::addColumn<QStringList>("cevap");
+    QTest::addColumn<bool>("durdur");
+    QTest::addColumn<QStringList>("beklenen");
+    auto s = [](const char* m) { return QString::fromUtf8(m); };
+    const QString soru = s("kullanici: Dosyaları listele");
+    QTest::newRow("parçalar") << QStringList{s("delta:Üç "), s("delta:dosya"), s("done:Başka")}
+                              << false << QStringList{soru, s("asistan: Üç dosya")};
+    QTest::newRow("yalnız bitiş") << QStringList{s("done:Tamam")} << false
+                                  << QStringList{soru, s("asistan: Tamam")};
+    QTest::newRow("metinsiz durdurma")
+        << QStringList{} << true << QStringList{soru, s("asistan: (iptal edildi)")};
+    QTest::newRow("yarım durdurma")
+        << QStringList{s("delta:Yarı")} << true << QStringList{soru, s("asistan: Yarı")};
+    QTest::newRow("hata") << QStringList{s("error:Ajan meşgul")} << false
+                          << QStringList{soru, s("sistem: Ajan meşgul")};
+    QTest::newRow("kopma") << QStringList{s("close")} << false
+                           << QStringList{soru, s("sistem: ") + kKopmaNotu};
+  }
+  void gercekBaglanti() {
+    QFETCH(QStringList, cevap);
+    QFETCH(bool, durdur);
+    TestWssSunucusu t;
+    connect(&t, &TestWssSunucusu::mesajGeldi, &t, [&](const QString& m) {
+      const auto o = QJsonDocument::fromJson(m.toUtf8()).object();
+      const QString tur = o.value("type").toString(), id = o.value("requestId").toString();
+      if (tur == "hello") t.gonder({{"type", "welcome"}, {"pcName", "Ofis"}});
+      if (tur == "cancel") t.gonder({{"type", "done"}, {"requestId", id}, {"cancelled", true}});
+      if (tur != "chat") return;
+      for (const QString& c : cevap) {
+        const QString a = c.section(':', 0, 0), b = c.section(':', 1);
+        if (a == "close")
+          t.kapat();
+        else if (a == "error")
+          t.gonder({{"type", a}, {"message", b}});
+        else
+          t.gonder({{"type", a}, {"requestId", id}, {"text", b}});
+      }
+    });
+    auto o = _gercekOturum(t);
+    QVERIFY(o.durum->karsilandi());
+    QCOMPARE(o.durum->altSatir(), QStringLiteral("Bilgisayar: Ofis"));
+    o.gonder(QStringLiteral("Dosyaları listele"));
+    QVERIFY(o.durum->calisiyor());
+    if (durdur) {
+      QTRY_COMPARE(o.durum->mesajlar()->mesaj(1).metin.size(), cevap.isEmpty() ? 0 : 4);
+      o.durum->_durdur();
+    }
+    QTRY_VERIFY(!o.durum->calisiyor());
+    QTEST(mesajlar(*o.durum), "beklenen");
+    const auto giden = t.alinanNesneler();
+    QCOMPARE(giden.at(2).value("type").toString(), QStringLiteral("chat"));
+    QCOMPARE(giden.at(2).value("sessionId").toString(), o.ayarlar->oturumId());
+    QCOMPARE(giden.at(2).value("text").toString(), QStringLiteral("Dosyaları listele"));
+    if (durdur)
+      QCOMPARE(giden.at(3),
+               (QJsonObject{{"type", "cancel"}, {"requestId", giden.at(2).value("requestId")}}));
+  }
+
+  // A dictated request, a typed one, then a new conversation, as the server sees them.
+  void gercekBaglantiOturumVeSes() {
+    TestWssSunucusu t;
+    connect(&t, &TestWssSunucusu::mesajGeldi, &t, [&](const QString& m) {
+      const auto o = QJsonDocument::fromJson(m.toUtf8()).object();
+      if (o.value("type") == "hello") t.gonder({{"type", "welcome"}});
+      if (o.value("type") == "chat")
+        t.gonder({{"type", "done"}, {"requestId", o.value("requestId")}, {"text", "ok"}});
+    });
+    auto o = _gercekOturum(t);
+    const QString eski = o.ayarlar->oturumId();
+    o.durum->_sestenGeldiIsaretle();
+    o.gonder(QStringLiteral("dikte"));
+    QTRY_VERIFY(!o.durum->calisiyor());
+    o.gonder(QStringLiteral("yazılan"));
+    QTRY_VERIFY(!o.durum->calisiyor());
+    o.durum->_yeniKonusma();
+    QTRY_VERIFY(o.ayarlar->oturumId() != eski);
+    o.gonder(QStringLiteral("yeni"));
+    QTRY_VERIFY(!o.durum->calisiyor());
+    QStringList ozet;
+    for (const auto& n : t.alinanNesneler()) {
+      const QString tur = n.value("type").toString();
+      if (tur == "chat")
+        ozet << tur + " " + n.value("text").toString() + " " +
+                    (n.value("fromVoice").toBool() ? "ses" : "yazı") + " " +
+                    (n.value("sessionId") == eski ? "eski" : "yeni");
+      if (tur == "reset") ozet << tur + " " + (n.value("sessionId") == eski ? "eski" : "yeni");
+    }
+    QCOMPARE(ozet, (QStringList{"chat dikte ses eski", "chat yazılan yazı eski", "reset eski",
+                                "chat yeni yazı yeni"}));
+  }
+
+  // One request, then the link's events in order ("olay:metin", the current request unless
+  // "eski"); then the conversation and whether an answer still runs.
+  void cevapAkisi_data() {
+    QTest::addColumn<QStringList>("olaylar");
+    QTest::addColumn<QStringList>("beklenen");
+    QTest::addColumn<bool>("calisiyor");
+    const QString soru = QStringLiteral("kullanici: Soru");
+    auto s = [](const char* m) { return QString::fromUtf8(m); };
+    QTest::newRow("parçalar birleşir, bitiş metni kullanılmaz")
+        << QStringList{s("parca:Mer"), s("parca:haba"), s("bitti:Başka")}
+        << QStringList{soru, s("asistan: Merhaba")} << false;
+    QTest::newRow("parçasız bitiş kendi metni")
+        << QStringList{s("bitti:Tamam")} << QStringList{soru, s("asistan: Tamam")} << false;
+    QTest::newRow("metinsiz iptal")
+        << QStringList{s("iptal:")} << QStringList{soru, s("asistan: (iptal edildi)")} << false;
+    QTest::newRow("yarım iptal işaretsiz") << QStringList{s("parca:Yarı"), s("iptal:")}
+                                           << QStringList{soru, s("asistan: Yarı")} << false;
+    QTest::newRow("başka isteğin parçası düşer")
+        << QStringList{s("eski:X"), s("parca:A")} << QStringList{soru, s("asistan: A")} << true;
+    QTest::newRow("bitişten sonraki parça düşer")
+        << QStringList{s("parca:A"), s("bitti:"), s("parca:Z")}
+        << QStringList{soru, s("asistan: A")} << false;
+    QTest::newRow("hatadan sonraki parça düşer")
+        << QStringList{s("parca:A"), s("hata:Sunucu meşgul"), s("parca:Z")}
+        << QStringList{soru, s("asistan: A"), s("sistem: Sunucu meşgul")} << false;
+    QTest::newRow("hata boş balonu kaldırır")
+        << QStringList{s("hata:Sunucu meşgul")} << QStringList{soru, s("sistem: Sunucu meşgul")}
+        << false;
+    QTest::newRow("kopma yarım cevabı işaretler, sonraki parça düşer")
+        << QStringList{s("parca:A"), s("kopma:"), s("parca:Z")}
+        << QStringList{soru, s("asistan: A\n\n(bağlantı koptu, cevap yarıda kaldı)"),
+                       s("sistem: ") + kKopmaNotu}
+        << false;
+    QTest::newRow("kopma boş balonu kaldırır")
+        << QStringList{s("kopma:")} << QStringList{soru, s("sistem: ") + kKopmaNotu} << false;
+    QTest::newRow("yeni konuşmadan sonraki parça düşer")
+        << QStringList{s("yeni:"), s("parca:Z")} << QStringList{s("sistem: Yeni konuşma başladı.")}
+        << false;
+  }
+  void cevapAkisi() {
+    QFETCH(QStringList, olaylar);
+    auto o = _oturum();
+    o.gonder(QStringLiteral("  Soru \n"));
+    QVERIFY(o.durum->calisiyor());
+    QCOMPARE(o.durum->kutu(), QString());
+    const QString id = *o.durum->istekId();
+    for (const QString& olay : olaylar) {
+      const QString tur = olay.section(QLatin1Char(':'), 0, 0);
+      const QString metin = olay.section(QLatin1Char(':'), 1);
+      if (tur == QLatin1String("parca")) o.sunucu->parcaYolla(id, metin);
+      if (tur == QLatin1String("eski")) o.sunucu->parcaYolla(QStringLiteral("baska"), metin);
+      if (tur == QLatin1String("bitti")) o.sunucu->bitir(id, metin);
+      if (tur == QLatin1String("iptal")) o.sunucu->bitir(id, metin, true);
+      if (tur == QLatin1String("hata")) o.sunucu->hataYolla(metin);
+      if (tur == QLatin1String("kopma")) o.sunucu->kopar();
+      if (tur == QLatin1String("yeni")) o.durum->_yeniKonusma();
+      QCoreApplication::processEvents();
+    }
+    QTEST(mesajlar(*o.durum), "beklenen");
+    QTEST(o.durum->calisiyor(), "calisiyor");
+    QCOMPARE(o.durum->istekId().has_value(), o.durum->calisiyor());
+    for (const auto& m : o.durum->mesajlar()->hepsi())
+      QCOMPARE(m->akiyor, o.durum->calisiyor() && m->rol == QLatin1String("asistan"));
+  }
+
+  void durdurIptalIsterBekler() {
+    auto o = _oturum();
+    o.gonder(QStringLiteral("Soru"));
+    o.durum->_durdur();
+    QCOMPARE(o.sunucu->iptaller, QStringList{*o.durum->istekId()});
+    QVERIFY(o.durum->calisiyor());
+  }
+
+  // Outside a request a drop adds nothing and an error adds only its notice.
+  void bostayken() {
+    auto o = _oturum();
+    o.sunucu->kopar();
+    QCoreApplication::processEvents();
+    QCOMPARE(mesajlar(*o.durum), QStringList());
+    QCOMPARE(o.durum->durumMetni(), QStringLiteral("Bağlantı koptu."));
+    o.sunucu->hataYolla(QStringLiteral("Geçersiz istek"));
+    QCoreApplication::processEvents();
+    QCOMPARE(mesajlar(*o.durum), QStringList{QStringLiteral("sistem: Geçersiz istek")});
+  }
+
+  void sestenGeldiBirKez() {
+    auto o = _oturum();
+    o.durum->_sestenGeldiIsaretle();
+    o.gonder(QStringLiteral("dikte"));
+    o.sunucu->bitir(*o.durum->istekId(), QStringLiteral("ok"));
+    QCoreApplication::processEvents();
+    o.gonder(QStringLiteral("yazılan"));
+    QCOMPARE(o.sunucu->sohbetler.size(), 2);
+    QCOMPARE(o.sunucu->sohbetler[0].fromVoice, true);
+    QCOMPARE(o.sunucu->sohbetler[1].fromVoice, false);
+  }
+
+  void yeniKonusmaEskiOturumuSifirlar() {
+    auto o = _oturum();
+    const QString eski = o.ayarlar->oturumId();
+    o.gonder(QStringLiteral("bir"));
+    QCOMPARE(o.sunucu->sohbetler[0].oturumId, eski);
+    o.sunucu->bitir(*o.durum->istekId(), QStringLiteral("ok"));
+    QCoreApplication::processEvents();
+    o.durum->kutuDegistir(QStringLiteral("taslak"));
+    o.durum->_yeniKonusma();
+    QTRY_COMPARE(mesajlar(*o.durum), QStringList{QStringLiteral("sistem: Yeni konuşma başladı.")});
+    QCOMPARE(o.sunucu->sifirlananlar, QStringList{eski});
+    QCOMPARE(o.durum->kutu(), QStringLiteral("taslak"));  // the input box is left alone
+    const QString yeni = o.ayarlar->oturumId();
+    QVERIFY(yeni != eski);
+    o.durum->_gonder();
+    QCOMPARE(o.sunucu->sohbetler[1].oturumId, yeni);
+  }
+
+  void adresYoksaBaglanmaz() {
+    auto a = _ayarlar(QString());
+    auto* s = new BetikliSunucu;
+    SohbetEkraniDurumu d(a.get(), s);
+    d.basla();
+    QCOMPARE(d.durumMetni(), QStringLiteral("Sunucu adresi girilmedi — Ayarlar'ı açın."));
+    QCOMPARE(s->baslatilan, QStringList());
+  }
+
+  // The screen may go while the settings are still being read: nothing is touched afterwards
+  // and the link is closed for good.
+  void ekranGidinceBaglanmaYarimKalir() {
+    auto gizli = std::make_shared<YavasGizliDepo>();
+    auto a = _ayarlar(QStringLiteral("wss://127.0.0.1:9/ws"), gizli);
+    auto* s = new BetikliSunucu;
+    QPointer<Sunucu> izle(s);
+    auto d = std::make_unique<SohbetEkraniDurumu>(a.get(), s);
+    d->basla();
+    QCOMPARE(s->baslatilan, QStringList());
+    d.reset();
+    QVERIFY(izle.isNull());
+    QTest::qWait(100);  // the read finishes with nobody left to serve
+
+    auto* s2 = new BetikliSunucu;
+    SohbetEkraniDurumu d2(a.get(), s2);
+    d2.basla();
+    QTRY_COMPARE(s2->baslatilan, QStringList{QStringLiteral("wss://127.0.0.1:9/ws")});
+  }
+
+  // ---- the view ----
+
+  void gonderDugmesi_data() {
+    QTest::addColumn<bool>("karsila");
+    QTest::addColumn<bool>("pcBagli");
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<bool>("cevapSuruyor");
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<bool>("etkin");
+    QTest::addColumn<bool>("yeniKonusma");
+    QTest::newRow("açık") << true << true << "Merhaba" << false << "Gönder" << true << true;
+    QTest::newRow("karşılama yok")
+        << false << true << "Merhaba" << false << "Gönder" << false << true;
+    QTest::newRow("bilgisayar yok")
+        << true << false << "Merhaba" << false << "Gönder" << false << true;
+    QTest::newRow("boş kutu") << true << true << "  \n" << false << "Gönder" << false << true;
+    QTest::newRow("cevap sürüyor")
+        << true << true << "sonraki" << true << "Durdur" << true << false;
+  }
+  void gonderDugmesi() {
+    QFETCH(bool, karsila);
+    QFETCH(bool, pcBagli);
+    QFETCH(QString, kutu);
+    QFETCH(bool, cevapSuruyor);
+    QFETCH(bool, etkin);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    if (karsila) g.sunucu->karsila(pcBagli);
+    QCoreApplication::processEvents();
+    if (cevapSuruyor) {
+      g.durum()->kutuDegistir(QStringLiteral("ilk"));
+      g.durum()->_gonder();
+      QVERIFY(g.durum()->calisiyor());
+    }
+    auto* alan = g.pencere->bul(QStringLiteral("girisKutusu"));
+    alan->setProperty("text", kutu);
+    QCOMPARE(g.durum()->kutu(), kutu);
+    auto* dugme = g.pencere->bul(QStringLiteral("gonderDugmesi"));
+    QTEST(dugme->property("text").toString(), "metin");
+    QCOMPARE(dugme->isEnabled(), etkin);
+    QTEST(g.pencere->bul(QStringLiteral("yeniKonusmaDugmesi"))->isEnabled(), "yeniKonusma");
+    QVERIFY(g.pencere->bul(QStringLiteral("telefonDugmesi"))->isEnabled());
+    QVERIFY(g.pencere->bul(QStringLiteral("ayarlarDugmesi"))->isEnabled());
+
+    const auto onceki = g.sunucu->sohbetler.size();
+    g.pencere->tikla(dugme);
+    if (cevapSuruyor) {
+      QCOMPARE(g.sunucu->iptaller.size(), 1);
+      QCOMPARE(alan->property("text").toString(), kutu);  // stays editable, keeps its text
+    } else {
+      QCOMPARE(g.sunucu->sohbetler.size() - onceki, etkin ? 1 : 0);
+    }
+  }
+
+  void yaziyorYerTutucusu() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    g.pencere->bul(QStringLiteral("girisKutusu"))->setProperty("text", QStringLiteral("Selam"));
+    g.pencere->tikla(g.pencere->bul(QStringLiteral("gonderDugmesi")));
+    QVERIFY(g.durum()->calisiyor());
+    QCOMPARE(g.pencere->bul(QStringLiteral("girisKutusu"))->property("text").toString(), QString());
+    QTRY_COMPARE(balonMetinleri(*g.pencere),
+                 (QStringList{QStringLiteral("Selam"), QStringLiteral("yazıyor…")}));
+    g.sunucu->parcaYolla(*g.durum()->istekId(), QStringLiteral("Merhaba"));
+    QTRY_COMPARE(balonMetinleri(*g.pencere),
+                 (QStringList{QStringLiteral("Selam"), QStringLiteral("Merhaba")}));
+  }
+
+  void bosEkran_data() {
+    QTest::addColumn<bool>("reddedildi");
+    QTest::addColumn<QString>("metin");
+    QTest::newRow("ipucu") << false
+                           << "Kutucuğa yazıp Gönder'e basın. Asistan, bilgisayarınızda işi yapar.";
+    QTest::newRow("eşleştirme")
+        << true
+        << "Bu telefon henüz bilgisayarınıza bağlanmadı.\n\nBilgisayardaki Nirvel Sesli Asistan "
+           "uygulamasında telefon düğmesine basın, sonra burada Ayarlar → Bilgisayara bağlan → "
+           "QR kodu okut.";
+  }
+  void bosEkran() {
+    QFETCH(bool, reddedildi);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    if (reddedildi)
+      g.sunucu->kimligiReddet(
+          QStringLiteral("Sunucu bu telefonun sertifikasını kabul etmedi. Bilgisayardan yeni bir "
+                         "QR kodu okutun."));
+    QCoreApplication::processEvents();
+    auto* bos = g.pencere->bul(QStringLiteral("bosEkran"));
+    QVERIFY(bos->isVisible());
+    QTEST(g.pencere->bul(QStringLiteral("bosEkranMetni"))->property("text").toString(), "metin");
+    QVERIFY(!g.pencere->bul(QStringLiteral("mesajListesi"))->isVisible());
+  }
+
+  void baslik_data() {
+    QTest::addColumn<bool>("karsila");
+    QTest::addColumn<bool>("pcBagli");
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<QString>("ust");
+    QTest::addColumn<QString>("alt");
+    QTest::addColumn<QColor>("nokta");
+    const QColor gri(0x6B, 0x72, 0x80), yesil(0x1F, 0x8A, 0x4C);
+    QTest::newRow("bağlanıyor") << false << false << ""
+                                << "Bağlı değil"
+                                << "Bağlanıyor…" << gri;
+    QTest::newRow("asistan bekleniyor") << true << false << "Ofis"
+                                        << "Bağlı"
+                                        << "Bu bilgisayardaki asistan bekleniyor…" << yesil;
+    QTest::newRow("adsız bilgisayar") << true << true << ""
+                                      << "Bağlı"
+                                      << "Bilgisayar: bağlı" << yesil;
+    QTest::newRow("adlı bilgisayar") << true << true << "Ofis"
+                                     << "Bağlı"
+                                     << "Bilgisayar: Ofis" << yesil;
+  }
+  void baslik() {
+    QFETCH(bool, karsila);
+    QFETCH(bool, pcBagli);
+    QFETCH(QString, ad);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    if (karsila)
+      g.sunucu->karsila(pcBagli, ad.isEmpty() ? std::nullopt : std::optional<QString>(ad));
+    QCoreApplication::processEvents();
+    QTEST(g.pencere->bul(QStringLiteral("baslikSatiri"))->property("text").toString(), "ust");
+    QTEST(g.pencere->bul(QStringLiteral("altSatir"))->property("text").toString(), "alt");
+    QTEST(g.pencere->bul(QStringLiteral("durumNoktasi"))->property("color").value<QColor>(),
+          "nokta");
+  }
+
+  // The real window under X: the conversation is drawn, each bubble in its role's colour.
+  void ekranGoruntusu() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila(true, QStringLiteral("Ofis-PC"));
+    QCoreApplication::processEvents();
+    auto* d = g.durum();
+    d->_sistemeYaz(QStringLiteral("Yeni konuşma başladı."));
+    d->kutuDegistir(QStringLiteral("Masaüstündeki faturaları bir klasörde topla"));
+    d->_gonder();
+    g.sunucu->parcaYolla(*d->istekId(),
+                         QStringLiteral("Masaüstünde 4 fatura buldum ve \"Faturalar 2026\" "
+                                        "klasörüne taşıdım:\n• Ocak.pdf\n• Şubat.pdf\n• Mart.pdf"
+                                        "\n• Nisan.pdf"));
+    g.sunucu->bitir(*d->istekId(), QString());
+    QCoreApplication::processEvents();
+    d->kutuDegistir(QStringLiteral("Teşekkürler, şimdi Nisan faturasını yazdır"));
+    d->_gonder();
+    QTest::qWait(400);  // scrolling and the first frames
+
+    const QImage resim = g.pencere->resim(QStringLiteral("sohbet"));
+    QVERIFY(!resim.isNull());
+    const qreal oran = resim.devicePixelRatio();
+    QMap<QString, QColor> renkler{{QStringLiteral("kullanici"), QColor(0x1F, 0x38, 0x64)},
+                                  {QStringLiteral("asistan"), QColor(Qt::white)},
+                                  {QStringLiteral("sistem"), QColor(0xFF, 0xF4, 0xE5)}};
+    QSet<QString> gorulen;
+    for (auto* balon : g.pencere->hepsi(QStringLiteral("balon"))) {
+      if (!balon->isVisible()) continue;
+      const QString rol = balon->parentItem()->property("rol").toString();
+      const QPointF nokta = balon->mapToScene(QPointF(6, balon->height() / 2));
+      QCOMPARE(resim.pixelColor((nokta * oran).toPoint()), renkler.value(rol));
+      gorulen << rol;
+    }
+    QCOMPARE(gorulen.size(), 3);
+    QCOMPARE(balonMetinleri(*g.pencere).last(), QStringLiteral("yazıyor…"));
+  }
+
+ private:
+  struct Gorunum {
+    std::unique_ptr<Ayarlar> ayarlar;
+    std::unique_ptr<QmlPencere> pencere;
+    BetikliSunucu* sunucu = nullptr;
+    SohbetEkraniDurumu* durum() const {
+      return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
+    }
+  };
+  // The chat screen as the app builds it, on a scripted link.
+  Gorunum _gorunum() {
+    Gorunum g;
+    g.ayarlar = _ayarlar();
+    SohbetEkraniDurumu::sunucuUreticisiKur([&g] { return g.sunucu = new BetikliSunucu; });
+    g.pencere = std::make_unique<QmlPencere>(
+        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), g.ayarlar.get());
+    SohbetEkraniDurumu::sunucuUreticisiKur({});
+    return g;
+  }
+
+  // Texts of the bubbles on screen, top to bottom.
+  static QStringList balonMetinleri(QmlPencere& p) {
+    QList<QPair<qreal, QString>> l;
+    for (auto* m : p.hepsi(QStringLiteral("balonMetni")))
+      if (m->isVisible()) l.append({m->mapToScene({0, 0}).y(), m->property("text").toString()});
+    std::sort(l.begin(), l.end());
+    QStringList metinler;
+    for (const auto& [y, metin] : l) metinler << metin;
+    return metinler;
+  }
+};
+
+QTEST_MAIN(SohbetEkraniTesti)
+#include "tst_sohbet_ekrani.moc"
