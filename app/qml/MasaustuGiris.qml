@@ -79,7 +79,7 @@ Item {
                 text: ileti.metin
                 font.pixelSize: 14
                 lineHeight: 1.45
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }

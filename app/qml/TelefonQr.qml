@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nirvel
 
@@ -13,6 +14,13 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    contentWidth: 340
+    // The overlay sits outside the root page, so the theme is set here again.
+    Material.theme: Material.Light
+    Material.primary: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.tohum
+    Material.foreground: AsistanTemasi.metin
+    font.capitalization: Font.MixedCase
 
     Component.onCompleted: open()
     onClosed: destroy()
@@ -29,7 +37,6 @@ Dialog {
     }
 
     component TelefonQrPenceresi: ColumnLayout {
-        implicitWidth: 340
         spacing: 12
 
         TelefonQrDurumu {

@@ -18,7 +18,7 @@ const char kStil[] = R"(
   li b { display: block; margin-bottom: 2px; }
   li span { color: #5B6474; word-break: break-all; }
   .tamam { color: #1E7B45; font-weight: 600; }
-  button { width: 100%; border: 0; border-radius: 11px; background: #1F3864; color: #fff;
+  button { font-family: inherit; width: 100%; border: 0; border-radius: 11px; background: #1F3864; color: #fff;
            font-size: 15px; font-weight: 600; padding: 14px 20px; cursor: pointer; }
 )";
 
