@@ -1,17 +1,16 @@
 #pragma once
 
+#include <istemci_sertifikali_sunucu.h>
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSslServer>
 #include <QStringList>
 #include <QWebSocket>
-#include <QWebSocketServer>
 
-// An in-process WSS server on 127.0.0.1 built from Qt's own QSslServer and QWebSocketServer.
-// Like a reverse proxy in front of the real service, it answers a TLS connection without a
-// valid client certificate (missing, or from another CA) with HTTP 400.
+// An in-process WSS server on 127.0.0.1 built on Qt's QSslServer and QWebSocketServer: a
+// missing or foreign client certificate gets HTTP 400 (see IstemciSertifikaliSunucu).
 class TestWssSunucusu : public QObject {
   Q_OBJECT
  public:
@@ -19,15 +18,15 @@ class TestWssSunucusu : public QObject {
   explicit TestWssSunucusu(const QString& sertifika = QStringLiteral("sunucu"),
                            QObject* ebeveyn = nullptr);
 
-  quint16 port() const { return _tls.serverPort(); }
+  quint16 port() const { return _sunucu.port(); }
   QString adres() const;  // wss://localhost:PORT/ws
 
   // Non-zero: every upgrade is answered with this HTTP status instead.
-  int reddet = 0;
+  int& reddet;
 
   int baglantiSayisi() const { return _baglantiSayisi; }
   // TLS connections accepted, upgraded or not.
-  int denemeSayisi() const { return _denemeSayisi; }
+  int denemeSayisi() const { return _sunucu.denemeSayisi(); }
   QWebSocket* son() const { return _istemciler.isEmpty() ? nullptr : _istemciler.last().data(); }
   // Every text message received, in order, over all connections.
   QStringList alinanlar;
@@ -40,13 +39,8 @@ class TestWssSunucusu : public QObject {
   void kapat(QWebSocketProtocol::CloseCode kod = QWebSocketProtocol::CloseCodeNormal,
              const QString& neden = {});
 
- signals:
-  void mesajGeldi(const QString& metin);
-
  private:
-  QSslServer _tls;
-  QWebSocketServer _ws;
+  IstemciSertifikaliSunucu _sunucu;
   QList<QPointer<QWebSocket>> _istemciler;
   int _baglantiSayisi = 0;
-  int _denemeSayisi = 0;
 };

@@ -1,0 +1,127 @@
+// The development server, driven by the real connection manager over loopback.
+#include <destek/gorev.h>
+#include <destek/sahte_zaman.h>
+#include <gelistirme_ortak.h>
+#include <sunucu.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class GelistirmeSunucusuTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _klasor;
+  QProcess _surec;
+  quint16 _port = 0;
+  SahteZaman _zaman;
+  std::unique_ptr<Sunucu> _s;
+  QStringList _cikti;
+
+  bool satirBekle(const QString& bas) {
+    return QTest::qWaitFor(
+        [&] {
+          while (_surec.canReadLine()) _cikti << QString::fromUtf8(_surec.readLine()).trimmed();
+          for (const QString& s : _cikti)
+            if (s.startsWith(bas)) return true;
+          return false;
+        },
+        5000);
+  }
+  void komut(const QByteArray& satir) {
+    _cikti.clear();
+    _surec.write(satir + "\n");
+    QVERIFY(satirBekle("TAMAM"));
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
+    gelistirmeCasiniHazirla();
+    qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
+    _surec.start(NIRVEL_IKILI_DIZINI "/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu",
+                 {"--port", "0"});
+    QVERIFY(_surec.waitForStarted());
+    QVERIFY(satirBekle("HAZIR "));
+    _port = _cikti.filter("HAZIR ").first().mid(6).toUShort();
+    QVERIFY(_port);
+    komut("ara 1");
+  }
+  void cleanupTestCase() {
+    _surec.closeWriteChannel();
+    _surec.terminate();
+    _surec.waitForFinished(2000);
+  }
+  void init() {
+    _s = std::make_unique<Sunucu>(_zaman);
+    const auto [sertifika, anahtar] = istemciKimligiVer("test");
+    _s->basla(QStringLiteral("wss://localhost:%1/ws").arg(_port), "k", "Test", "abc",
+              SertifikaCifti{anahtar, sertifika}, QStringLiteral("127.0.0.1:%1").arg(_port));
+    QTRY_VERIFY_WITH_TIMEOUT(_s->karsilama().has_value(), 5000);
+  }
+  void cleanup() { _s.reset(); }
+
+  void karsilamaVeSohbet() {
+    QCOMPARE(_s->pcAdi(), QString("Geliştirme Bilgisayarı"));
+    QCOMPARE(_s->karsilama()->pcPermissions.size(), 3);
+    QSignalSpy parca(_s.get(), &Sunucu::parca);
+    QSignalSpy bitti(_s.get(), &Sunucu::bitti);
+    QSignalSpy guc(_s.get(), &Sunucu::gucDegisti);
+    const QString id = _s->sohbetGonder("oturum", "Merhaba", false);
+    QTRY_COMPARE_WITH_TIMEOUT(bitti.size(), 1, 5000);
+    QVERIFY(parca.size() > 3);
+    QString birlesik;
+    for (const auto& p : parca) birlesik += p[0].value<Parca>().metin;
+    const Bitis b = bitti[0][0].value<Bitis>();
+    QCOMPARE(b.istekId, id);
+    QVERIFY(!b.iptal);
+    QCOMPARE(b.metin, birlesik);
+    QVERIFY(birlesik.contains("«Merhaba»"));
+
+    _s->gucIstegiGonder("shutdown");
+    QTRY_VERIFY(!guc.isEmpty());
+    QCOMPARE(guc.last()[0].value<GucDurumu>().confirm->action, QString("shutdown"));
+  }
+
+  void iptalVeDuzeltme() {
+    komut("ara 200");
+    QSignalSpy bitti(_s.get(), &Sunucu::bitti);
+    const QString id = _s->sohbetGonder("oturum", "Uzun iş", false);
+    _s->iptalEt(id);
+    QTRY_COMPARE(bitti.size(), 1);
+    QVERIFY(bitti[0][0].value<Bitis>().iptal);
+    komut("ara 1");
+    QCOMPARE(bitir(_s->duzeltmeIste("bu gün  dilekce yazalım")),
+             std::optional<QString>("Bugün dilekçe yazalım."));
+  }
+
+  void kontrolSatirlari() {
+    QSignalSpy hata(_s.get(), &Sunucu::hata);
+    QSignalSpy durum(_s.get(), &Sunucu::durum);
+    komut("pc kopuk");
+    QTRY_VERIFY(!_s->pcBagli());
+    komut("hata Deneme hatası");
+    QTRY_COMPARE(hata.size(), 1);
+    QCOMPARE(hata[0][0].toString(), QString("Deneme hatası"));
+    komut("pc bagli");
+    komut("reddet 400");
+    komut("kapat 1001 Bakım var");
+    QTRY_VERIFY(durum.contains(QVariantList{QString("Bakım var")}));
+    _zaman.ilerlet(std::chrono::seconds(1));
+    // Local endpoint refused, then the direct route at once, refused too.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          _zaman.ilerlet(std::chrono::milliseconds(0));
+          return _s->kimlikReddedildi() && durum.size() >= 4;
+        },
+        5000));
+    QCOMPARE(durum.last()[0].toString(),
+             QString("Sunucu bu telefonun sertifikasını kabul etmedi. Bilgisayardan yeni bir "
+                     "QR kodu okutun."));
+    komut("reddet 0");
+  }
+};
+
+QTEST_GUILESS_MAIN(GelistirmeSunucusuTesti)
+#include "tst_gelistirme_sunucusu.moc"

@@ -1,0 +1,345 @@
+#include "gelistirme_sunucusu.h"
+
+#include <gelistirme_ortak.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+QJsonArray varsayilanIzinler() {
+  return {
+      QJsonObject{{"id", "erisilebilirlik"},
+                  {"title", "Erişilebilirlik"},
+                  {"reason", "Uygulamaları sizin yerinize kullanabilmek için"},
+                  {"granted", true},
+                  {"required", true},
+                  {"openable", true}},
+      QJsonObject{{"id", "ekran-kaydi"},
+                  {"title", "Ekran Kaydı"},
+                  {"reason", "Ekrandaki belgeleri görebilmek için"},
+                  {"granted", false},
+                  {"required", true},
+                  {"openable", true}},
+      // No "granted": the agent could not tell.
+      QJsonObject{{"id", "tam-disk"}, {"title", "Tam Disk Erişimi"}, {"openable", false}},
+  };
+}
+
+QJsonValue secimli(const std::optional<QString>& m) {
+  return m ? QJsonValue(*m) : QJsonValue(QJsonValue::Null);
+}
+
+QString kisalt(const QString& s) { return s.size() > 300 ? s.left(300) + "…" : s; }
+
+}  // namespace
+
+Senaryo Senaryo::oku(const QString& yol) {
+  Senaryo s;
+  s.permissions = varsayilanIzinler();
+  if (yol.isEmpty()) return s;
+  QFile f(yol);
+  if (!f.open(QIODevice::ReadOnly))
+    throw std::runtime_error(("senaryo açılamadı: " + yol + ": " + f.errorString()).toStdString());
+  QJsonParseError h;
+  const QJsonDocument d = QJsonDocument::fromJson(f.readAll(), &h);
+  if (!d.isObject())
+    throw std::runtime_error(("senaryo JSON nesnesi değil: " + h.errorString()).toStdString());
+  const QJsonObject o = d.object();
+  auto metin = [&](const char* ad) -> std::optional<QString> {
+    const QJsonValue v = o.value(ad);
+    if (v.isString()) return v.toString();
+    return std::nullopt;
+  };
+  if (auto v = metin("pcName")) s.pcName = *v;
+  if (o.contains("pcConnected")) s.pcConnected = o.value("pcConnected").toBool(true);
+  if (o.value("permissions").isArray()) s.permissions = o.value("permissions").toArray();
+  s.update = metin("update");
+  s.manifest = metin("manifest");
+  s.cevap = metin("cevap");
+  s.reddet = o.value("reddet").toInt(0);
+  s.parcaAraligiMs = qBound(0, o.value("parcaAraligiMs").toInt(40), 10000);
+  for (const QJsonValue& v : o.value("karsilamadanSonra").toArray())
+    s.karsilamadanSonra.append(v.toString());
+  return s;
+}
+
+QString gelistirmeDuzeltmesi(const QString& metin) {
+  QString t = metin.simplified();
+  static const QList<QPair<QRegularExpression, QString>> kaymalar = {
+      {QRegularExpression("\\bbu gün\\b"), "bugün"},
+      {QRegularExpression("\\bherşey\\b"), "her şey"},
+      {QRegularExpression("\\bbirşey\\b"), "bir şey"},
+      {QRegularExpression("\\byalnış\\b"), "yanlış"},
+      {QRegularExpression("\\bdilekce\\b"), "dilekçe"},
+      {QRegularExpression("\\bexcel\\b"), "Excel"},
+      {QRegularExpression("\\bword\\b"), "Word"},
+  };
+  for (const auto& [kalip, yerine] : kaymalar) t.replace(kalip, yerine);
+  if (t.isEmpty()) return t;
+  t = QLocale(QLocale::Turkish).toUpper(t.left(1)) + t.mid(1);
+  if (!QStringLiteral(".!?…").contains(t.back())) t += '.';
+  return t;
+}
+
+GelistirmeSunucusu::GelistirmeSunucusu(Senaryo senaryo, QTextStream& cikti, QObject* ebeveyn)
+    : QObject(ebeveyn), _s(std::move(senaryo)), _cikti(cikti) {}
+
+bool GelistirmeSunucusu::dinle(quint16 port) {
+  const QString k = gelistirmeKlasoru();
+  QFile sertifika(k + "/sunucu.crt"), anahtar(k + "/sunucu.key");
+  if (!sertifika.open(QIODevice::ReadOnly) || !anahtar.open(QIODevice::ReadOnly)) {
+    _hata = "sunucu sertifikası okunamadı: " + k;
+    return false;
+  }
+  _sunucu = std::make_unique<IstemciSertifikaliSunucu>(sertifika.readAll(), anahtar.readAll(),
+                                                       k + "/ca.crt");
+  _sunucu->reddet = _s.reddet;
+  connect(_sunucu.get(), &IstemciSertifikaliSunucu::reddedildi, this,
+          [this](int durum, const QString& neden) {
+            _yaz(QStringLiteral("RED %1 %2").arg(durum).arg(neden));
+          });
+  connect(_sunucu.get(), &IstemciSertifikaliSunucu::yeniBaglanti, this, [this](QWebSocket* ws) {
+    _baglantilar.append(ws);
+    _yaz("BAGLANTI");
+    connect(ws, &QWebSocket::textMessageReceived, this,
+            [this, ws](const QString& m) { _mesaj(ws, m); });
+    connect(ws, &QWebSocket::binaryMessageReceived, this,
+            [this](const QByteArray& b) { _yaz(QStringLiteral("IKILI %1").arg(b.size())); });
+    connect(ws, &QWebSocket::disconnected, this, [this, ws] {
+      _baglantilar.removeAll(ws);
+      for (const auto& a : _akislar)
+        if (a->ws == ws) a->zamanlayici->stop();
+      _yaz(QStringLiteral("KOPTU %1 %2").arg(ws->closeCode()).arg(ws->closeReason()));
+    });
+  });
+  if (!_sunucu->dinle(QHostAddress::LocalHost, port)) {
+    _hata = _sunucu->hata();
+    return false;
+  }
+  return true;
+}
+
+void GelistirmeSunucusu::_yaz(const QString& satir) { _cikti << satir << Qt::endl; }
+
+void GelistirmeSunucusu::_gonder(QWebSocket* ws, const QJsonObject& o) {
+  if (ws) ws->sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
+void GelistirmeSunucusu::_herkese(const QJsonObject& o) {
+  for (const auto& ws : _baglantilar) _gonder(ws, o);
+}
+
+QJsonObject GelistirmeSunucusu::_karsilama() const {
+  return {{"type", "welcome"},           {"serverName", "nirvel-gelistirme"},
+          {"provider", "gelistirme"},    {"model", QJsonValue::Null},
+          {"serverStt", false},          {"pcConnected", _s.pcConnected},
+          {"pcName", _s.pcName},         {"pcPermissions", _s.permissions},
+          {"update", secimli(_s.update)}};
+}
+
+QJsonObject GelistirmeSunucusu::_pcDurumu() const {
+  return {{"type", "pc-status"},
+          {"connected", _s.pcConnected},
+          {"name", _s.pcName},
+          {"permissions", _s.permissions}};
+}
+
+QJsonObject GelistirmeSunucusu::_onayIste(const QString& action, const QString& requestId) const {
+  const bool kapat = action == "shutdown" || action == "force-off";
+  return {{"type", "power-state"},
+          {"state", "on"},
+          {"pcName", _s.pcName},
+          {"canTurnOn", false},
+          {"canTurnOff", true},
+          {"canForceOff", true},
+          {"requestId", requestId},
+          {"confirm",
+           QJsonObject{{"action", action},
+                       {"title", kapat ? "Bilgisayar kapatılsın mı?" : "Onay gerekiyor"},
+                       {"message", kapat ? "Açık belgeler kapanabilir. Devam edilsin mi?"
+                                         : "İşlem bilgisayarınızda yapılacak."},
+                       {"items", QJsonArray{"Word — Dilekçe.docx", "Excel — Masraflar.xlsx", 2}},
+                       {"confirmLabel", kapat ? "Kapat" : "Evet"}}}};
+}
+
+void GelistirmeSunucusu::_mesaj(QWebSocket* ws, const QString& metin) {
+  _yaz("ALINDI " + kisalt(metin));
+  const QJsonObject o = QJsonDocument::fromJson(metin.toUtf8()).object();
+  const QString tur = o.value("type").toString();
+  if (tur == "hello") {
+    _gonder(ws, _karsilama());
+    for (const QString& k : _s.karsilamadanSonra) komut(k);
+  } else if (tur == "chat") {
+    _sohbet(ws, o);
+  } else if (tur == "cancel") {
+    _akisiBitir(o.value("requestId").toString(), true);
+  } else if (tur == "reset") {
+    const QString oturum = o.value("sessionId").toString();
+    QStringList bitecek;
+    for (const auto& a : _akislar)
+      if (a->sessionId == oturum) bitecek << a->requestId;
+    for (const QString& id : bitecek) _akisiBitir(id, true);
+  } else if (tur == "correct") {
+    _gonder(ws, {{"type", "corrected"},
+                 {"requestId", o.value("requestId")},
+                 {"text", gelistirmeDuzeltmesi(o.value("text").toString())}});
+  } else if (tur == "power-request") {
+    _guc(ws, o);
+  } else if (tur == "permission-open") {
+    _izinVer(o.value("id").toString(), true);
+    _gonder(ws, _pcDurumu());
+  } else if (tur == "update-check") {
+    QJsonObject bilgi{{"type", "update-info"}};
+    if (_s.manifest) bilgi["manifest"] = *_s.manifest;
+    _gonder(ws, bilgi);
+  }
+}
+
+void GelistirmeSunucusu::_sohbet(QWebSocket* ws, const QJsonObject& o) {
+  const QString id = o.value("requestId").toString();
+  const QString metin = o.value("text").toString().trimmed();
+  // Slash commands let a developer trigger the rarer messages from the chat box itself.
+  if (metin.startsWith('/')) {
+    const QString k = metin.mid(1).section(' ', 0, 0);
+    const QString arguman = metin.section(' ', 1);
+    if (k == "hata")
+      return _gonder(ws, {{"type", "error"},
+                          {"message", arguman.isEmpty() ? "Örnek sunucu hatası" : arguman}});
+    if (k == "olumcul")
+      return _gonder(ws,
+                     {{"type", "error"},
+                      {"message", arguman.isEmpty() ? "Hesabınız askıya alındı (örnek)." : arguman},
+                      {"fatal", true}});
+    if (k == "guc") return _gonder(ws, _onayIste(arguman.isEmpty() ? "shutdown" : arguman, id));
+    if (k == "kapat")
+      return ws->close(QWebSocketProtocol::CloseCodeGoingAway,
+                       arguman.isEmpty() ? "Sunucu bakıma giriyor." : arguman);
+    if (k == "pc-kopuk" || k == "pc-bagli") {
+      _s.pcConnected = k == "pc-bagli";
+      return _herkese(_pcDurumu());
+    }
+    if (k == "guncelleme") {
+      QJsonObject bilgi{{"type", "update-info"}};
+      if (!arguman.isEmpty() || _s.manifest)
+        bilgi["manifest"] = arguman.isEmpty() ? *_s.manifest : arguman;
+      return _gonder(ws, bilgi);
+    }
+  }
+  QString cevap = _s.cevap.value_or(
+      QStringLiteral("«%1» isteğinizi aldım. Bu, geliştirme sunucusunun örnek cevabıdır: gerçek "
+                     "asistan yerine parça parça akan bir metin gönderiyorum ki sohbet ekranı "
+                     "denenebilsin. Durdur düğmesiyle cevabı yarıda kesebilirsiniz.")
+          .arg(metin));
+  if (metin == "/uzun") cevap = cevap.repeated(20);
+  auto a = std::make_shared<Akis>();
+  a->ws = ws;
+  a->requestId = id;
+  a->sessionId = o.value("sessionId").toString();
+  static const QRegularExpression kelime(QStringLiteral("\\S+\\s*"));
+  for (auto it = kelime.globalMatch(cevap); it.hasNext();) a->parcalar << it.next().captured();
+  a->zamanlayici = std::make_unique<QTimer>();
+  a->zamanlayici->setInterval(_s.parcaAraligiMs);
+  connect(a->zamanlayici.get(), &QTimer::timeout, this, [this, zayif = std::weak_ptr<Akis>(a)] {
+    const auto a = zayif.lock();
+    if (!a) return;
+    if (a->sira >= a->parcalar.size()) return _akisiBitir(a->requestId, false);
+    // Two or three words at a time, as a model would stream them.
+    QString parca;
+    for (int i = 0; i < 3 && a->sira < a->parcalar.size(); ++i) parca += a->parcalar[a->sira++];
+    a->gonderilen += parca;
+    _gonder(a->ws, {{"type", "delta"}, {"requestId", a->requestId}, {"text", parca}});
+  });
+  _akislar.insert(id, a);
+  a->zamanlayici->start();
+}
+
+void GelistirmeSunucusu::_akisiBitir(const QString& requestId, bool iptal) {
+  const auto a = _akislar.take(requestId);
+  if (!a) return;
+  a->zamanlayici->stop();
+  _gonder(
+      a->ws,
+      {{"type", "done"}, {"requestId", requestId}, {"text", a->gonderilen}, {"cancelled", iptal}});
+}
+
+void GelistirmeSunucusu::_guc(QWebSocket* ws, const QJsonObject& o) {
+  const QString id = o.value("requestId").toString();
+  const QString action = o.value("action").toString();
+  QJsonObject durum{{"type", "power-state"}, {"state", "on"},      {"pcName", _s.pcName},
+                    {"canTurnOn", false},    {"canTurnOff", true}, {"canForceOff", true},
+                    {"requestId", id}};
+  if (action == "status" || action == "dismiss") return _gonder(ws, durum);
+  if (!o.value("confirmed").toBool()) return _gonder(ws, _onayIste(action, id));
+  durum["state"] = action == "turn-on" ? "starting" : "stopping";
+  durum["message"] = "İşlem yürütülüyor";
+  durum["steps"] =
+      QJsonArray{QJsonObject{{"text", "Açık belgeler kaydedildi"}},
+                 QJsonObject{{"text", "Bilgisayara komut gönderildi"}, {"status", "running"}}};
+  _gonder(ws, durum);
+}
+
+void GelistirmeSunucusu::_izinVer(const QString& id, bool ver) {
+  QJsonArray yeni;
+  for (const QJsonValue& v : _s.permissions) {
+    QJsonObject izin = v.toObject();
+    if (izin.value("id").toString() == id) izin["granted"] = ver;
+    yeni.append(izin);
+  }
+  _s.permissions = yeni;
+}
+
+bool GelistirmeSunucusu::komut(const QString& satir) {
+  const QString s = satir.trimmed();
+  const QString k = s.section(' ', 0, 0);
+  const QString arguman = s.section(' ', 1).trimmed();
+  if (k.isEmpty()) return true;
+  if (k == "pc") {
+    _s.pcConnected = arguman.section(' ', 0, 0) != "kopuk";
+    if (const QString ad = arguman.section(' ', 1).trimmed(); !ad.isEmpty()) _s.pcName = ad;
+    _herkese(_pcDurumu());
+  } else if (k == "izin") {
+    _izinVer(arguman.section(' ', 0, 0), arguman.section(' ', 1, 1) != "al");
+    _herkese(_pcDurumu());
+  } else if (k == "guc-onay") {
+    _herkese(_onayIste(arguman.isEmpty() ? "shutdown" : arguman, {}));
+  } else if (k == "guc") {
+    _herkese({{"type", "power-state"},
+              {"state", arguman.isEmpty() ? "on" : arguman},
+              {"pcName", _s.pcName},
+              {"canTurnOn", arguman == "off"},
+              {"canTurnOff", arguman != "off"},
+              {"canForceOff", arguman != "off"}});
+  } else if (k == "guncelleme") {
+    QJsonObject bilgi{{"type", "update-info"}};
+    if (!arguman.isEmpty()) bilgi["manifest"] = arguman;
+    _herkese(bilgi);
+  } else if (k == "hata" || k == "olumcul") {
+    QJsonObject h{{"type", "error"},
+                  {"message", arguman.isEmpty() ? "Örnek sunucu hatası" : arguman}};
+    if (k == "olumcul") h["fatal"] = true;
+    _herkese(h);
+  } else if (k == "kapat") {
+    bool sayi = false;
+    const int kod = arguman.section(' ', 0, 0).toInt(&sayi);
+    const QString neden = sayi ? arguman.section(' ', 1).trimmed() : arguman;
+    for (const auto& ws : _baglantilar)
+      if (ws) ws->close(QWebSocketProtocol::CloseCode(sayi ? kod : 1000), neden);
+  } else if (k == "reddet") {
+    _s.reddet = arguman.toInt();
+    if (_sunucu) _sunucu->reddet = _s.reddet;
+  } else if (k == "ara") {
+    _s.parcaAraligiMs = qBound(0, arguman.toInt(), 10000);
+  } else if (k == "ham") {
+    for (const auto& ws : _baglantilar)
+      if (ws) ws->sendTextMessage(arguman);
+  } else {
+    _yaz("BILINMEYEN " + k);
+    return false;
+  }
+  _yaz("TAMAM " + k);
+  return true;
+}
