@@ -73,8 +73,8 @@ Dialog {
             color: "white"
             radius: 8
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 260
-            Layout.preferredHeight: 260
+            Layout.preferredWidth: 340
+            Layout.preferredHeight: 340
             Image {
                 objectName: "telefonQrResmi"
                 anchors.fill: parent

@@ -147,8 +147,13 @@ class UctanUcaTesti : public QObject {
     QVERIFY(bekle([&] { return !oku("istemciSertifikasi").isEmpty(); }, 20000));
 
     // 3. The chat connects with the client certificate.
-    QVERIFY2(bekle([&] { return _sunucuSatirlari().contains(QStringLiteral("\"type\":\"hello\"")); }, 40000),
-             qPrintable(_sunucuSatirlari() + QString::fromUtf8(_uygulama.readAll()).right(3000)));
+    const bool merhaba =
+        bekle([&] { return _sunucuSatirlari().contains(QStringLiteral("\"type\":\"hello\"")); }, 40000);
+    if (!merhaba) _ekran(QStringLiteral("baglanamadi"));
+    QVERIFY2(merhaba, qPrintable(QStringLiteral("uygulama %1 (çıkış %2)\n")
+                                      .arg(_uygulama.state() == QProcess::Running ? "çalışıyor" : "bitti")
+                                      .arg(_uygulama.exitCode()) +
+                                  _sunucuSatirlari() + QString::fromUtf8(_uygulama.readAll()).right(3000)));
     QTest::qWait(1000);
     _ekran(QStringLiteral("sohbet"));
 
@@ -176,6 +181,12 @@ class UctanUcaTesti : public QObject {
              qPrintable(_sunucuSatirlari()));
     QTest::qWait(3000);  // the answer streams in, a few words at a time
     _ekran(QStringLiteral("cevap"));
+
+    // The header's phone button shows a fresh code from the agent.
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {"mousemove", QString::number(x + g - 185), QString::number(y + 30), "click", "1"});
+    QTest::qWait(2500);
+    _ekran(QStringLiteral("telefon"));
 
     // The pairing secrets live in the secure store only.
     const QString sertifika = oku("istemciSertifikasi");
