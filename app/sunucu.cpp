@@ -52,7 +52,12 @@ Sunucu::Sunucu(Zaman& zaman, QObject* ebeveyn) : QObject(ebeveyn), _zaman(zaman)
 Sunucu::~Sunucu() {
   *_hayatta = false;
   _abonelikBitir();
-  _bekleyenleriBirak();
+  // Waiters get none; their wake-up timers outlive this object until the waiter has run.
+  for (const auto& b : std::exchange(_bekleyenler, {})) {
+    b->uyandir->setParent(nullptr);
+    b->tamamla(std::nullopt);
+    b->uyandir->deleteLater();
+  }
 }
 
 void Sunucu::basla(QString adres, QString anahtar, QString cihazAdi, QString cihazId,
@@ -205,6 +210,9 @@ void Sunucu::_mesajGeldi(const QString& metin) {
       _pcAdi = k.pcName;
       _pcIzinleri = k.pcPermissions;
       _deneme = 0;
+      // A welcome proves the identity was accepted: a refusal seen on the other route must
+      // not stop the reconnects of this working link later.
+      _kimlikReddedildi = false;
       _yay([this] { emit durum(kBagli); });
       _yay([this] { emit baglandi(); });
       _yay([this] { emit pcDegisti(); });

@@ -247,6 +247,24 @@ class SunucuTesti : public QObject {
     QTRY_COMPARE(_t->alinanlar.size(), 1);
   }
 
+  // A refusal on the local endpoint followed by a welcome on the direct route: the identity
+  // was accepted, so a later drop reconnects as usual.
+  void yerelRedSonraKarsilama() {
+    TestWssSunucusu yerel;
+    yerel.reddet = 400;
+    basla(_t->adres(), true, QStringLiteral("127.0.0.1:%1").arg(yerel.port()));
+    QTRY_COMPARE(_zaman->siradakiSure(), std::optional(0ms));
+    QVERIFY(_s->kimlikReddedildi());
+    _zaman->ilerlet(0ms);
+    QTRY_COMPARE(_t->alinanlar.size(), 1);
+    _t->gonder({{"type", "welcome"}});
+    QTRY_VERIFY(_s->karsilama().has_value());
+    QVERIFY(!_s->kimlikReddedildi());
+    _t->kapat();
+    QTRY_VERIFY(!_s->karsilama().has_value());
+    QCOMPARE(_zaman->siradakiSure(), std::optional(1000ms));
+  }
+
   void olumculHata() {
     QVERIFY(karsilan());
     _k->al();
@@ -431,6 +449,14 @@ class SunucuTesti : public QObject {
     QTRY_COMPARE(_t->alinanTurler().size(), 3);
     _t->kapat();
     QCOMPARE(bitir(std::move(g)), std::nullopt);
+  }
+
+  void yokEdilinceDuzeltmeBiter() {
+    QVERIFY(karsilan());
+    auto g = _s->duzeltmeIste("metin");
+    _s.reset();
+    QCOMPARE(bitir(std::move(g)), std::nullopt);
+    _s = std::make_unique<Sunucu>(*_zaman);
   }
 
   void kapatinca() {
