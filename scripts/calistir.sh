@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs Nirvel Asistan against the development server: installs what is missing, builds,
-# starts the server on 127.0.0.1 in the background and stops it when the app exits.
+# Runs Nirvel Asistan against the development server and agent: installs what is missing,
+# builds, starts the server on 127.0.0.1 in the background and stops it when the app exits.
 # Port: NIRVEL_GELISTIRME_PORTU (default 8765). Control lines for the server (see
 # tools/gelistirme_sunucusu/main.cpp) can be written into the FIFO whose path is printed.
 set -euo pipefail
@@ -44,10 +44,12 @@ grep -q '^HAZIR ' "$gecici/sunucu.log" || { echo "Geliştirme sunucusu yanıt ve
 echo "Geliştirme sunucusu: wss://localhost:$NIRVEL_GELISTIRME_PORTU/ws (günlük: $gecici/sunucu.log)"
 echo "Sunucu komutları için: echo 'guc-onay' > $kontrol"
 
-# Until a pairing agent takes over, give the app a development identity if it has none.
-if [ "${NIRVEL_GELISTIRME_ESLESTIR:-1}" = 1 ]; then
-  "$araclar/nirvel-gelistirme-eslestir" || echo "Uyarı: geliştirme eşleştirmesi yazılamadı." >&2
-fi
+# The development agent sits beside the app, where the app looks for it first: a new user
+# sees its setup wizard, then the window pairs itself through it and the chat opens.
+ajan="$kok/build/host/nirvel-asistan-ajan"
+cmake --build "$kok/build" --target nirvel-asistan-ajan
+[ -x "$ajan" ] || { echo "Geliştirme ajanı derlenemedi: $ajan" >&2; exit 1; }
+echo "Geliştirme ajanı: $ajan (kurulum durumu: $klasor/ajan-durumu.json)"
 
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 "$kok/build/host/nirvel-asistan"
