@@ -167,9 +167,16 @@ QJsonObject GelistirmeSunucusu::_onayIste(const QString& action, const QString& 
 }
 
 void GelistirmeSunucusu::_mesaj(QWebSocket* ws, const QString& metin) {
-  _yaz("ALINDI " + kisalt(metin));
   const QJsonObject o = QJsonDocument::fromJson(metin.toUtf8()).object();
   const QString tur = o.value("type").toString();
+  if (o.contains("token")) {
+    // The connection key is a secret even here: the line shows that it came, not what it is.
+    QJsonObject gizli = o;
+    gizli["token"] = "***";
+    _yaz("ALINDI " + QString::fromUtf8(QJsonDocument(gizli).toJson(QJsonDocument::Compact)));
+  } else {
+    _yaz("ALINDI " + kisalt(metin));
+  }
   if (tur == "hello") {
     _gonder(ws, _karsilama());
     for (const QString& k : _s.karsilamadanSonra) komut(k);
