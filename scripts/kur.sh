@@ -13,7 +13,7 @@ PAKETLER=(
   libqt6svg6 libqt6opengl6 libqt6sql6-sqlite
   libssl-dev openssl ca-certificates libqrencode-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev fonts-dejavu-core
-  xvfb xauth x11-utils xdotool imagemagick libx11-dev
+  xvfb xauth x11-utils xdotool imagemagick libx11-dev procps iproute2
   dbus dbus-x11 gnome-keyring libsecret-tools
   python3-websockets nginx-light
   pulseaudio pulseaudio-utils espeak-ng sox libpulse0
