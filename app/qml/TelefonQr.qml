@@ -59,12 +59,15 @@ Dialog {
             font.pixelSize: 13
             lineHeight: 1.4
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
+            Layout.topMargin: 8
         }
         DoluButon {
             objectName: "telefonQrTekrar"
             visible: !durum.bekliyor && durum.hata !== ""
             text: "Tekrar dene"
+            Layout.alignment: Qt.AlignHCenter
             onClicked: durum.iste()
         }
 

@@ -83,6 +83,23 @@ class MasaustuGorunumTesti : public QObject {
     QVERIFY(!p.bul(QStringLiteral("sihirbazSayfasi")));  // the web view went with the wizard
   }
 
+  // The settings' variant: closable; a failed start shows its reason with a retry.
+  void sihirbazHatasi() {
+    SahteAjan ajan;
+    ajan.yaz(QStringLiteral("exit 0"));
+    QmlPencere p(QStringLiteral(
+        "SihirbazEkrani { id: s; objectName: 'sihirbaz'; property bool bitti: false; anchors.fill: parent;"
+        " baslik: 'Kurulum ve izinler'; kapatilabilir: true; bitince: function() { s.bitti = true } }"));
+    QVERIFY(p.acildi());
+    QTRY_VERIFY_WITH_TIMEOUT(gorunur(p.bul(QStringLiteral("sihirbazTekrar"))), 3000);
+    QCOMPARE(p.bul(QStringLiteral("sihirbazHatasi"))->childItems().value(0)->property("text").toString(),
+             QStringLiteral("Kurulum ekranı açılamadı."));
+    QVERIFY(gorunur(p.bul(QStringLiteral("sihirbazKapat"))));
+    p.resim(QStringLiteral("sihirbaz-hata"));
+    p.tikla(p.bul(QStringLiteral("sihirbazKapat")));
+    QTRY_VERIFY(p.bul(QStringLiteral("sihirbaz"))->property("bitti").toBool());
+  }
+
   void telefonQr() {
     SahteAjan ajan;
     ajan.yaz(QStringLiteral(
