@@ -5,6 +5,7 @@
 #include <destek/sahte_zaman.h>
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -180,7 +181,11 @@ class YerelAjanTesti : public QObject {
                             : QStringLiteral("yok"));
     QCOMPARE(gAjanGunlugu.size(), kimlik ? 0 : 1);
     QVERIFY(SahteAjan::yasiyor(ajan.pid()));
-    ::kill(pid_t(ajan.pid()), SIGKILL);
+
+    // Left alone, but not beyond the app's end.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    QTRY_VERIFY(!SahteAjan::yasiyor(ajan.pid()));
   }
 
   void sihirbaz_data() {
