@@ -102,8 +102,8 @@ class UctanUcaTesti : public QObject {
     const QString port = QString::number(bos.serverPort());
     bos.close();
 
-    // A new user: empty home and data folders; only the intro is marked as seen, since it is
-    // not part of this road.
+    // A new user: empty home and data folders; only the intro is marked as seen, as the intro
+    // has tests of its own.
     QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
     ortam.remove(QStringLiteral("NIRVEL_GELISTIRME_KLASORU"));
     ortam.insert(QStringLiteral("HOME"), _yol("ev"));
