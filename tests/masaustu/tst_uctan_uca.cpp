@@ -139,9 +139,23 @@ class UctanUcaTesti : public QObject {
     QTest::qWait(1500);  // the web view draws the page
     _ekran(QStringLiteral("kurulum"));
 
-    // 2. The user finishes the wizard; the window pairs itself and stores its identity.
-    QVERIFY(http(sayfaPortu, "POST /bitir HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n")
-                .contains("200 OK"));
+    const QString pencere = calistir(QStringLiteral("xdotool"),
+                                     {"search", "--sync", "--onlyvisible", "--pid",
+                                      QString::number(_uygulama.processId())})
+                                .split(QLatin1Char('\n'))
+                                .value(0);
+    QVERIFY(!pencere.isEmpty());
+    const QString geometri = calistir(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", pencere});
+    auto deger = [&](const char* ad) {
+      return QRegularExpression(QStringLiteral("%1=(\\d+)").arg(ad)).match(geometri).captured(1).toInt();
+    };
+    const int x = deger("X"), y = deger("Y"), g = deger("WIDTH"), h = deger("HEIGHT");
+    // 2. The user presses the page's finish button (below the three steps of the development
+    // agent's page); the agent's wizard ends, and the window
+    // pairs itself and stores its identity.
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {"mousemove", QString::number(x + g / 2), QString::number(y + 463), "click", "1"});
+    QVERIFY(bekle([&] { return _sihirbazSureci() == 0; }, 10000));
     AnahtarlikDepo depo;
     auto oku = [&](const char* ad) { return bitir(depo.oku(QString::fromLatin1(ad))).value_or(QString()); };
     QVERIFY(bekle([&] { return !oku("istemciSertifikasi").isEmpty(); }, 20000));
@@ -158,17 +172,6 @@ class UctanUcaTesti : public QObject {
     _ekran(QStringLiteral("sohbet"));
 
     // 4. A typed request gets a streamed answer.
-    const QString pencere = calistir(QStringLiteral("xdotool"),
-                                     {"search", "--sync", "--onlyvisible", "--pid",
-                                      QString::number(_uygulama.processId())})
-                                .split(QLatin1Char('\n'))
-                                .value(0);
-    QVERIFY(!pencere.isEmpty());
-    const QString geometri = calistir(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", pencere});
-    auto deger = [&](const char* ad) {
-      return QRegularExpression(QStringLiteral("%1=(\\d+)").arg(ad)).match(geometri).captured(1).toInt();
-    };
-    const int x = deger("X"), y = deger("Y"), g = deger("WIDTH"), h = deger("HEIGHT");
     QProcess::execute(QStringLiteral("xdotool"),
                       {"mousemove", QString::number(x + g / 3), QString::number(y + h - 40), "click", "1"});
     QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "20", "merhaba asistan"});
