@@ -151,8 +151,8 @@ class UctanUcaTesti : public QObject {
     };
     const int x = deger("X"), y = deger("Y"), g = deger("WIDTH"), h = deger("HEIGHT");
     // 2. The user presses the page's finish button (below the three steps of the development
-    // agent's page); the agent's wizard ends, and the window
-    // pairs itself and stores its identity.
+    // agent's page); the agent's wizard ends, and the window pairs itself and stores its
+    // identity.
     QProcess::execute(QStringLiteral("xdotool"),
                       {"mousemove", QString::number(x + g / 2), QString::number(y + 463), "click", "1"});
     QVERIFY(bekle([&] { return _sihirbazSureci() == 0; }, 10000));
