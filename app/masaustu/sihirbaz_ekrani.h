@@ -25,7 +25,6 @@ class SihirbazEkraniDurumu : public QObject {
 
   QString hata() const { return _hata; }
   QUrl adres() const { return _oturum ? _oturum->adres() : QUrl(); }
-  bool bitirildi() const { return _bitirildi; }
 
   // Starts (or restarts) the agent's wizard.
   Q_INVOKABLE void _baslat();
