@@ -24,12 +24,24 @@ QVariant MesajListesi::data(const QModelIndex& indeks, int rol) const {
       return m.akiyor;
     case SaatRolu:
       return m.saat();
+    case YerlesikRolu: {
+      const qsizetype son = yerlesikSonu(m.metin);
+      return son < 0 ? QString() : m.metin.left(son);
+    }
+    case KuyrukRolu:
+      return m.metin.mid(yerlesikSonu(m.metin) + 1);
   }
   return {};
 }
 
 QHash<int, QByteArray> MesajListesi::roleNames() const {
-  return {{RolRolu, "rol"}, {MetinRolu, "metin"}, {AkiyorRolu, "akiyor"}, {SaatRolu, "saat"}};
+  return {{RolRolu, "rol"},   {MetinRolu, "metin"},       {AkiyorRolu, "akiyor"},
+          {SaatRolu, "saat"}, {YerlesikRolu, "yerlesik"}, {KuyrukRolu, "kuyruk"}};
+}
+
+qsizetype MesajListesi::yerlesikSonu(const QString& metin) {
+  const qsizetype adim = metin.size() / kKuyrukAdimi * kKuyrukAdimi;
+  return adim == 0 ? -1 : metin.lastIndexOf(QLatin1Char('\n'), adim - 1);
 }
 
 int MesajListesi::_satir(const Mesaj* m) const {
@@ -83,6 +95,6 @@ void MesajListesi::bekleyenleriBildir() {
   const auto buyuyenler = std::exchange(_buyuyenler, {});
   for (const Mesaj* m : buyuyenler) {
     const int i = _satir(m);
-    if (i >= 0) emit dataChanged(index(i), index(i), {MetinRolu});
+    if (i >= 0) emit dataChanged(index(i), index(i), {MetinRolu, YerlesikRolu, KuyrukRolu});
   }
 }

@@ -41,7 +41,16 @@ class MesajListesi : public QAbstractListModel {
   Q_PROPERTY(int sayi READ sayi NOTIFY sayiDegisti)
 
  public:
-  enum Rol { RolRolu = Qt::UserRole + 1, MetinRolu, AkiyorRolu, SaatRolu };
+  // yerlesik + "\n" + kuyruk is the text (kuyruk alone while it has no line break early
+  // enough): a growing answer changes only its tail, so the view lays out only that part again.
+  enum Rol {
+    RolRolu = Qt::UserRole + 1,
+    MetinRolu,
+    AkiyorRolu,
+    SaatRolu,
+    YerlesikRolu,
+    KuyrukRolu
+  };
 
   explicit MesajListesi(QObject* ebeveyn = nullptr);
 
@@ -65,6 +74,11 @@ class MesajListesi : public QAbstractListModel {
 
   // Interval between redraws of a growing text; one frame.
   static constexpr int kKareMs = 16;
+  // The settled part ends at the last line break before the last multiple of this length, so
+  // it moves only once per this many characters.
+  static constexpr int kKuyrukAdimi = 2000;
+  // Index of the line break between the settled part and the tail; -1 when all is tail.
+  static qsizetype yerlesikSonu(const QString& metin);
 
  signals:
   void sayiDegisti();

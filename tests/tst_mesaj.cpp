@@ -67,6 +67,28 @@ class MesajTesti : public QObject {
     QCOMPARE(sifirlanan.size(), 1);
   }
 
+  // The settled part and the tail always rebuild the text exactly; the settled part moves only
+  // once per step, so a growing answer lays out little more than its tail.
+  void yerlesikVeKuyruk() {
+    MesajListesi liste;
+    auto m = std::make_shared<Mesaj>(QStringLiteral("asistan"), QString(), true);
+    liste.ekle(m);
+    const QString satir = QStringLiteral("Bir satır yazı, biraz uzunca.\n");
+    int degisme = 0;
+    QString onceki;
+    for (int i = 0; i < 8000; ++i) {
+      m->ekle(satir.at(i % satir.size()));
+      const QString yerlesik = liste.data(liste.index(0), MesajListesi::YerlesikRolu).toString();
+      const QString kuyruk = liste.data(liste.index(0), MesajListesi::KuyrukRolu).toString();
+      QCOMPARE(yerlesik.isEmpty() && kuyruk == m->metin ? m->metin : yerlesik + '\n' + kuyruk,
+               m->metin);
+      QVERIFY(kuyruk.size() < MesajListesi::kKuyrukAdimi + satir.size());
+      if (yerlesik != onceki) ++degisme;
+      onceki = yerlesik;
+    }
+    QCOMPARE(degisme, 8000 / MesajListesi::kKuyrukAdimi);
+  }
+
   void roller() {
     MesajListesi liste;
     liste.ekle(std::make_shared<Mesaj>(QStringLiteral("sistem"), QStringLiteral("Not"), false,

@@ -72,8 +72,24 @@ class SohbetEkraniTesti : public QObject {
                                       kimlik.ozelAnahtar, kimlik.sertifika, t.adres()));
     o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), new Sunucu);
     o.durum->basla();
+    alinanBekle(t, QStringLiteral("hello"));
+    t.gonder({{"type", "welcome"}, {"pcName", "Ofis"}});
     (void)QTest::qWaitFor([&] { return o.durum->karsilandi(); }, 5000);
     return o;
+  }
+
+  // The `sira`-th frame of type `tur` that the server received, once it is there.
+  static QJsonObject alinanBekle(TestWssSunucusu& t, const QString& tur, int sira = 0) {
+    QList<QJsonObject> bulunan;
+    (void)QTest::qWaitFor(
+        [&] {
+          bulunan.clear();
+          for (const auto& o : t.alinanNesneler())
+            if (o.value("type") == tur) bulunan << o;
+          return bulunan.size() > sira;
+        },
+        5000);
+    return bulunan.value(sira);
   }
 
   Oturum _oturum(bool karsila = true) {
@@ -117,70 +133,62 @@ class SohbetEkraniTesti : public QObject {
     QFETCH(QStringList, cevap);
     QFETCH(bool, durdur);
     TestWssSunucusu t;
-    connect(&t, &TestWssSunucusu::mesajGeldi, &t, [&](const QString& m) {
-      const auto o = QJsonDocument::fromJson(m.toUtf8()).object();
-      const QString tur = o.value("type").toString(), id = o.value("requestId").toString();
-      if (tur == "hello") t.gonder({{"type", "welcome"}, {"pcName", "Ofis"}});
-      if (tur == "cancel") t.gonder({{"type", "done"}, {"requestId", id}, {"cancelled", true}});
-      if (tur != "chat") return;
-      for (const QString& c : cevap) {
-        const QString a = c.section(':', 0, 0), b = c.section(':', 1);
-        if (a == "close")
-          t.kapat();
-        else if (a == "error")
-          t.gonder({{"type", a}, {"message", b}});
-        else
-          t.gonder({{"type", a}, {"requestId", id}, {"text", b}});
-      }
-    });
     auto o = _gercekOturum(t);
     QVERIFY(o.durum->karsilandi());
     QCOMPARE(o.durum->altSatir(), QStringLiteral("Bilgisayar: Ofis"));
     o.gonder(QStringLiteral("Dosyaları listele"));
     QVERIFY(o.durum->calisiyor());
+    const QJsonObject sohbet = alinanBekle(t, QStringLiteral("chat"));
+    QCOMPARE(sohbet.value("sessionId").toString(), o.ayarlar->oturumId());
+    QCOMPARE(sohbet.value("text").toString(), QStringLiteral("Dosyaları listele"));
+    const QJsonValue id = sohbet.value("requestId");
+    for (const QString& c : cevap) {
+      const QString tur = c.section(':', 0, 0), metin = c.section(':', 1);
+      if (tur == "close")
+        t.kapat();
+      else if (tur == "error")
+        t.gonder({{"type", tur}, {"message", metin}});
+      else
+        t.gonder({{"type", tur}, {"requestId", id}, {"text", metin}});
+    }
     if (durdur) {
       QTRY_COMPARE(o.durum->mesajlar()->mesaj(1).metin.size(), cevap.isEmpty() ? 0 : 4);
       o.durum->_durdur();
+      QCOMPARE(alinanBekle(t, QStringLiteral("cancel")),
+               (QJsonObject{{"type", "cancel"}, {"requestId", id}}));
+      QVERIFY(o.durum->calisiyor());
+      t.gonder({{"type", "done"}, {"requestId", id}, {"cancelled", true}});
     }
     QTRY_VERIFY(!o.durum->calisiyor());
     QTEST(mesajlar(*o.durum), "beklenen");
-    const auto giden = t.alinanNesneler();
-    QCOMPARE(giden.at(2).value("type").toString(), QStringLiteral("chat"));
-    QCOMPARE(giden.at(2).value("sessionId").toString(), o.ayarlar->oturumId());
-    QCOMPARE(giden.at(2).value("text").toString(), QStringLiteral("Dosyaları listele"));
-    if (durdur)
-      QCOMPARE(giden.at(3),
-               (QJsonObject{{"type", "cancel"}, {"requestId", giden.at(2).value("requestId")}}));
   }
 
   // A dictated request, a typed one, then a new conversation, as the server sees them.
   void gercekBaglantiOturumVeSes() {
     TestWssSunucusu t;
-    connect(&t, &TestWssSunucusu::mesajGeldi, &t, [&](const QString& m) {
-      const auto o = QJsonDocument::fromJson(m.toUtf8()).object();
-      if (o.value("type") == "hello") t.gonder({{"type", "welcome"}});
-      if (o.value("type") == "chat")
-        t.gonder({{"type", "done"}, {"requestId", o.value("requestId")}, {"text", "ok"}});
-    });
     auto o = _gercekOturum(t);
     const QString eski = o.ayarlar->oturumId();
+    int sira = 0;
+    auto gonderVeBitir = [&](const QString& metin) {
+      o.gonder(metin);
+      const QJsonObject sohbet = alinanBekle(t, QStringLiteral("chat"), sira++);
+      t.gonder({{"type", "done"}, {"requestId", sohbet.value("requestId")}, {"text", "ok"}});
+      return QTest::qWaitFor([&] { return !o.durum->calisiyor(); }, 5000);
+    };
     o.durum->_sestenGeldiIsaretle();
-    o.gonder(QStringLiteral("dikte"));
-    QTRY_VERIFY(!o.durum->calisiyor());
-    o.gonder(QStringLiteral("yazılan"));
-    QTRY_VERIFY(!o.durum->calisiyor());
+    QVERIFY(gonderVeBitir(QStringLiteral("dikte")));
+    QVERIFY(gonderVeBitir(QStringLiteral("yazılan")));
     o.durum->_yeniKonusma();
     QTRY_VERIFY(o.ayarlar->oturumId() != eski);
-    o.gonder(QStringLiteral("yeni"));
-    QTRY_VERIFY(!o.durum->calisiyor());
+    QVERIFY(gonderVeBitir(QStringLiteral("yeni")));
     QStringList ozet;
     for (const auto& n : t.alinanNesneler()) {
       const QString tur = n.value("type").toString();
+      const QString oturum = n.value("sessionId") == eski ? "eski" : "yeni";
       if (tur == "chat")
         ozet << tur + " " + n.value("text").toString() + " " +
-                    (n.value("fromVoice").toBool() ? "ses" : "yazı") + " " +
-                    (n.value("sessionId") == eski ? "eski" : "yeni");
-      if (tur == "reset") ozet << tur + " " + (n.value("sessionId") == eski ? "eski" : "yeni");
+                    (n.value("fromVoice").toBool() ? "ses" : "yazı") + " " + oturum;
+      if (tur == "reset") ozet << tur + " " + oturum;
     }
     QCOMPARE(ozet, (QStringList{"chat dikte ses eski", "chat yazılan yazı eski", "reset eski",
                                 "chat yeni yazı yeni"}));
@@ -424,6 +432,7 @@ class SohbetEkraniTesti : public QObject {
     QVERIFY(bos->isVisible());
     QTEST(g.pencere->bul(QStringLiteral("bosEkranMetni"))->property("text").toString(), "metin");
     QVERIFY(!g.pencere->bul(QStringLiteral("mesajListesi"))->isVisible());
+    g.pencere->resim(QStringLiteral("sohbet-bos-%1").arg(reddedildi));
   }
 
   void baslik_data() {

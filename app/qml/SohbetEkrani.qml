@@ -231,6 +231,8 @@ Item {
         required property string metin
         required property bool akiyor
         required property string saat
+        required property string yerlesik
+        required property string kuyruk
         readonly property bool kullanici: rol === "kullanici"
         readonly property bool sistem: rol === "sistem"
         readonly property bool yaziyor: metin === "" && akiyor
@@ -245,7 +247,7 @@ Item {
             id: olcu
             visible: false
             text: balon.yaziyor ? "yazıyor…" : (balon.metin.length <= 160 ? balon.metin : "")
-            font: balonMetni.font
+            font.pointSize: (balon.sistem ? 12.5 : 15) * 0.75
         }
 
         Rectangle {
@@ -268,19 +270,21 @@ Item {
                 y: balon.dolgu - (balon.sistem ? 0 : 2)
                 width: kutu.width - 2 * balon.dolgu
                 spacing: 2
-                Text {
+                // The settled part and the growing tail of the text, in two layouts.
+                Column {
                     id: balonMetni
                     objectName: "balonMetni"
+                    readonly property string text: balon.yaziyor ? "yazıyor…" : balon.metin
                     width: parent.width
-                    text: balon.yaziyor ? "yazıyor…" : balon.metin
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.45
-                    font.pointSize: (balon.sistem ? 12.5 : 15) * 0.75  // px
-                    font.italic: balon.yaziyor
-                    horizontalAlignment: balon.sistem ? Text.AlignHCenter : Text.AlignLeft
-                    color: balon.kullanici ? "white" : balon.sistem ? "#7A4B00"
-                                                                    : (balon.yaziyor ? "#6B7280" : "#1E2430")
+                    BalonYazisi {
+                        sahip: balon
+                        visible: balon.kuyruk.length !== balon.metin.length
+                        text: balon.yerlesik
+                    }
+                    BalonYazisi {
+                        sahip: balon
+                        text: balon.yaziyor ? "yazıyor…" : balon.kuyruk
+                    }
                 }
                 Text {
                     id: saatMetni
@@ -294,6 +298,19 @@ Item {
                 }
             }
         }
+    }
+
+    component BalonYazisi: Text {
+        required property Item sahip
+        width: parent.width
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        lineHeight: 1.45
+        font.pointSize: (sahip.sistem ? 12.5 : 15) * 0.75  // px
+        font.italic: sahip.yaziyor
+        horizontalAlignment: sahip.sistem ? Text.AlignHCenter : Text.AlignLeft
+        color: sahip.kullanici ? "white" : sahip.sistem ? "#7A4B00"
+                                                        : (sahip.yaziyor ? "#6B7280" : "#1E2430")
     }
 
     // The input row: microphone place, a one-to-five-line field and one filled button.
@@ -340,6 +357,8 @@ Item {
                     font.pixelSize: 15
                     topPadding: 11
                     bottomPadding: 11
+                    leftPadding: 14
+                    rightPadding: 14
                     text: ekran.durum.kutu
                     onTextChanged: ekran.durum.kutu = text
                     Connections {
