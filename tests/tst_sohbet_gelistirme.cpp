@@ -1,0 +1,125 @@
+// The chat session against the development server, a separate process on loopback.
+#include <ayarlar.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gorev.h>
+#include <gelistirme_ortak.h>
+#include <sohbet_ekrani.h>
+#include <sunucu.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kCevap =
+    QStringLiteral("Üç dosya buldum ve masaüstündeki Raporlar klasörüne taşıdım.");
+}
+
+class SohbetGelistirmeTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _klasor;
+  QProcess _surec;
+  QString _adres;
+  QStringList _cikti;
+
+  bool satirBekle(const QString& bas) {
+    return QTest::qWaitFor(
+        [&] {
+          while (_surec.canReadLine()) _cikti << QString::fromUtf8(_surec.readLine()).trimmed();
+          for (const QString& s : _cikti)
+            if (s.startsWith(bas)) return true;
+          return false;
+        },
+        5000);
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
+    gelistirmeCasiniHazirla();
+    qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
+    QFile senaryo(_klasor.filePath("senaryo.json"));
+    QVERIFY(senaryo.open(QIODevice::WriteOnly));
+    senaryo.write(QStringLiteral(R"({"pcName": "Ofis", "cevap": "%1"})").arg(kCevap).toUtf8());
+    senaryo.close();
+    _surec.start(NIRVEL_IKILI_DIZINI "/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu",
+                 {"--port", "0", "--senaryo", senaryo.fileName()});
+    QVERIFY(_surec.waitForStarted());
+    QVERIFY(satirBekle("HAZIR "));
+    _adres = QStringLiteral("wss://localhost:%1/ws").arg(_cikti.filter("HAZIR ").first().mid(6));
+  }
+  void cleanupTestCase() {
+    _surec.closeWriteChannel();
+    _surec.terminate();
+    _surec.waitForFinished(2000);
+  }
+
+  // Steps: "komut:LINE" to the server, "gonder:TEXT", "parca" (wait for the first piece),
+  // "durdur"; then the conversation once no answer runs. "asistan: …" stands for a strict,
+  // non-empty beginning of the server's answer.
+  void akis_data() {
+    QTest::addColumn<QStringList>("adimlar");
+    QTest::addColumn<QStringList>("beklenen");
+    const QString soru = QStringLiteral("kullanici: Raporları taşı");
+    const QString kopma = QStringLiteral(
+        "sistem: Bağlantı koptu, cevap alınamadı. İstek bilgisayarda çalışmış olabilir; "
+        "bağlantı gelince yeniden göndermeden önce sonucu kontrol edin.");
+    QTest::newRow("akış") << QStringList{"komut:ara 1", "gonder:Raporları taşı"}
+                          << QStringList{soru, "asistan: " + kCevap};
+    QTest::newRow("yarım durdurma")
+        << QStringList{"komut:ara 150", "gonder:Raporları taşı", "parca", "durdur"}
+        << QStringList{soru, QStringLiteral("asistan: …")};
+    QTest::newRow("boşta hata") << QStringList{"komut:hata Bakım var"}
+                                << QStringList{QStringLiteral("sistem: Bakım var")};
+    QTest::newRow("istek yokken kopma") << QStringList{"komut:kapat 1001 Bakım"} << QStringList{};
+    QTest::newRow("boş balonda kopma")
+        << QStringList{"komut:ara 5000", "gonder:Raporları taşı", "komut:kapat 1001 Bakım"}
+        << QStringList{soru, kopma};
+  }
+  void akis() {
+    QFETCH(QStringList, adimlar);
+    QFETCH(QStringList, beklenen);
+    QTemporaryDir dizin;
+    auto ayarlar = bitir(
+        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                       std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
+    const auto [sertifika, anahtar] = istemciKimligiVer("sohbet");
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _adres));
+    SohbetEkraniDurumu d(ayarlar.get(), new Sunucu);
+    d.basla();
+    QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
+    QCOMPARE(d.altSatir(), QStringLiteral("Bilgisayar: Ofis"));
+
+    for (const QString& adim : adimlar) {
+      if (adim.startsWith("komut:")) {
+        _cikti.clear();
+        _surec.write(adim.mid(6).toUtf8() + "\n");
+        QVERIFY(satirBekle("TAMAM"));
+      } else if (adim.startsWith("gonder:")) {
+        d.kutuDegistir(adim.mid(7));
+        d._gonder();
+        QVERIFY(d.calisiyor());
+      } else if (adim == "parca") {
+        QTRY_VERIFY_WITH_TIMEOUT(!d.mesajlar()->mesaj(1).metin.isEmpty(), 5000);
+      } else if (adim == "durdur") {
+        d._durdur();
+      }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!d.calisiyor(), 5000);
+    if (adimlar.join('|').contains("kapat"))  // the drop has reached the screen
+      QTRY_COMPARE_WITH_TIMEOUT(d.durumMetni(), QStringLiteral("Bakım"), 5000);
+    QTest::qWait(50);  // anything that would still arrive
+    QStringList mesajlar;
+    for (const auto& m : d.mesajlar()->hepsi()) {
+      const bool yarim = m->rol == "asistan" && !m->metin.isEmpty() && m->metin != kCevap &&
+                         kCevap.startsWith(m->metin);
+      mesajlar << m->rol + ": " + (yarim ? QStringLiteral("…") : m->metin);
+    }
+    QCOMPARE(mesajlar, beklenen);
+  }
+};
+
+QTEST_MAIN(SohbetGelistirmeTesti)
+#include "tst_sohbet_gelistirme.moc"
