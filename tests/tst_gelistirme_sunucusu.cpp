@@ -1,10 +1,10 @@
 // The development server, driven by the real connection manager over loopback.
+#include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
 #include <gelistirme_ortak.h>
 #include <sunucu.h>
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,51 +13,24 @@ class GelistirmeSunucusuTesti : public QObject {
   Q_OBJECT
 
   QTemporaryDir _klasor;
-  QProcess _surec;
-  quint16 _port = 0;
+  GelistirmeSureci _surec;
   SahteZaman _zaman;
   std::unique_ptr<Sunucu> _s;
-  QStringList _cikti;
-
-  bool satirBekle(const QString& bas) {
-    return QTest::qWaitFor(
-        [&] {
-          while (_surec.canReadLine()) _cikti << QString::fromUtf8(_surec.readLine()).trimmed();
-          for (const QString& s : _cikti)
-            if (s.startsWith(bas)) return true;
-          return false;
-        },
-        5000);
-  }
-  void komut(const QByteArray& satir) {
-    _cikti.clear();
-    _surec.write(satir + "\n");
-    QVERIFY(satirBekle("TAMAM"));
-  }
+  void komut(const QByteArray& satir) { QVERIFY(_surec.komut(satir)); }
 
  private slots:
   void initTestCase() {
     qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
     gelistirmeCasiniHazirla();
     qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
-    _surec.start(NIRVEL_IKILI_DIZINI "/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu",
-                 {"--port", "0"});
-    QVERIFY(_surec.waitForStarted());
-    QVERIFY(satirBekle("HAZIR "));
-    _port = _cikti.filter("HAZIR ").first().mid(6).toUShort();
-    QVERIFY(_port);
+    QVERIFY(_surec.baslat());
     komut("ara 1");
-  }
-  void cleanupTestCase() {
-    _surec.closeWriteChannel();
-    _surec.terminate();
-    _surec.waitForFinished(2000);
   }
   void init() {
     _s = std::make_unique<Sunucu>(_zaman);
     const auto [sertifika, anahtar] = istemciKimligiVer("test");
-    _s->basla(QStringLiteral("wss://localhost:%1/ws").arg(_port), "k", "Test", "abc",
-              SertifikaCifti{anahtar, sertifika}, QStringLiteral("127.0.0.1:%1").arg(_port));
+    _s->basla(QStringLiteral("wss://localhost:%1/ws").arg(_surec.port), "k", "Test", "abc",
+              SertifikaCifti{anahtar, sertifika}, QStringLiteral("127.0.0.1:%1").arg(_surec.port));
     QTRY_VERIFY_WITH_TIMEOUT(_s->karsilama().has_value(), 5000);
   }
   void cleanup() { _s.reset(); }

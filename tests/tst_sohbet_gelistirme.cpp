@@ -1,13 +1,13 @@
 // The chat session against the development server, a separate process on loopback.
 #include <ayarlar.h>
 #include <destek/bellek_gizli_depo.h>
+#include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
 #include <gelistirme_ortak.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,20 +20,7 @@ class SohbetGelistirmeTesti : public QObject {
   Q_OBJECT
 
   QTemporaryDir _klasor;
-  QProcess _surec;
-  QString _adres;
-  QStringList _cikti;
-
-  bool satirBekle(const QString& bas) {
-    return QTest::qWaitFor(
-        [&] {
-          while (_surec.canReadLine()) _cikti << QString::fromUtf8(_surec.readLine()).trimmed();
-          for (const QString& s : _cikti)
-            if (s.startsWith(bas)) return true;
-          return false;
-        },
-        5000);
-  }
+  GelistirmeSureci _sunucu;
 
  private slots:
   void initTestCase() {
@@ -44,16 +31,7 @@ class SohbetGelistirmeTesti : public QObject {
     QVERIFY(senaryo.open(QIODevice::WriteOnly));
     senaryo.write(QStringLiteral(R"({"pcName": "Ofis", "cevap": "%1"})").arg(kCevap).toUtf8());
     senaryo.close();
-    _surec.start(NIRVEL_IKILI_DIZINI "/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu",
-                 {"--port", "0", "--senaryo", senaryo.fileName()});
-    QVERIFY(_surec.waitForStarted());
-    QVERIFY(satirBekle("HAZIR "));
-    _adres = QStringLiteral("wss://localhost:%1/ws").arg(_cikti.filter("HAZIR ").first().mid(6));
-  }
-  void cleanupTestCase() {
-    _surec.closeWriteChannel();
-    _surec.terminate();
-    _surec.waitForFinished(2000);
+    QVERIFY(_sunucu.baslat({"--senaryo", senaryo.fileName()}));
   }
 
   // Steps: "komut:LINE" to the server, "gonder:TEXT", "parca" (wait for the first piece),
@@ -86,7 +64,7 @@ class SohbetGelistirmeTesti : public QObject {
         Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
                        std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
     const auto [sertifika, anahtar] = istemciKimligiVer("sohbet");
-    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _adres));
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
     SohbetEkraniDurumu d(ayarlar.get(), new Sunucu);
     d.basla();
     QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
@@ -94,9 +72,7 @@ class SohbetGelistirmeTesti : public QObject {
 
     for (const QString& adim : adimlar) {
       if (adim.startsWith("komut:")) {
-        _cikti.clear();
-        _surec.write(adim.mid(6).toUtf8() + "\n");
-        QVERIFY(satirBekle("TAMAM"));
+        QVERIFY(_sunucu.komut(adim.mid(6).toUtf8()));
       } else if (adim.startsWith("gonder:")) {
         d.kutuDegistir(adim.mid(7));
         d._gonder();

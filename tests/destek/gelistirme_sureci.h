@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+// The development server as a child process on loopback: started with its arguments, read line
+// by line, driven by control lines on its standard input.
+class GelistirmeSureci {
+ public:
+  ~GelistirmeSureci() {
+    _surec.closeWriteChannel();
+    _surec.terminate();
+    _surec.waitForFinished(2000);
+  }
+
+  // Starts the server on a free port; false when it did not report "HAZIR PORT".
+  bool baslat(QStringList argumanlar = {}) {
+    _surec.start(NIRVEL_IKILI_DIZINI "/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu",
+                 QStringList{"--port", "0"} + argumanlar);
+    if (!_surec.waitForStarted() || !satirBekle("HAZIR ")) return false;
+    port = _cikti.filter("HAZIR ").first().mid(6).toUShort();
+    return port != 0;
+  }
+  QString adres() const { return QStringLiteral("wss://localhost:%1/ws").arg(port); }
+
+  // Waits until an output line starting with `bas` has arrived since the last clear.
+  bool satirBekle(const QString& bas) {
+    return QTest::qWaitFor(
+        [&] {
+          while (_surec.canReadLine()) _cikti << QString::fromUtf8(_surec.readLine()).trimmed();
+          for (const QString& s : _cikti)
+            if (s.startsWith(bas)) return true;
+          return false;
+        },
+        5000);
+  }
+  // One control line; true once the server has applied it.
+  bool komut(const QByteArray& satir) {
+    _cikti.clear();
+    _surec.write(satir + "\n");
+    return satirBekle("TAMAM");
+  }
+
+  quint16 port = 0;
+
+ private:
+  QProcess _surec;
+  QStringList _cikti;
+};
