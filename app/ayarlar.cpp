@@ -101,28 +101,38 @@ QCoro::Task<> Ayarlar::yerelUcYaz(std::optional<QString> uc) {
 }
 
 QCoro::Task<std::optional<SertifikaCifti>> Ayarlar::sertifika() {
-  const auto sertifika = co_await _gizli->oku(kSertifika);
-  const auto ozel = co_await _gizli->oku(kOzelAnahtar);
+  // Each task is named before it is awaited: GCC 12 destroys by-value arguments of a coroutine
+  // called inside a co_await expression twice.
+  auto sertifikaOku = _gizli->oku(kSertifika);
+  const auto sertifika = co_await std::move(sertifikaOku);
+  auto ozelOku = _gizli->oku(kOzelAnahtar);
+  const auto ozel = co_await std::move(ozelOku);
   if (!sertifika || !ozel || sertifika->isEmpty() || ozel->isEmpty()) co_return std::nullopt;
   co_return SertifikaCifti{*ozel, *sertifika};
 }
 
 QCoro::Task<QString> Ayarlar::anahtar() {
-  const auto a = co_await _gizli->oku(kBaglantiAnahtari);
+  auto oku = _gizli->oku(kBaglantiAnahtari);
+  const auto a = co_await std::move(oku);
   co_return a.value_or(QString());
 }
 
 QCoro::Task<> Ayarlar::anahtarYaz(QString anahtar) {
-  co_await _gizli->yaz(kBaglantiAnahtari, anahtar.trimmed());
+  auto yaz = _gizli->yaz(kBaglantiAnahtari, anahtar.trimmed());
+  co_await std::move(yaz);
 }
 
 QCoro::Task<> Ayarlar::eslestirmeKaydet(QString anahtar, QString cihazId, QString ozelAnahtar,
                                         QString sertifika, QString sunucuAdresi) {
-  co_await _gizli->yaz(kSertifika, sertifika);
-  co_await _gizli->yaz(kOzelAnahtar, ozelAnahtar);
-  co_await anahtarYaz(anahtar);
+  auto sertifikaYaz = _gizli->yaz(kSertifika, sertifika);
+  co_await std::move(sertifikaYaz);
+  auto ozelYaz = _gizli->yaz(kOzelAnahtar, ozelAnahtar);
+  co_await std::move(ozelYaz);
+  auto anahtarYazimi = anahtarYaz(anahtar);
+  co_await std::move(anahtarYazimi);
   _yaz(kCihazId, cihazId);
-  co_await sunucuAdresiYaz(sunucuAdresi);
+  auto adresYazimi = sunucuAdresiYaz(sunucuAdresi);
+  co_await std::move(adresYazimi);
   qCInfo(lcAyarlar) << "Eşleştirme kaydedildi";
 }
 

@@ -85,7 +85,8 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   std::unique_ptr<Ayarlar> ayarlar;
   QString hata;
   try {
-    ayarlar = co_await Ayarlar::yukle(gGizliDepo);
+    auto yukleme = Ayarlar::yukle(gGizliDepo);  // named first: see Ayarlar::sertifika
+    ayarlar = co_await std::move(yukleme);
   } catch (const NirvelHatasi& h) {
     hata = h.mesaj;
   }
