@@ -406,6 +406,12 @@ class SohbetEkraniTesti : public QObject {
     g.sunucu->parcaYolla(*g.durum()->istekId(), QStringLiteral("Merhaba"));
     QTRY_COMPARE(balonMetinleri(*g.pencere),
                  (QStringList{QStringLiteral("Selam"), QStringLiteral("Merhaba")}));
+
+    // The controller's own writes replace the whole box and leave the caret at the end.
+    auto* alan = g.pencere->bul(QStringLiteral("girisKutusu"));
+    g.durum()->_yaz(QStringLiteral("Düzeltilmiş metin"));
+    QCOMPARE(alan->property("text").toString(), QStringLiteral("Düzeltilmiş metin"));
+    QCOMPARE(alan->property("cursorPosition").toInt(), 17);
   }
 
   void bosEkran_data() {
