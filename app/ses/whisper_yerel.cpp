@@ -237,7 +237,10 @@ QCoro::Task<WhisperSonucu> WhisperYerel::cevir(QString modelYolu, qint64 ornekSa
   _sayaciDurdur();
   if (!_gozlemciKurulu) _gozlemciKur();
 
-  co_await _bekle(onceki);
+  // Tasks are named before they are awaited: GCC 12 destroys by-value arguments of a coroutine
+  // called inside a co_await expression twice.
+  auto oncekiBitti = _bekle(onceki);
+  co_await std::move(oncekiBitti);
   if (!_yukluler.contains(v)) _yukluler.append(v);
 
   auto is = _izoleCalistir(istek);
@@ -283,11 +286,13 @@ QCoro::Task<WhisperSonucu> WhisperYerel::cevir(QString modelYolu, qint64 ornekSa
 
 QCoro::Task<> WhisperYerel::serbestBirak() {
   _sayaciDurdur();
-  co_await _bekle(_kuyrukSonu);
+  auto kuyrukBitti = _bekle(_kuyrukSonu);
+  co_await std::move(kuyrukBitti);
   const auto kopya = std::exchange(_yukluler, {});
   for (const WhisperKutuphane v : kopya) {
     auto is = _izoleCalistir(QByteArrayLiteral("{\"@type\":\"releaseModel\"}"));
-    co_await _bekle(is);
+    auto isBitti = _bekle(is);
+    co_await std::move(isBitti);
     if (!is->basarili)
       qCWarning(lcSes).noquote() << QStringLiteral("whisper belleği boşaltılamadı (") + etiket(v) +
                                         QStringLiteral("): ") + is->hata;

@@ -1,4 +1,5 @@
 #include <destek/gorev.h>
+#include <destek/sahte_whisper_denetimi.h>
 #include <destek/sahte_zaman.h>
 #include <ses/wav.h>
 #include <ses/whisper_yerel.h>
@@ -16,29 +17,20 @@ class WhisperYerelTesti : public QObject {
   Q_OBJECT
 
   QTemporaryDir _dizin;  // the scripted library's control folder
+  SahteWhisperDenetimi _kutuphane{_dizin.path()};
   QString _wav;
 
-  void _yaz(const QString& ad, const QByteArray& icerik) {
-    QFile f(_dizin.filePath(ad));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(icerik);
-  }
-  QStringList _gunluk() {
-    QFile f(_dizin.filePath(QStringLiteral("gunluk")));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-  }
   // The library's log with each request cut to its type, for ordering checks.
   QStringList _sira() {
     QStringList s;
-    for (const QString& satir : _gunluk())
+    for (const QString& satir : _kutuphane.gunluk())
       s << (satir == QLatin1String("cikis")                 ? QStringLiteral("cikis")
             : satir.contains(QLatin1String("releaseModel")) ? QStringLiteral("birak")
                                                             : QStringLiteral("cevir"));
     return s;
   }
   bool _gunlukteBekle(const QString& parca) {
-    return QTest::qWaitFor([&] { return _gunluk().join(u'\n').contains(parca); }, 3000);
+    return QTest::qWaitFor([&] { return _kutuphane.gunluk().join(u'\n').contains(parca); }, 3000);
   }
   QCoro::Task<WhisperSonucu> _cevir(WhisperYerel& w, qint64 ornek = 16000) {
     return w.cevir(QStringLiteral("/modeller/ggml-tiny.bin"), ornek, _wav);
@@ -47,14 +39,13 @@ class WhisperYerelTesti : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(QFile::exists(QStringLiteral(SAHTE_WHISPER)));
-    qputenv("NIRVEL_SAHTE_WHISPER", QFile::encodeName(_dizin.path()));
     _wav = _dizin.filePath(QStringLiteral("ses.wav"));
-    _yaz(QStringLiteral("ses.wav"), wavYap(QByteArray(32000, '\0')));
+    QFile wav(_wav);
+    QVERIFY(wav.open(QIODevice::WriteOnly));
+    wav.write(wavYap(QByteArray(32000, '\0')));
   }
 
-  void init() {
-    for (const char* ad : {"cevap", "gecikme", "gunluk"}) QFile::remove(_dizin.filePath(ad));
-  }
+  void init() { _kutuphane.sifirla(); }
 
   void baglamKareleri_data() {
     QTest::addColumn<qint64>("ornek");
@@ -102,10 +93,10 @@ class WhisperYerelTesti : public QObject {
   }
 
   void istekVeSonuc() {
-    _yaz(QStringLiteral("cevap"),
-         "{\"text\":\" merhaba dünya\",\"audio_ctx\":725.9,\"load_ms\":10.5,\"full_ms\":20.25,"
-         "\"timings_log\":\"encode time = 12.5 ms\\ndecode time = 3 ms\\nprompt time = 1.5 ms\","
-         "\"reused\":true,\"system_info\":\"AVX = 1\"}");
+    _kutuphane.cevap(
+        "{\"text\":\" merhaba dünya\",\"audio_ctx\":725.9,\"load_ms\":10.5,\"full_ms\":20.25,"
+        "\"timings_log\":\"encode time = 12.5 ms\\ndecode time = 3 ms\\nprompt time = 1.5 ms\","
+        "\"reused\":true,\"system_info\":\"AVX = 1\"}");
     WhisperYerel w(QStringLiteral(SAHTE_WHISPER));
     const QString model = QStringLiteral("/modeller/\"tırnak\"/ggml-tiny.bin");
     const auto s = bitir(w.cevir(model, 104000, _wav));
@@ -117,7 +108,7 @@ class WhisperYerelTesti : public QObject {
     QCOMPARE(s.encodeMs(), 12.5);
     QCOMPARE(s.decodeMs(), 4.5);
 
-    const QStringList g = _gunluk();
+    const QStringList g = _kutuphane.gunluk();
     QCOMPARE(g.size(), 2);
     const QString beklenen =
         QStringLiteral(
@@ -153,7 +144,7 @@ class WhisperYerelTesti : public QObject {
     QFETCH(QByteArray, rapor);
     QFETCH(double, encode);
     QFETCH(double, decode);
-    _yaz(QStringLiteral("cevap"), "{\"text\":\"a\",\"timings_log\":" + rapor + "}");
+    _kutuphane.cevap("{\"text\":\"a\",\"timings_log\":" + rapor + "}");
     WhisperYerel w(QStringLiteral(SAHTE_WHISPER));
     const auto s = bitir(_cevir(w));
     QCOMPARE(s.encodeMs(), encode);
@@ -184,7 +175,7 @@ class WhisperYerelTesti : public QObject {
     QFETCH(QByteArray, cevap);
     QFETCH(bool, kutuphaneMesaji);
     QFETCH(QString, mesaj);
-    _yaz(QStringLiteral("cevap"), cevap);
+    _kutuphane.cevap(cevap);
     SahteZaman zaman;
     WhisperYerel w(QStringLiteral(SAHTE_WHISPER), zaman);
     try {
@@ -208,7 +199,7 @@ class WhisperYerelTesti : public QObject {
 
   // The second request reaches the library only after the first has answered; a release waits too.
   void sirayla() {
-    _yaz(QStringLiteral("gecikme"), "100");
+    _kutuphane.gecikme(100);
     WhisperYerel w(QStringLiteral(SAHTE_WHISPER));
     auto ilk = _cevir(w);
     auto ikinci = _cevir(w);
@@ -221,7 +212,7 @@ class WhisperYerelTesti : public QObject {
 
   // After 150 s the caller gets a time-out; the next transcription still waits for the library.
   void zamanAsimi() {
-    _yaz(QStringLiteral("gecikme"), "300");
+    _kutuphane.gecikme(300);
     SahteZaman zaman;
     WhisperYerel w(QStringLiteral(SAHTE_WHISPER), zaman);
     auto ilk = _cevir(w);
