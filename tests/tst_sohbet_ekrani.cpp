@@ -392,6 +392,24 @@ class SohbetEkraniTesti : public QObject {
     }
   }
 
+  // Enter adds a line; Ctrl+Enter sends, and only while the gate is open.
+  void klavyeIleGonderme() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* alan = g.pencere->bul(QStringLiteral("girisKutusu"));
+    alan->forceActiveFocus();
+    for (char c : QByteArrayLiteral("Selam")) QTest::keyClick(g.pencere->pencere(), c);
+    QTest::keyClick(g.pencere->pencere(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(g.sunucu->sohbetler.size(), 0);  // no welcome yet
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    QTest::keyClick(g.pencere->pencere(), Qt::Key_Return);
+    QCOMPARE(g.durum()->kutu(), QStringLiteral("Selam\n"));
+    QCOMPARE(g.sunucu->sohbetler.size(), 0);
+    QTest::keyClick(g.pencere->pencere(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(g.sunucu->sohbetler.size(), 1);
+  }
+
   void yaziyorYerTutucusu() {
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());

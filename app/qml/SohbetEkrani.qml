@@ -361,6 +361,15 @@ Item {
                     rightPadding: 14
                     text: ekran.durum.kutu
                     onTextChanged: ekran.durum.kutu = text
+                    // Enter starts a new line; Ctrl+Enter sends, as in most chat apps.
+                    Keys.onPressed: function(olay) {
+                        if ((olay.key === Qt.Key_Return || olay.key === Qt.Key_Enter)
+                                && (olay.modifiers & Qt.ControlModifier)) {
+                            olay.accepted = true
+                            if (!ekran.durum.calisiyor && ekran.durum.gonderEtkin)
+                                ekran.durum._gonder()
+                        }
+                    }
                     Connections {
                         target: ekran.durum
                         function onKutuYazildi() { alan.cursorPosition = alan.length }
