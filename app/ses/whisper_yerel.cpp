@@ -137,7 +137,7 @@ WhisperKutuphane WhisperYerel::destekledigiEnIyi() {
 }
 
 QByteArray WhisperYerel::_istekMetni(const QString& modelYolu, const QString& wavYolu, int baglam) {
-  // Written by hand: the key order is part of the agreement with the library.
+  // Written by hand: the library expects its keys in this order.
   const QString m = QStringLiteral(
                         "{\"@type\":\"getTextFromWavFile\",\"threads\":4,\"is_verbose\":false,"
                         "\"is_translate\":false,\"language\":\"tr\",\"is_special_tokens\":false,"
