@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,7 +269,10 @@ class WhisperYerelTesti : public QObject {
     const QString model = QStringLiteral(DENEME_MODELI);
     if (model.isEmpty() || !QFile::exists(model))
       QSKIP("NIRVEL_WHISPER_DENEME_MODELI ile küçük bir model verilmedi");
-    WhisperYerel w(QStringLiteral(GERCEK_WHISPER));
+    // The shared instance finds the library beside the app library.
+    QCOMPARE(QFileInfo(WhisperYerel::varsayilanKutuphaneYolu()).canonicalFilePath(),
+             QFileInfo(QStringLiteral(GERCEK_WHISPER)).canonicalFilePath());
+    WhisperYerel& w = WhisperYerel::ornek();
     const auto ilk = bitir(w.cevir(model, 16000, _wav), 60000);
     QCOMPARE(ilk.audioCtx, 700);
     QVERIFY(ilk.loadMs > 0);
