@@ -241,6 +241,11 @@ class WhisperYerelTesti : public QObject {
 
     bitir(_cevir(w));
     QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
+    // A new transcription replaces the pending release.
+    zaman.ilerlet(100s);
+    bitir(_cevir(w));
+    QCOMPARE(zaman.calisanSayacSayisi(), 1);
+    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
     zaman.ilerlet(100s);
     durum(Qt::ApplicationSuspended);
     QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(45s)));
@@ -250,10 +255,10 @@ class WhisperYerelTesti : public QObject {
     durum(Qt::ApplicationActive);
     QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
     zaman.ilerlet(179s);
-    QCOMPARE(_sira(), (QStringList{"cevir", "cikis"}));
+    QCOMPARE(_sira(), (QStringList{"cevir", "cikis", "cevir", "cikis"}));
     zaman.ilerlet(1s);
     QVERIFY(_gunlukteBekle(QStringLiteral("releaseModel")));
-    QVERIFY(QTest::qWaitFor([&] { return _sira().size() == 4; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return _sira().size() == 6; }, 2000));
     QCOMPARE(zaman.calisanSayacSayisi(), 0);
 
     // Nothing loaded any more: lifecycle changes schedule nothing.
