@@ -5,8 +5,9 @@
 //       (the scripted library, which answers at once, so the engine's share stands alone)
 // or:   ./build/bench/bench_whisper 5 build/app/libnirvel-whisper.so /path/to/ggml-tiny.bin
 //       (the real library over libwhisper with a model, where it was built)
-// Target: about 1 ms added per transcription (measured here: ~1 ms, mostly the thread start and
-// the hand-back to the event loop), nothing next to the model's own hundreds of milliseconds.
+// Target: well under 1 ms added per transcription (measured here, Debug: about 0.2 ms, mostly the
+// thread start and the hand-back to the event loop), nothing next to the model's own hundreds of
+// milliseconds.
 #include "ses/wav.h"
 #include "ses/whisper_yerel.h"
 
@@ -29,10 +30,12 @@ template <typename T>
 T calistir(QCoro::Task<T>&& gorev) {
   std::optional<T> sonuc;
   bool bitti = false;
-  auto sar = [&](QCoro::Task<T> g) -> QCoro::Task<> {
+  // The closure outlives the coroutine, which reaches its captures through it.
+  auto sarici = [&](QCoro::Task<T> g) -> QCoro::Task<> {
     sonuc.emplace(co_await std::move(g));
     bitti = true;
-  }(std::move(gorev));
+  };
+  auto sar = sarici(std::move(gorev));
   while (!bitti) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return std::move(*sonuc);
 }
