@@ -22,13 +22,14 @@ EslestirmeBilgisi EslestirmeBilgisi::qrdan(const QString& metin) {
   EslestirmeBilgisi b;
   b.sunucu = alan(nesne, QStringLiteral("sunucu"));
   if (!b.sunucu.startsWith(QLatin1String("wss://")))
-    throw EslestirmeHatasi(QStringLiteral(
-        "Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese ulaşamaz. "
-        "Bilgisayardaki sunucu adresinin wss:// ile başlaması gerekiyor."));
+    throw EslestirmeHatasi(
+        QStringLiteral("Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese ulaşamaz. "
+                       "Bilgisayardaki sunucu adresinin wss:// ile başlaması gerekiyor."));
   b.cihazId = alan(nesne, QStringLiteral("cihazId"));
   b.anahtar = alan(nesne, QStringLiteral("anahtar"));
-  b.sertifika = _pem(QStringLiteral("CERTIFICATE"),
-                     _base64(alan(nesne, QStringLiteral("sertifika")), QStringLiteral("sertifika")));
+  b.sertifika =
+      _pem(QStringLiteral("CERTIFICATE"),
+           _base64(alan(nesne, QStringLiteral("sertifika")), QStringLiteral("sertifika")));
   b.ozelAnahtar =
       _pem(QStringLiteral("PRIVATE KEY"),
            _base64(alan(nesne, QStringLiteral("ozelAnahtar")), QStringLiteral("ozelAnahtar")));

@@ -1,4 +1,5 @@
-// Cost of the stop-time speech test on one minute of dictation, and of the window level on one chunk.
+// Cost of the stop-time speech test on one minute of dictation, and of the window level on one
+// chunk.
 //
 // Run:  ninja -C build bench_konusma && ./build/bench/bench_konusma [tekrar]
 // (build/ is RelWithDebInfo; a Debug build is several times slower.)

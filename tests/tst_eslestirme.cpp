@@ -18,12 +18,9 @@ QString b64(int n) { return QString::fromLatin1(bayt(n).toBase64()); }
 // to null is removed.
 QString kod(QString degisiklik = QStringLiteral("{}")) {
   degisiklik.replace(QLatin1Char('\''), QLatin1Char('"'));
-  QJsonObject o{{"nirvelAsistan", 1},
-                {"sunucu", "wss://asistan.example/ws"},
-                {"cihazId", "a1b2c3d4e5f6"},
-                {"anahtar", "gizli-anahtar"},
-                {"sertifika", b64(100)},
-                {"ozelAnahtar", b64(48)}};
+  QJsonObject o{{"nirvelAsistan", 1},        {"sunucu", "wss://asistan.example/ws"},
+                {"cihazId", "a1b2c3d4e5f6"}, {"anahtar", "gizli-anahtar"},
+                {"sertifika", b64(100)},     {"ozelAnahtar", b64(48)}};
   const QJsonObject d = QJsonDocument::fromJson(degisiklik.toUtf8()).object();
   for (auto it = d.begin(); it != d.end(); ++it) {
     if (it.value().isNull())
@@ -77,8 +74,7 @@ class EslestirmeTesti : public QObject {
         << kod(QStringLiteral("{'sertifika':'%1'}").arg(b64(31))) << bozuk("sertifika");
     QTest::newRow("sertifika geçersiz harf") << kod("{'sertifika':'ab$d'}") << bozuk("sertifika");
     QTest::newRow("sertifika iç boşluk")
-        << kod(QStringLiteral("{'sertifika':'%1 %2'}").arg(b64(30), b64(30)))
-        << bozuk("sertifika");
+        << kod(QStringLiteral("{'sertifika':'%1 %2'}").arg(b64(30), b64(30))) << bozuk("sertifika");
     QTest::newRow("anahtar 4n+1 uzunluk")
         << kod(QStringLiteral("{'ozelAnahtar':'%1A'}").arg(b64(48))) << bozuk("ozelAnahtar");
     QTest::newRow("önce eksik cihazId, sonra bozuk sertifika")
@@ -108,13 +104,15 @@ class EslestirmeTesti : public QObject {
 
     // 100 bytes: 136 base64 characters, body lines of 64, 64 and 8.
     const QStringList satirlar = b.sertifika.split(QLatin1Char('\n'));
-    QCOMPARE(satirlar.size(), 6);  // begin, three body lines, end, and the empty text after the last LF
+    QCOMPARE(satirlar.size(),
+             6);  // begin, three body lines, end, and the empty text after the last LF
     QCOMPARE(satirlar[0], QStringLiteral("-----BEGIN CERTIFICATE-----"));
     QCOMPARE(satirlar[1].size(), 64);
     QCOMPARE(satirlar[2].size(), 64);
     QCOMPARE(satirlar[3].size(), 8);
     QCOMPARE(satirlar[4], QStringLiteral("-----END CERTIFICATE-----"));
-    QCOMPARE(QByteArray::fromBase64((satirlar[1] + satirlar[2] + satirlar[3]).toLatin1()), bayt(100));
+    QCOMPARE(QByteArray::fromBase64((satirlar[1] + satirlar[2] + satirlar[3]).toLatin1()),
+             bayt(100));
     QVERIFY(!b.sertifika.contains(QLatin1Char('\r')));
 
     // 48 bytes: exactly one body line.
@@ -129,15 +127,17 @@ class EslestirmeTesti : public QObject {
     QTest::newRow("standart") << QString::fromLatin1(veri.toBase64()) << veri;
     QTest::newRow("dolgusuz") << QString::fromLatin1(veri.toBase64(QByteArray::OmitTrailingEquals))
                               << veri;
-    QTest::newRow("URL alfabesi")
-        << QString::fromLatin1(veri.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-        << veri;
+    QTest::newRow("URL alfabesi") << QString::fromLatin1(
+                                         veri.toBase64(QByteArray::Base64UrlEncoding |
+                                                       QByteArray::OmitTrailingEquals))
+                                  << veri;
     QTest::newRow("32 bayt") << b64(32) << bayt(32);
   }
   void base64Bicimleri() {
     QFETCH(QString, sertifika);
     QFETCH(QByteArray, beklenen);
-    const auto b = EslestirmeBilgisi::qrdan(kod(QStringLiteral("{'sertifika':'%1'}").arg(sertifika)));
+    const auto b =
+        EslestirmeBilgisi::qrdan(kod(QStringLiteral("{'sertifika':'%1'}").arg(sertifika)));
     QStringList satirlar = b.sertifika.split(QLatin1Char('\n'));
     QCOMPARE(satirlar.takeLast(), QString());
     QCOMPARE(satirlar.takeFirst(), QStringLiteral("-----BEGIN CERTIFICATE-----"));

@@ -29,11 +29,16 @@ void MasaustuGirisDurumu::ayarlariKoy(Ayarlar* a) {
 
 QString MasaustuGirisDurumu::asamaAdi() const {
   switch (_asama) {
-    case Asama::denetleniyor: return QStringLiteral("denetleniyor");
-    case Asama::kimlik: return QStringLiteral("kimlik");
-    case Asama::kurulum: return QStringLiteral("kurulum");
-    case Asama::hazir: return QStringLiteral("hazir");
-    case Asama::hata: return QStringLiteral("hata");
+    case Asama::denetleniyor:
+      return QStringLiteral("denetleniyor");
+    case Asama::kimlik:
+      return QStringLiteral("kimlik");
+    case Asama::kurulum:
+      return QStringLiteral("kurulum");
+    case Asama::hazir:
+      return QStringLiteral("hazir");
+    case Asama::hata:
+      return QStringLiteral("hata");
   }
   return {};
 }

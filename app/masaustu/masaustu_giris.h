@@ -3,11 +3,11 @@
 #include "ayarlar.h"
 #include "masaustu/yerel_ajan.h"
 
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
-#include <qcorotask.h>
 
 // Pairs this window once: a new identity from the agent, parsed and stored with the device name.
 QCoro::Task<> pencereyiEslestir(Ayarlar* ayarlar, PencereBilgisi bilgi,

@@ -2,10 +2,10 @@
 
 #include "masaustu/yerel_ajan.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 // State of the setup wizard screen: starts the agent's wizard, hands its address to the web

@@ -28,14 +28,16 @@ void TelefonQrDurumu::iste() {
     } catch (const YerelAjanHatasi& h) {
       hata = h.mesaj;
     } catch (const std::exception& h) {
-      qCWarning(lcAjan).noquote() << QStringLiteral("Telefon kodu alınamadı: ") + QString::fromUtf8(h.what());
+      qCWarning(lcAjan).noquote() << QStringLiteral("Telefon kodu alınamadı: ") +
+                                         QString::fromUtf8(h.what());
       hata = QStringLiteral("Kod alınamadı. Tekrar deneyin.");
     }
     if (!ben || ben->_nesil != nesil) co_return;
     ben->_bekliyor = false;
     ben->_hata = hata;
     if (kimlik) {
-      ben->_resim = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(kimlik->png.toBase64());
+      ben->_resim =
+          QStringLiteral("data:image/png;base64,") + QString::fromLatin1(kimlik->png.toBase64());
       ben->_aciklama = aciklamaMetni(kimlik->sure);
     } else {
       ben->_resim.clear();

@@ -2,9 +2,9 @@
 
 #include "masaustu/yerel_ajan.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <chrono>
 
 // State of the phone pairing window: one fresh identity per request, the latest request wins.

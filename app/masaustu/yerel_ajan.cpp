@@ -3,6 +3,7 @@
 #include "gunluk.h"
 #include "olay.h"
 
+#include <qcorosignal.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -11,11 +12,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
-#include <qcorosignal.h>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
 #include <sys/prctl.h>
+#include <csignal>
 #endif
 
 using namespace std::chrono_literals;
@@ -192,7 +192,8 @@ void SihirbazOturumu::_satirlariIsle(bool sonu) {
     _tampon.remove(0, std::min(i + 1, _tampon.size()));
     if (_adres.isValid() || !satir.startsWith(QLatin1String("ADRES "))) continue;
     const QUrl adres(satir.mid(6).trimmed(), QUrl::StrictMode);
-    const bool web = adres.scheme() == QLatin1String("http") || adres.scheme() == QLatin1String("https");
+    const bool web =
+        adres.scheme() == QLatin1String("http") || adres.scheme() == QLatin1String("https");
     if (!adres.isValid() || adres.isRelative() || (web && adres.host().isEmpty())) continue;
     _adres = adres;
     emit _durumDegisti();
@@ -202,19 +203,21 @@ void SihirbazOturumu::_satirlariIsle(bool sonu) {
 // ---- YerelAjan ----
 
 QString YerelAjan::ikili() {
-  const QString kendi =
-      QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+  const QString kendi = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
 #ifndef Q_OS_MACOS
   // A development or distribution build keeps the agent beside the app.
-  const QString yaninda = QFileInfo(kendi).absolutePath() + QLatin1Char('/') + QLatin1String(kProgramAdi);
+  const QString yaninda =
+      QFileInfo(kendi).absolutePath() + QLatin1Char('/') + QLatin1String(kProgramAdi);
   if (QFileInfo(yaninda).isFile()) return yaninda;
 #endif
   QString ust = kendi;
-  for (int i = 0; i < 5; ++i) ust = ust.left(std::max<qsizetype>(ust.lastIndexOf(QLatin1Char('/')), 0));
+  for (int i = 0; i < 5; ++i)
+    ust = ust.left(std::max<qsizetype>(ust.lastIndexOf(QLatin1Char('/')), 0));
   const QString pakette = ust + QLatin1String("/MacOS/") + QLatin1String(kProgramAdi);
   if (QFileInfo(pakette).isFile()) return pakette;
   return qEnvironmentVariable("HOME") +
-         QLatin1String("/Applications/Nirvel Asistan.app/Contents/MacOS/") + QLatin1String(kProgramAdi);
+         QLatin1String("/Applications/Nirvel Asistan.app/Contents/MacOS/") +
+         QLatin1String(kProgramAdi);
 }
 
 bool YerelAjan::ikiliVar() { return QFileInfo(ikili()).isFile(); }
@@ -231,7 +234,8 @@ QJsonObject YerelAjan::_sonSatir(const QString& cikti) {
   const QJsonDocument belge = QJsonDocument::fromJson(son->toUtf8(), &hata);
   if (hata.error != QJsonParseError::NoError)
     throw AjanYanitHatasi(QStringLiteral("Ajanın yanıtı JSON değil: ") + hata.errorString());
-  if (!belge.isObject()) throw AjanYanitHatasi(QStringLiteral("Ajanın yanıtı bir JSON nesnesi değil."));
+  if (!belge.isObject())
+    throw AjanYanitHatasi(QStringLiteral("Ajanın yanıtı bir JSON nesnesi değil."));
   return belge.object();
 }
 
@@ -268,16 +272,18 @@ QCoro::Task<YeniKimlik> YerelAjan::yeniKimlik(Zaman& zaman) {
   if (!kosu)
     throw YerelAjanHatasi(QStringLiteral(
         "Sunucu zamanında yanıt vermedi. İnternet bağlantınızı kontrol edip tekrar deneyin."));
-  if (kosu->normal && kosu->kod == 2) throw YerelAjanHatasi(QStringLiteral("Kurulum tamamlanmamış."));
+  if (kosu->normal && kosu->kod == 2)
+    throw YerelAjanHatasi(QStringLiteral("Kurulum tamamlanmamış."));
   if (!kosu->normal || kosu->kod != 0)
-    throw YerelAjanHatasi(QStringLiteral(
-        "Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edip tekrar deneyin."));
+    throw YerelAjanHatasi(
+        QStringLiteral("Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edip tekrar deneyin."));
 
   const QJsonObject yanit = _sonSatir(QString::fromUtf8(kosu->cikti));
   YeniKimlik k;
   k.icerik = metinAlani(yanit, "icerik").value_or(QString());
-  const auto png = QByteArray::fromBase64Encoding(metinAlani(yanit, "png").value_or(QString()).toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+  const auto png =
+      QByteArray::fromBase64Encoding(metinAlani(yanit, "png").value_or(QString()).toLatin1(),
+                                     QByteArray::AbortOnBase64DecodingErrors);
   if (!png) throw AjanYanitHatasi(QStringLiteral("Ajan yanıtındaki \"png\" Base64 değil."));
   k.png = png.decoded;
   const QJsonValue sure = yanit.value(QLatin1String("sure"));
@@ -306,7 +312,8 @@ QCoro::Task<std::unique_ptr<SihirbazOturumu>> YerelAjan::sihirbaz(Zaman& zaman) 
   if (oturum->_adres.isValid()) co_return oturum;
   oturum->kapat();
   if (oturum->_baslamadi)
-    throw AjanBaslatmaHatasi(QStringLiteral("Ajan programı başlatılamadı (%1).").arg(*oturum->_baslamadi));
+    throw AjanBaslatmaHatasi(
+        QStringLiteral("Ajan programı başlatılamadı (%1).").arg(*oturum->_baslamadi));
   if (oturum->_kod) throw YerelAjanHatasi(QStringLiteral("Kurulum ekranı açılamadı."));
   throw AjanZamanAsimi(QStringLiteral("Kurulum ekranı 20 saniye içinde açılmadı."));
 }

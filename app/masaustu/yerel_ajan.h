@@ -3,6 +3,7 @@
 #include "hata.h"
 #include "zaman.h"
 
+#include <qcorotask.h>
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <qcorotask.h>
 #include <stdexcept>
 
 class QProcess;

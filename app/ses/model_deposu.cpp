@@ -3,6 +3,7 @@
 #include "gunluk.h"
 #include "zaman.h"
 
+#include <qcorosignal.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <qcorosignal.h>
 
 namespace {
 
@@ -67,14 +67,18 @@ QString ModelIlerlemesi::_mb(qint64 bayt) {
 
 qint64 whisperBoyutu(SesModeli model) {
   switch (model) {
-    case SesModeli::tiny: return 77691713;
-    case SesModeli::base: return 147951465;
-    case SesModeli::small: return 264464607;
+    case SesModeli::tiny:
+      return 77691713;
+    case SesModeli::base:
+      return 147951465;
+    case SesModeli::small:
+      return 264464607;
   }
   return 0;
 }
 
-ModelDeposu::ModelDeposu(QObject* ust) : ModelDeposu(ModelKaynagi{}, QString(), Zaman::sistem(), ust) {}
+ModelDeposu::ModelDeposu(QObject* ust)
+    : ModelDeposu(ModelKaynagi{}, QString(), Zaman::sistem(), ust) {}
 
 ModelDeposu::ModelDeposu(ModelKaynagi kaynak, QString klasor, Zaman& zaman, QObject* ust)
     : QObject(ust), _kaynak(std::move(kaynak)), _klasor(std::move(klasor)), _zaman(zaman) {
@@ -132,7 +136,8 @@ QCoro::Task<QString> ModelDeposu::whisperIndir(SesModeli model, IlerlemeBildirim
   // Nothing of this object is touched past this wait: the download outlives a closed screen.
   // The task is made in its own statement: GCC 12 destroys temporaries of a co_await
   // expression twice.
-  auto indirme = _indir(_whisperAdresi(model), whisperBoyutu(model), kismi, bildir, std::move(iptalMi));
+  auto indirme =
+      _indir(_whisperAdresi(model), whisperBoyutu(model), kismi, bildir, std::move(iptalMi));
   co_await std::move(indirme);
   if (QFileInfo::exists(yol)) QFile::remove(yol);  // a too-short earlier copy
   if (!QFile::rename(kismi, yol))
@@ -141,8 +146,7 @@ QCoro::Task<QString> ModelDeposu::whisperIndir(SesModeli model, IlerlemeBildirim
 }
 
 QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
-                                  std::function<void(qint64, qint64)> bildir,
-                                  IptalSorusu iptalMi) {
+                                  std::function<void(qint64, qint64)> bildir, IptalSorusu iptalMi) {
   Zaman& zaman = _zaman;
 
   qint64 baslangic = 0;
@@ -162,8 +166,7 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
   QNetworkRequest istek{QUrl(adres)};
   istek.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::NoLessSafeRedirectPolicy);
-  if (baslangic > 0)
-    istek.setRawHeader("Range", "bytes=" + QByteArray::number(baslangic) + "-");
+  if (baslangic > 0) istek.setRawHeader("Range", "bytes=" + QByteArray::number(baslangic) + "-");
 
   QNetworkReply* cevap = istemci->get(istek);
   cevap->setReadBufferSize(okumaTamponu);
@@ -203,14 +206,15 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
     const bool devam = kod == 206;
     if (!devam) baslangic = 0;
     bool uzunlukVar = false;
-    const qint64 uzunluk = cevap->header(QNetworkRequest::ContentLengthHeader).toLongLong(&uzunlukVar);
+    const qint64 uzunluk =
+        cevap->header(QNetworkRequest::ContentLengthHeader).toLongLong(&uzunlukVar);
     d.toplam = (uzunlukVar && uzunluk > 0) ? uzunluk + baslangic : beklenen;
     d.inen = baslangic;
     const auto kip = devam ? (QIODevice::WriteOnly | QIODevice::Append)
                            : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!d.dosya.open(kip))
-      throw NirvelHatasi(QStringLiteral("Model dosyası yazılamadı: ") + kismi + QStringLiteral(": ") +
-                         d.dosya.errorString());
+      throw NirvelHatasi(QStringLiteral("Model dosyası yazılamadı: ") + kismi +
+                         QStringLiteral(": ") + d.dosya.errorString());
     d.basladi = true;
     return true;
   };
@@ -235,8 +239,8 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
         return;
       }
       if (d.dosya.write(parca) != parca.size())
-        throw NirvelHatasi(QStringLiteral("Model dosyası yazılamadı: ") + kismi + QStringLiteral(": ") +
-                           d.dosya.errorString());
+        throw NirvelHatasi(QStringLiteral("Model dosyası yazılamadı: ") + kismi +
+                           QStringLiteral(": ") + d.dosya.errorString());
       d.inen += parca.size();
       if (d.inen - d.sonRapor >= raporAraligi) {
         d.sonRapor = d.inen;
@@ -271,11 +275,13 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
     const int kod = durum();
     const bool yonlendirme = kod >= 300 && kod < 400 && cevap->error() != QNetworkReply::NoError;
     if (kod != 0 && kod != 200 && kod != 206 && !yonlendirme)
-      return std::make_exception_ptr(ModelHatasi(QStringLiteral("Sunucu %1 döndü. İnternet bağlantısını kontrol edin.").arg(kod)));
+      return std::make_exception_ptr(ModelHatasi(
+          QStringLiteral("Sunucu %1 döndü. İnternet bağlantısını kontrol edin.").arg(kod)));
     if (d.zamanAsimi)
       return std::make_exception_ptr(ModelHatasi(
-          d.baglandi ? QStringLiteral("İndirme kesildi: Sunucu 30 saniyedir veri göndermiyor.")
-                     : QStringLiteral("Bağlantı kurulamadı: Sunucu 30 saniye içinde yanıt vermedi.")));
+          d.baglandi
+              ? QStringLiteral("İndirme kesildi: Sunucu 30 saniyedir veri göndermiyor.")
+              : QStringLiteral("Bağlantı kurulamadı: Sunucu 30 saniye içinde yanıt vermedi.")));
     const auto hata = cevap->error();
     if (hata == QNetworkReply::NoError) {
       try {
@@ -286,10 +292,12 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
       return {};
     }
     if (soketHatasi(hata))
-      return std::make_exception_ptr(ModelHatasi(QStringLiteral("Bağlantı kurulamadı: ") + cevap->errorString()));
+      return std::make_exception_ptr(
+          ModelHatasi(QStringLiteral("Bağlantı kurulamadı: ") + cevap->errorString()));
     if (hata == QNetworkReply::SslHandshakeFailedError)
       return std::make_exception_ptr(NirvelHatasi(cevap->errorString()));
-    return std::make_exception_ptr(ModelHatasi(QStringLiteral("İndirme kesildi: ") + cevap->errorString()));
+    return std::make_exception_ptr(
+        ModelHatasi(QStringLiteral("İndirme kesildi: ") + cevap->errorString()));
   }();
 
   if (d.dosya.isOpen()) {

@@ -3,11 +3,11 @@
 #include "hata.h"
 #include "ses/ses_modeli.h"
 
+#include <qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcorotask.h>
 
 class Zaman;
 

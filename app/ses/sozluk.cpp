@@ -17,10 +17,17 @@ const QList<Kural>& kurallar() {
   // I and ı apart.
   static const QList<Kural> _kurallar = [] {
     const std::pair<const char*, const char*> tablo[] = {
-        {"egzel", "Excel"},        {"eksel", "Excel"},         {"pi di ef", "PDF"},
-        {"vörd", "Word"},          {"pauer point", "PowerPoint"}, {"autlook", "Outlook"},
-        {"vatsap", "WhatsApp"},    {"u yap", "UYAP"},          {"uyup", "UYAP"},
-        {"masa üst", "masaüst"},   {"masayı üst", "masaüst"},
+        {"egzel", "Excel"},
+        {"eksel", "Excel"},
+        {"pi di ef", "PDF"},
+        {"vörd", "Word"},
+        {"pauer point", "PowerPoint"},
+        {"autlook", "Outlook"},
+        {"vatsap", "WhatsApp"},
+        {"u yap", "UYAP"},
+        {"uyup", "UYAP"},
+        {"masa üst", "masaüst"},
+        {"masayı üst", "masaüst"},
     };
     QList<Kural> k;
     for (const auto& [anahtar, dogru] : tablo) {

@@ -17,7 +17,8 @@ class SahteAjan {
 
   QString ev() const { return _ev.path(); }
   QString yol() const {
-    return _ev.path() + QStringLiteral("/Applications/Nirvel Asistan.app/Contents/MacOS/nirvel-asistan-ajan");
+    return _ev.path() +
+           QStringLiteral("/Applications/Nirvel Asistan.app/Contents/MacOS/nirvel-asistan-ajan");
   }
 
   // `govde` runs under /bin/sh with the agent's arguments; $HOME is the throwaway folder.

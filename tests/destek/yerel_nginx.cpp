@@ -1,5 +1,6 @@
 #include "yerel_nginx.h"
 
+#include <sys/prctl.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -7,7 +8,6 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <csignal>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -64,9 +64,9 @@ http {
   }
 }
 )")
-                          .arg(k)
-                          .arg(_port)
-                          .arg(kok, ekAyar);
+                           .arg(k)
+                           .arg(_port)
+                           .arg(kok, ekAyar);
   QFile dosya(k + QStringLiteral("/nginx.conf"));
   if (!dosya.open(QIODevice::WriteOnly) || dosya.write(ayar.toUtf8()) < 0) {
     _hata = QStringLiteral("nginx.conf yazılamadı");
@@ -76,8 +76,9 @@ http {
   _surec.setProcessChannelMode(QProcess::MergedChannels);
   // Ends with the test even when the test crashes.
   _surec.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-  _surec.start(nginx, {QStringLiteral("-p"), k, QStringLiteral("-e"), k + QStringLiteral("/error.log"),
-                       QStringLiteral("-c"), k + QStringLiteral("/nginx.conf")});
+  _surec.start(nginx,
+               {QStringLiteral("-p"), k, QStringLiteral("-e"), k + QStringLiteral("/error.log"),
+                QStringLiteral("-c"), k + QStringLiteral("/nginx.conf")});
   if (!_surec.waitForStarted(2000)) {
     _hata = QStringLiteral("nginx başlamadı: ") + _surec.errorString();
     return false;
@@ -93,7 +94,8 @@ http {
   }
   QFile gunluk(k + QStringLiteral("/error.log"));
   gunluk.open(QIODevice::ReadOnly);
-  _hata = QStringLiteral("nginx hazır olmadı: ") + QString::fromUtf8(_surec.readAll() + gunluk.readAll());
+  _hata = QStringLiteral("nginx hazır olmadı: ") +
+          QString::fromUtf8(_surec.readAll() + gunluk.readAll());
   return false;
 }
 

@@ -26,19 +26,22 @@ QString yuk(const QString& sunucu = QStringLiteral("wss://sunucu.example/ws")) {
 // An agent script: `bilgi` answers "pencere-bilgisi", `esle` runs for "esle-json" (and leaves
 // a mark that it ran).
 QString betik(const QString& bilgi, const QString& esle) {
-  return QStringLiteral("case \"$1\" in\n"
-                        "pencere-bilgisi) %1 ;;\n"
-                        "esle-json) touch \"$HOME/esle\"; %2 ;;\n"
-                        "esac")
+  return QStringLiteral(
+             "case \"$1\" in\n"
+             "pencere-bilgisi) %1 ;;\n"
+             "esle-json) touch \"$HOME/esle\"; %2 ;;\n"
+             "esac")
       .arg(bilgi, esle);
 }
 
 QString kimlikYaniti(const QString& icerik) {
   const QJsonObject o{{"icerik", icerik}, {"png", ""}, {"sure", 300}};
-  return QStringLiteral("echo '%1'").arg(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+  return QStringLiteral("echo '%1'")
+      .arg(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
 }
 
-const QString kBilgi = QStringLiteral("echo '{\"kurulu\":true,\"yerel\":\" 127.0.0.1:9 \",\"cihazAdi\":\"Masa\"}'");
+const QString kBilgi =
+    QStringLiteral("echo '{\"kurulu\":true,\"yerel\":\" 127.0.0.1:9 \",\"cihazAdi\":\"Masa\"}'");
 
 }  // namespace
 
@@ -49,8 +52,8 @@ class MasaustuGirisTesti : public QObject {
   int _sira = 0;
 
   std::unique_ptr<Ayarlar> _ayarlar(std::shared_ptr<BellekGizliDepo> depo) {
-    return bitir(Ayarlar::yukle(depo, std::make_unique<QSettings>(
-                                          _dizin.filePath(QString::number(++_sira) + ".ini"),
+    return bitir(Ayarlar::yukle(
+        depo, std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira) + ".ini"),
                                           QSettings::IniFormat)));
   }
 
@@ -60,8 +63,8 @@ class MasaustuGirisTesti : public QObject {
 
  private slots:
   void denetim_data() {
-    QTest::addColumn<QString>("ajan");    // the script; empty: no agent program
-    QTest::addColumn<bool>("ciftVar");    // a certificate pair is stored beforehand
+    QTest::addColumn<QString>("ajan");  // the script; empty: no agent program
+    QTest::addColumn<bool>("ciftVar");  // a certificate pair is stored beforehand
     QTest::addColumn<QString>("asama");
     QTest::addColumn<QString>("hata");
     // The stored local endpoint afterwards ("-" for none); it was 10.1.1.1:5 before the check.
@@ -71,27 +74,37 @@ class MasaustuGirisTesti : public QObject {
     const QString kuruluDegil = QStringLiteral(
         "Nirvel Asistan bu bilgisayarda tam kurulu değil. https://nirvel.example/indir adresinden "
         "indirip yeniden kurun.");
-    QTest::newRow("ajan yok") << QString() << false << "hata" << kuruluDegil << "10.1.1.1:5" << false;
-    QTest::newRow("bilgi çıkış 1") << betik("exit 1", "") << false << "hata" << kuruluDegil << "10.1.1.1:5" << false;
+    QTest::newRow("ajan yok") << QString() << false << "hata" << kuruluDegil << "10.1.1.1:5"
+                              << false;
+    QTest::newRow("bilgi çıkış 1")
+        << betik("exit 1", "") << false << "hata" << kuruluDegil << "10.1.1.1:5" << false;
     QTest::newRow("kurulum eksik")
-        << betik("echo '{\"kurulu\":false,\"yerel\":\"127.0.0.1:9\"}'", "") << false << "kurulum" << ""
+        << betik("echo '{\"kurulu\":false,\"yerel\":\"127.0.0.1:9\"}'", "") << false << "kurulum"
+        << ""
         << "127.0.0.1:9" << false;
-    QTest::newRow("çift kayıtlı") << betik(kBilgi, "exit 1") << true << "hazir" << "" << "127.0.0.1:9" << false;
+    QTest::newRow("çift kayıtlı") << betik(kBilgi, "exit 1") << true << "hazir"
+                                  << ""
+                                  << "127.0.0.1:9" << false;
     QTest::newRow("kimlik çıkış 2, yerel yok")
-        << betik("echo '{\"kurulu\":true}'", "exit 2") << false << "hata" << "Kurulum tamamlanmamış."
+        << betik("echo '{\"kurulu\":true}'", "exit 2") << false << "hata"
+        << "Kurulum tamamlanmamış."
         << "-" << true;
     QTest::newRow("program kimlik öncesi kayboldu")
         << betik(QStringLiteral("rm \"$0\"; ") + kBilgi, "") << false << "hata"
-        << "Nirvel Asistan bu bilgisayarda kurulu değil." << "127.0.0.1:9" << false;
-    QTest::newRow("ws adresi")
-        << betik(kBilgi, kimlikYaniti(yuk(QStringLiteral("ws://10.0.0.1/ws")))) << false << "hata"
-        << "Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese ulaşamaz. Bilgisayardaki "
-           "sunucu adresinin wss:// ile başlaması gerekiyor."
-        << "127.0.0.1:9" << true;
+        << "Nirvel Asistan bu bilgisayarda kurulu değil."
+        << "127.0.0.1:9" << false;
+    QTest::newRow("ws adresi") << betik(kBilgi,
+                                        kimlikYaniti(yuk(QStringLiteral("ws://10.0.0.1/ws"))))
+                               << false << "hata"
+                               << "Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese "
+                                  "ulaşamaz. Bilgisayardaki "
+                                  "sunucu adresinin wss:// ile başlaması gerekiyor."
+                               << "127.0.0.1:9" << true;
     QTest::newRow("bozuk JSON") << betik(kBilgi, "echo '{bozuk'") << false << "hata"
                                 << "Bu pencere eşleştirilemedi: Ajanın yanıtı JSON değil: "
                                 << "127.0.0.1:9" << true;
-    QTest::newRow("eşleşme") << betik(kBilgi, kimlikYaniti(yuk())) << false << "hazir" << ""
+    QTest::newRow("eşleşme") << betik(kBilgi, kimlikYaniti(yuk())) << false << "hazir"
+                             << ""
                              << "127.0.0.1:9" << true;
   }
   void denetim() {
@@ -131,8 +144,10 @@ class MasaustuGirisTesti : public QObject {
     QTest::addColumn<QString>("bilgi");
     QTest::addColumn<QString>("cihazAdi");
     QTest::newRow("ad var") << kBilgi << "Masa penceresi";
-    QTest::newRow("ad yok") << "echo '{\"kurulu\":true}'" << "Bilgisayar penceresi";
-    QTest::newRow("ad boş") << "echo '{\"kurulu\":true,\"cihazAdi\":\"  \"}'" << "Bilgisayar penceresi";
+    QTest::newRow("ad yok") << "echo '{\"kurulu\":true}'"
+                            << "Bilgisayar penceresi";
+    QTest::newRow("ad boş") << "echo '{\"kurulu\":true,\"cihazAdi\":\"  \"}'"
+                            << "Bilgisayar penceresi";
   }
   void eslesmeKaydedilir() {
     QFETCH(QString, bilgi);

@@ -7,12 +7,12 @@
 #include <destek/qml_pencere.h>
 #include <destek/sahte_ajan.h>
 
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
 
@@ -30,8 +30,9 @@ class MasaustuGorunumTesti : public QObject {
   QTemporaryDir _dizin;
 
   std::unique_ptr<Ayarlar> _ayarlar() {
-    return bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                                std::make_unique<QSettings>(_dizin.filePath("a.ini"), QSettings::IniFormat)));
+    return bitir(Ayarlar::yukle(
+        std::make_shared<BellekGizliDepo>(),
+        std::make_unique<QSettings>(_dizin.filePath("a.ini"), QSettings::IniFormat)));
   }
 
  private slots:
@@ -49,8 +50,9 @@ class MasaustuGorunumTesti : public QObject {
 
     QTRY_VERIFY_WITH_TIMEOUT(gorunur(p.bul(QStringLiteral("girisTekrar"))), 3000);
     QCOMPARE(metin->property("text").toString(),
-             QStringLiteral("Nirvel Asistan bu bilgisayarda tam kurulu değil. https://nirvel.com.tr/indir "
-                            "adresinden indirip yeniden kurun."));
+             QStringLiteral(
+                 "Nirvel Asistan bu bilgisayarda tam kurulu değil. https://nirvel.com.tr/indir "
+                 "adresinden indirip yeniden kurun."));
     p.resim(QStringLiteral("giris-hata"));
 
     // "Tekrar dene" checks again.
@@ -63,20 +65,24 @@ class MasaustuGorunumTesti : public QObject {
   // Not set up: the wizard without a close control; when its process ends the gate checks again.
   void kurulum() {
     SahteAjan ajan;
-    ajan.yaz(QStringLiteral(
-        "case \"$1\" in\n"
-        "pencere-bilgisi) [ -e \"$HOME/kurulu\" ] && echo '{\"kurulu\":true}' || echo '{\"kurulu\":false}' ;;\n"
-        "kur) echo 'ADRES http://127.0.0.1:9/'; while [ ! -e \"$HOME/bitir\" ]; do sleep 0.05; done;"
-        " touch \"$HOME/kurulu\" ;;\n"
-        "esac"));
+    ajan.yaz(
+        QStringLiteral("case \"$1\" in\n"
+                       "pencere-bilgisi) [ -e \"$HOME/kurulu\" ] && echo '{\"kurulu\":true}' || "
+                       "echo '{\"kurulu\":false}' ;;\n"
+                       "kur) echo 'ADRES http://127.0.0.1:9/'; while [ ! -e \"$HOME/bitir\" ]; do "
+                       "sleep 0.05; done;"
+                       " touch \"$HOME/kurulu\" ;;\n"
+                       "esac"));
     auto ayarlar = _ayarlar();
     bitir(ayarlar->eslestirmeKaydet("k", "c", "O", "S", "wss://x/ws"));
     QmlPencere p(kGiris, ayarlar.get());
     QVERIFY(p.acildi());
     QTRY_VERIFY_WITH_TIMEOUT(p.bul(QStringLiteral("sihirbazBasligi")), 3000);
-    QCOMPARE(p.bul(QStringLiteral("sihirbazBasligi"))->property("text").toString(), QStringLiteral("Kurulum"));
+    QCOMPARE(p.bul(QStringLiteral("sihirbazBasligi"))->property("text").toString(),
+             QStringLiteral("Kurulum"));
     QVERIFY(!gorunur(p.bul(QStringLiteral("sihirbazKapat"))));
-    QTRY_VERIFY_WITH_TIMEOUT(p.bul(QStringLiteral("sihirbazSayfasi"))->property("item").value<QObject*>(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        p.bul(QStringLiteral("sihirbazSayfasi"))->property("item").value<QObject*>(), 3000);
 
     QFile(ajan.ev() + QStringLiteral("/bitir")).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(p.bul(QStringLiteral("anaEkran")), 3000);
@@ -87,13 +93,16 @@ class MasaustuGorunumTesti : public QObject {
   void sihirbazHatasi() {
     SahteAjan ajan;
     ajan.yaz(QStringLiteral("exit 0"));
-    QmlPencere p(QStringLiteral(
-        "SihirbazEkrani { id: s; objectName: 'sihirbaz'; property bool bitti: false; anchors.fill: parent;"
-        " baslik: 'Kurulum ve izinler'; kapatilabilir: true; bitince: function() { s.bitti = true } }"));
+    QmlPencere p(
+        QStringLiteral("SihirbazEkrani { id: s; objectName: 'sihirbaz'; property bool bitti: "
+                       "false; anchors.fill: parent;"
+                       " baslik: 'Kurulum ve izinler'; kapatilabilir: true; bitince: function() { "
+                       "s.bitti = true } }"));
     QVERIFY(p.acildi());
     QTRY_VERIFY_WITH_TIMEOUT(gorunur(p.bul(QStringLiteral("sihirbazTekrar"))), 3000);
-    QCOMPARE(p.bul(QStringLiteral("sihirbazHatasi"))->childItems().value(0)->property("text").toString(),
-             QStringLiteral("Kurulum ekranı açılamadı."));
+    QCOMPARE(
+        p.bul(QStringLiteral("sihirbazHatasi"))->childItems().value(0)->property("text").toString(),
+        QStringLiteral("Kurulum ekranı açılamadı."));
     QVERIFY(gorunur(p.bul(QStringLiteral("sihirbazKapat"))));
     p.resim(QStringLiteral("sihirbaz-hata"));
     p.tikla(p.bul(QStringLiteral("sihirbazKapat")));
@@ -102,10 +111,12 @@ class MasaustuGorunumTesti : public QObject {
 
   void telefonQr() {
     SahteAjan ajan;
-    ajan.yaz(QStringLiteral(
-        "echo \"{\\\"icerik\\\":\\\"x\\\",\\\"png\\\":\\\"$(cat \"$HOME/qr.b64\")\\\",\\\"sure\\\":300}\""));
+    ajan.yaz(
+        QStringLiteral("echo \"{\\\"icerik\\\":\\\"x\\\",\\\"png\\\":\\\"$(cat "
+                       "\"$HOME/qr.b64\")\\\",\\\"sure\\\":300}\""));
     {
-      // A real QR image from the development agent's encoder is not needed: any PNG shows the layout.
+      // A real QR image from the development agent's encoder is not needed: any PNG shows the
+      // layout.
       QImage resim(200, 200, QImage::Format_Grayscale8);
       resim.fill(255);
       for (int y = 0; y < 200; y += 20)
@@ -119,12 +130,15 @@ class MasaustuGorunumTesti : public QObject {
       f.open(QIODevice::WriteOnly);
       f.write(png.toBase64());
     }
-    QmlPencere p(QStringLiteral("Item { anchors.fill: parent;"
-                                " Component.onCompleted: Qt.createComponent('qrc:/qt/qml/Nirvel/TelefonQr.qml').createObject(this) }"));
+    QmlPencere p(QStringLiteral(
+        "Item { anchors.fill: parent;"
+        " Component.onCompleted: "
+        "Qt.createComponent('qrc:/qt/qml/Nirvel/TelefonQr.qml').createObject(this) }"));
     QVERIFY(p.acildi());
     QTRY_VERIFY_WITH_TIMEOUT(gorunur(p.bul(QStringLiteral("telefonQrAciklama"))), 3000);
     QCOMPARE(p.bul(QStringLiteral("telefonQrAciklama"))->property("text").toString(),
-             QStringLiteral("Telefondaki Nirvel Asistan'da Ayarlar → Bilgisayara bağlan → QR kodu okut. Kod 5 dakika geçerli."));
+             QStringLiteral("Telefondaki Nirvel Asistan'da Ayarlar → Bilgisayara bağlan → QR kodu "
+                            "okut. Kod 5 dakika geçerli."));
     QTest::qWait(300);  // the dialog's opening animation
     p.resim(QStringLiteral("telefon-qr"));
     p.tikla(p.bul(QStringLiteral("telefonQrKapat")));

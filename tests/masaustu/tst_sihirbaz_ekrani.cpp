@@ -11,7 +11,8 @@ using namespace std::chrono_literals;
 namespace {
 // The wizard announces its page and runs until terminated, after `gecikme` seconds.
 QString sihirbaz(const QString& gecikme = QStringLiteral("0")) {
-  return QStringLiteral("echo $$ > \"$HOME/pid\"; sleep %1; echo 'ADRES http://127.0.0.1:9/'; exec sleep 30")
+  return QStringLiteral(
+             "echo $$ > \"$HOME/pid\"; sleep %1; echo 'ADRES http://127.0.0.1:9/'; exec sleep 30")
       .arg(gecikme);
 }
 }  // namespace

@@ -47,7 +47,9 @@ class TelefonQrTesti : public QObject {
     QTest::newRow("90 saniye") << kimlik("90") << "" << dakika(1);
     QTest::newRow("59 saniye") << kimlik("59") << "" << dakika(0);
     QTest::newRow("süre yok") << kimlik("") << "" << dakika(0);
-    QTest::newRow("çıkış 2") << "exit 2" << "Kurulum tamamlanmamış." << "";
+    QTest::newRow("çıkış 2") << "exit 2"
+                             << "Kurulum tamamlanmamış."
+                             << "";
     QTest::newRow("bozuk yanıt") << "echo '{\"sure\":'" << kAlinamadi << "";
     QTest::newRow("süre metin") << kimlik("\"300\"") << kAlinamadi << "";
     QTest::newRow("PNG değil") << kimlik("300", "AAAAAAAA") << kAlinamadi << "";
@@ -82,7 +84,8 @@ class TelefonQrTesti : public QObject {
     d.iste();
     QTRY_VERIFY_WITH_TIMEOUT(!d.bekliyor(), 3000);
 
-    ajan.yaz(QStringLiteral("sleep 0.3; ") + kimlik("60") + QStringLiteral("; touch \"$HOME/yavas\""));
+    ajan.yaz(QStringLiteral("sleep 0.3; ") + kimlik("60") +
+             QStringLiteral("; touch \"$HOME/yavas\""));
     d.iste();  // slow
     QTest::qWait(50);
     ajan.yaz(kimlik("120"));

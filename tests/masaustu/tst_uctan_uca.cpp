@@ -60,7 +60,8 @@ class UctanUcaTesti : public QObject {
   QString _yol(const QString& alt) const { return _kok.filePath(alt); }
 
   void _ekran(const QString& ad) {
-    const QString dosya = kIkili + QStringLiteral("/ekran-uctan-uca-%1-%2.png").arg(++_ekranNo).arg(ad);
+    const QString dosya =
+        kIkili + QStringLiteral("/ekran-uctan-uca-%1-%2.png").arg(++_ekranNo).arg(ad);
     QProcess::execute(QStringLiteral("import"), {"-window", "root", dosya});
   }
 
@@ -83,13 +84,15 @@ class UctanUcaTesti : public QObject {
     static const QRegularExpression adres(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"));
     const QString ss = calistir(QStringLiteral("ss"), {"-ltnpH"});
     for (const QString& satir : ss.split(QLatin1Char('\n')))
-      if (satir.contains(QStringLiteral("pid=%1,").arg(pid))) return quint16(adres.match(satir).captured(1).toUInt());
+      if (satir.contains(QStringLiteral("pid=%1,").arg(pid)))
+        return quint16(adres.match(satir).captured(1).toUInt());
     return 0;
   }
 
  private slots:
   void initTestCase() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
       QSKIP("X ekranı ve oturum veri yolu gerekiyor (scripts/test-ortami.sh)");
     for (const char* ikili : {"/host/nirvel-asistan", "/host/nirvel-asistan-ajan",
                               "/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu"})
@@ -111,7 +114,8 @@ class UctanUcaTesti : public QObject {
     ortam.insert(QStringLiteral("XDG_DATA_HOME"), _yol("ev/.local/share"));
     ortam.insert(QStringLiteral("XDG_CACHE_HOME"), _yol("ev/.cache"));
     ortam.insert(QStringLiteral("NIRVEL_GELISTIRME_PORTU"), port);
-    ortam.insert(QStringLiteral("SSL_CERT_FILE"), _yol("ev/.local/share/nirvel-gelistirme/guven.pem"));
+    ortam.insert(QStringLiteral("SSL_CERT_FILE"),
+                 _yol("ev/.local/share/nirvel-gelistirme/guven.pem"));
     QDir().mkpath(_yol("ev/.config/Nirvel"));
     const QString tercihler = _yol("ev/.config/Nirvel/Nirvel Asistan.conf");
     {
@@ -121,7 +125,8 @@ class UctanUcaTesti : public QObject {
     }
 
     _sunucu.setProcessEnvironment(ortam);
-    _sunucu.start(kIkili + QStringLiteral("/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu"), {});
+    _sunucu.start(kIkili + QStringLiteral("/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu"),
+                  {});
     QVERIFY2(bekle([&] { return _sunucuSatirlari().contains(QStringLiteral("HAZIR ")); }, 30000),
              qPrintable(_sunucuSatirlari() + QString::fromUtf8(_sunucu.readAllStandardError())));
 
@@ -135,59 +140,70 @@ class UctanUcaTesti : public QObject {
     QVERIFY(bekle([&] { return (sihirbaz = _sihirbazSureci()) != 0; }, 20000));
     quint16 sayfaPortu = 0;
     QVERIFY(bekle([&] { return (sayfaPortu = dinledigiPort(sihirbaz)) != 0; }, 5000));
-    QVERIFY(http(sayfaPortu, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").contains("Kurulumu bitir"));
+    QVERIFY(
+        http(sayfaPortu, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").contains("Kurulumu bitir"));
     QTest::qWait(1500);  // the web view draws the page
     _ekran(QStringLiteral("kurulum"));
 
-    const QString pencere = calistir(QStringLiteral("xdotool"),
-                                     {"search", "--sync", "--onlyvisible", "--pid",
-                                      QString::number(_uygulama.processId())})
-                                .split(QLatin1Char('\n'))
-                                .value(0);
+    const QString pencere =
+        calistir(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--pid",
+                                             QString::number(_uygulama.processId())})
+            .split(QLatin1Char('\n'))
+            .value(0);
     QVERIFY(!pencere.isEmpty());
-    const QString geometri = calistir(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", pencere});
+    const QString geometri =
+        calistir(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", pencere});
     auto deger = [&](const char* ad) {
-      return QRegularExpression(QStringLiteral("%1=(\\d+)").arg(ad)).match(geometri).captured(1).toInt();
+      return QRegularExpression(QStringLiteral("%1=(\\d+)").arg(ad))
+          .match(geometri)
+          .captured(1)
+          .toInt();
     };
     const int x = deger("X"), y = deger("Y"), g = deger("WIDTH"), h = deger("HEIGHT");
     // 2. The user presses the page's finish button (below the three steps of the development
     // agent's page); the agent's wizard ends, and the window pairs itself and stores its
     // identity.
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {"mousemove", QString::number(x + g / 2), QString::number(y + 463), "click", "1"});
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g / 2),
+                                                  QString::number(y + 463), "click", "1"});
     QVERIFY(bekle([&] { return _sihirbazSureci() == 0; }, 10000));
     AnahtarlikDepo depo;
-    auto oku = [&](const char* ad) { return bitir(depo.oku(QString::fromLatin1(ad))).value_or(QString()); };
+    auto oku = [&](const char* ad) {
+      return bitir(depo.oku(QString::fromLatin1(ad))).value_or(QString());
+    };
     QVERIFY(bekle([&] { return !oku("istemciSertifikasi").isEmpty(); }, 20000));
 
     // 3. The chat connects with the client certificate.
-    const bool merhaba =
-        bekle([&] { return _sunucuSatirlari().contains(QStringLiteral("\"type\":\"hello\"")); }, 40000);
+    const bool merhaba = bekle(
+        [&] { return _sunucuSatirlari().contains(QStringLiteral("\"type\":\"hello\"")); }, 40000);
     if (!merhaba) _ekran(QStringLiteral("baglanamadi"));
-    QVERIFY2(merhaba, qPrintable(QStringLiteral("uygulama %1 (çıkış %2)\n")
-                                      .arg(_uygulama.state() == QProcess::Running ? "çalışıyor" : "bitti")
-                                      .arg(_uygulama.exitCode()) +
-                                  _sunucuSatirlari() + QString::fromUtf8(_uygulama.readAll()).right(3000)));
+    QVERIFY2(merhaba,
+             qPrintable(QStringLiteral("uygulama %1 (çıkış %2)\n")
+                            .arg(_uygulama.state() == QProcess::Running ? "çalışıyor" : "bitti")
+                            .arg(_uygulama.exitCode()) +
+                        _sunucuSatirlari() + QString::fromUtf8(_uygulama.readAll()).right(3000)));
     QTest::qWait(1000);
     _ekran(QStringLiteral("sohbet"));
 
     // 4. A typed request gets a streamed answer.
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {"mousemove", QString::number(x + g / 3), QString::number(y + h - 40), "click", "1"});
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g / 3),
+                                                  QString::number(y + h - 40), "click", "1"});
     QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "20", "merhaba asistan"});
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {"mousemove", QString::number(x + g - 50), QString::number(y + h - 40), "click", "1"});
-    QVERIFY2(bekle([&] {
-               return _sunucuSatirlari().contains(QRegularExpression(
-                   QStringLiteral("ALINDI .*\"type\":\"chat\".*merhaba asistan|ALINDI .*merhaba asistan.*\"type\":\"chat\"")));
-             }, 10000),
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g - 50),
+                                                  QString::number(y + h - 40), "click", "1"});
+    QVERIFY2(bekle(
+                 [&] {
+                   return _sunucuSatirlari().contains(QRegularExpression(
+                       QStringLiteral("ALINDI .*\"type\":\"chat\".*merhaba asistan|ALINDI "
+                                      ".*merhaba asistan.*\"type\":\"chat\"")));
+                 },
+                 10000),
              qPrintable(_sunucuSatirlari()));
     QTest::qWait(3000);  // the answer streams in, a few words at a time
     _ekran(QStringLiteral("cevap"));
 
     // The header's phone button shows a fresh code from the agent.
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {"mousemove", QString::number(x + g - 185), QString::number(y + 30), "click", "1"});
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g - 185),
+                                                  QString::number(y + 30), "click", "1"});
     QTest::qWait(2500);
     _ekran(QStringLiteral("telefon"));
 
@@ -202,15 +218,15 @@ class UctanUcaTesti : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray t = f.readAll();
     QVERIFY2(t.contains("sunucuAdresi=wss://localhost:" + port.toLatin1() + "/ws"), t.constData());
-    for (const QString& gizli : {sertifika.section(QLatin1Char('\n'), 1, 1), ozel.section(QLatin1Char('\n'), 1, 1), anahtar})
+    for (const QString& gizli : {sertifika.section(QLatin1Char('\n'), 1, 1),
+                                 ozel.section(QLatin1Char('\n'), 1, 1), anahtar})
       QVERIFY(!t.contains(gizli.toUtf8()));
     QVERIFY(!t.contains("BEGIN"));
   }
 
   void cleanupTestCase() {
     AnahtarlikDepo depo;
-    for (const char* ad : {"istemciSertifikasi", "istemciOzelAnahtari", "baglantiAnahtari"})
-      try {
+    for (const char* ad : {"istemciSertifikasi", "istemciOzelAnahtari", "baglantiAnahtari"}) try {
         bitir(depo.sil(QString::fromLatin1(ad)));
       } catch (...) {
       }

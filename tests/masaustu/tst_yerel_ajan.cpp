@@ -5,8 +5,8 @@
 #include <destek/sahte_zaman.h>
 
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -60,25 +60,38 @@ class YerelAjanTesti : public QObject {
 
   void bilgi_data() {
     QTest::addColumn<QString>("betik");
-    QTest::addColumn<QString>("beklenen");  // kurulu|yerel|cihazAdi, "-" for absent; "yok" for nothing
+    QTest::addColumn<QString>(
+        "beklenen");  // kurulu|yerel|cihazAdi, "-" for absent; "yok" for nothing
     QTest::addColumn<bool>("gunluk");
-    QTest::newRow("tam yanıt") << "echo '{\"kurulu\":true,\"yerel\":\"127.0.0.1:9\",\"cihazAdi\":\"Masa\"}'"
-                               << "1|127.0.0.1:9|Masa" << false;
+    QTest::newRow("tam yanıt")
+        << "echo '{\"kurulu\":true,\"yerel\":\"127.0.0.1:9\",\"cihazAdi\":\"Masa\"}'"
+        << "1|127.0.0.1:9|Masa" << false;
     QTest::newRow("son { satırı kazanır")
-        << "echo '{\"kurulu\":false}'; printf '\\t  {\"kurulu\":true}\\n'; echo 'günlük {\"kurulu\":false}'"
+        << "echo '{\"kurulu\":false}'; printf '\\t  {\"kurulu\":true}\\n'; echo 'günlük "
+           "{\"kurulu\":false}'"
         << "1|-|-" << false;
-    QTest::newRow("CR ile biten satırlar") << "printf 'x\\r{\"cihazAdi\":\"A\"}\\rson'" << "0|-|A" << false;
-    QTest::newRow("boş nesne") << "echo '{}'" << "0|-|-" << false;
+    QTest::newRow("CR ile biten satırlar") << "printf 'x\\r{\"cihazAdi\":\"A\"}\\rson'"
+                                           << "0|-|A" << false;
+    QTest::newRow("boş nesne") << "echo '{}'"
+                               << "0|-|-" << false;
     QTest::newRow("null alanlar") << "echo '{\"kurulu\":null,\"yerel\":null,\"sunucu\":null}'"
                                   << "0|-|-" << false;
-    QTest::newRow("argüman") << "echo \"{\\\"cihazAdi\\\":\\\"$#:$1\\\"}\"" << "0|-|1:pencere-bilgisi" << false;
-    QTest::newRow("çıkış 1") << "echo '{\"kurulu\":true}'; exit 1" << "yok" << false;
-    QTest::newRow("çöküş") << "kill -9 $$" << "yok" << false;
-    QTest::newRow("yanıt yok") << "echo merhaba" << "yok" << true;
-    QTest::newRow("çok satırlı JSON") << "printf '{\\n\"kurulu\": true\\n}\\n'" << "yok" << true;
-    QTest::newRow("kurulu metin") << "echo '{\"kurulu\":\"evet\"}'" << "yok" << true;
-    QTest::newRow("sunucu sayı") << "echo '{\"sunucu\":5}'" << "yok" << true;
-    QTest::newRow("nesne değil") << "echo '{1}'" << "yok" << true;
+    QTest::newRow("argüman") << "echo \"{\\\"cihazAdi\\\":\\\"$#:$1\\\"}\""
+                             << "0|-|1:pencere-bilgisi" << false;
+    QTest::newRow("çıkış 1") << "echo '{\"kurulu\":true}'; exit 1"
+                             << "yok" << false;
+    QTest::newRow("çöküş") << "kill -9 $$"
+                           << "yok" << false;
+    QTest::newRow("yanıt yok") << "echo merhaba"
+                               << "yok" << true;
+    QTest::newRow("çok satırlı JSON") << "printf '{\\n\"kurulu\": true\\n}\\n'"
+                                      << "yok" << true;
+    QTest::newRow("kurulu metin") << "echo '{\"kurulu\":\"evet\"}'"
+                                  << "yok" << true;
+    QTest::newRow("sunucu sayı") << "echo '{\"sunucu\":5}'"
+                                 << "yok" << true;
+    QTest::newRow("nesne değil") << "echo '{1}'"
+                                 << "yok" << true;
   }
   void bilgi() {
     QFETCH(QString, betik);
@@ -88,8 +101,9 @@ class YerelAjanTesti : public QObject {
     ajan.yaz(betik);
     const auto b = bitir(YerelAjan::bilgi(), 3000);
     const QString metin = !b ? QStringLiteral("yok")
-                             : QStringLiteral("%1|%2|%3").arg(int(b->kurulu)).arg(b->yerel.value_or("-"),
-                                                                                  b->cihazAdi.value_or("-"));
+                             : QStringLiteral("%1|%2|%3")
+                                   .arg(int(b->kurulu))
+                                   .arg(b->yerel.value_or("-"), b->cihazAdi.value_or("-"));
     QCOMPARE(metin, beklenen);
     QCOMPARE(gAjanGunlugu.size(), gunluk ? 1 : 0);
     if (gunluk) QVERIFY(gAjanGunlugu[0].startsWith(QStringLiteral("Ajan bilgisi okunamadı: ")));
@@ -107,20 +121,29 @@ class YerelAjanTesti : public QObject {
     QTest::addColumn<QString>("betik");
     QTest::addColumn<QString>("beklenen");
     QTest::addColumn<int>("sure");
-    QTest::newRow("geçerli") << "echo ilerleme; echo '{\"icerik\":\"{\\\"a\\\":1}\",\"png\":\"iVBORw==\",\"sure\":300}'"
-                             << "tamam" << 300;
-    QTest::newRow("süre yok") << "echo '{\"icerik\":\"x\"}'" << "tamam" << 0;
-    QTest::newRow("argüman") << "[ \"$#:$1\" = 1:esle-json ] && echo '{}'" << "tamam" << 0;
-    QTest::newRow("çıkış 2") << "exit 2" << "Kurulum tamamlanmamış." << 0;
+    QTest::newRow("geçerli")
+        << "echo ilerleme; echo '{\"icerik\":\"{\\\"a\\\":1}\",\"png\":\"iVBORw==\",\"sure\":300}'"
+        << "tamam" << 300;
+    QTest::newRow("süre yok") << "echo '{\"icerik\":\"x\"}'"
+                              << "tamam" << 0;
+    QTest::newRow("argüman") << "[ \"$#:$1\" = 1:esle-json ] && echo '{}'"
+                             << "tamam" << 0;
+    QTest::newRow("çıkış 2") << "exit 2"
+                             << "Kurulum tamamlanmamış." << 0;
     QTest::newRow("çıkış 1") << "exit 1" << kUlasilamadi << 0;
     QTest::newRow("çıkış 3, geçerli yanıtla") << "echo '{}'; exit 3" << kUlasilamadi << 0;
     QTest::newRow("çöküş") << "kill -9 $$" << kUlasilamadi << 0;
     QTest::newRow("yanıt satırı yok") << "echo '[1]'" << kYanitYok << 0;
-    QTest::newRow("bozuk JSON") << "echo '{bozuk'" << "başka hata" << 0;
-    QTest::newRow("süre kesirli") << "echo '{\"sure\":1.5}'" << "başka hata" << 0;
-    QTest::newRow("süre metin") << "echo '{\"sure\":\"300\"}'" << "başka hata" << 0;
-    QTest::newRow("png Base64 değil") << "echo '{\"png\":\"%%%\"}'" << "başka hata" << 0;
-    QTest::newRow("içerik sayı") << "echo '{\"icerik\":7}'" << "başka hata" << 0;
+    QTest::newRow("bozuk JSON") << "echo '{bozuk'"
+                                << "başka hata" << 0;
+    QTest::newRow("süre kesirli") << "echo '{\"sure\":1.5}'"
+                                  << "başka hata" << 0;
+    QTest::newRow("süre metin") << "echo '{\"sure\":\"300\"}'"
+                                << "başka hata" << 0;
+    QTest::newRow("png Base64 değil") << "echo '{\"png\":\"%%%\"}'"
+                                      << "başka hata" << 0;
+    QTest::newRow("içerik sayı") << "echo '{\"icerik\":7}'"
+                                 << "başka hata" << 0;
   }
   void yeniKimlik() {
     QFETCH(QString, betik);
@@ -139,7 +162,8 @@ class YerelAjanTesti : public QObject {
 
   void yeniKimlikEksikProgram() {
     SahteAjan ajan;
-    QCOMPARE(sonuc(YerelAjan::yeniKimlik()), QStringLiteral("Nirvel Asistan bu bilgisayarda kurulu değil."));
+    QCOMPARE(sonuc(YerelAjan::yeniKimlik()),
+             QStringLiteral("Nirvel Asistan bu bilgisayarda kurulu değil."));
     ajan.yaz(QStringLiteral("echo '{}'"), false);
     QCOMPARE(sonuc(YerelAjan::yeniKimlik()), QStringLiteral("başka hata"));
   }
@@ -176,9 +200,10 @@ class YerelAjanTesti : public QObject {
     QVERIFY(!bitti);
     zaman.ilerlet(1ms);
     QTRY_VERIFY(bitti.has_value());
-    QCOMPARE(*bitti, kimlik ? QStringLiteral("Sunucu zamanında yanıt vermedi. İnternet bağlantınızı "
-                                             "kontrol edip tekrar deneyin.")
-                            : QStringLiteral("yok"));
+    QCOMPARE(*bitti, kimlik
+                         ? QStringLiteral("Sunucu zamanında yanıt vermedi. İnternet bağlantınızı "
+                                          "kontrol edip tekrar deneyin.")
+                         : QStringLiteral("yok"));
     QCOMPARE(gAjanGunlugu.size(), kimlik ? 0 : 1);
     QVERIFY(SahteAjan::yasiyor(ajan.pid()));
 
@@ -196,11 +221,14 @@ class YerelAjanTesti : public QObject {
     QTest::newRow("iki boşluk") << "echo 'ADRES  http://127.0.0.1:5/k '; exec sleep 30"
                                 << "http://127.0.0.1:5/k";
     QTest::newRow("ilk geçerli adres kazanır")
-        << "echo 'ADRES bir adres değil'; echo 'ADRES http://b:2/'; echo 'ADRES http://c:3/'; exec sleep 30"
+        << "echo 'ADRES bir adres değil'; echo 'ADRES http://b:2/'; echo 'ADRES http://c:3/'; exec "
+           "sleep 30"
         << "http://b:2/";
-    QTest::newRow("argümanlar") << "echo \"ADRES http://x/$#/$1/$2\"; exec sleep 30" << "http://x/2/kur/--pencere";
-    QTest::newRow("stderr dolu") << "head -c 300000 /dev/zero >&2; echo 'ADRES http://a:1/'; exec sleep 30"
-                                 << "http://a:1/";
+    QTest::newRow("argümanlar") << "echo \"ADRES http://x/$#/$1/$2\"; exec sleep 30"
+                                << "http://x/2/kur/--pencere";
+    QTest::newRow("stderr dolu")
+        << "head -c 300000 /dev/zero >&2; echo 'ADRES http://a:1/'; exec sleep 30"
+        << "http://a:1/";
     QTest::newRow("satır başında boşluk") << "echo ' ADRES http://a:1/'; sleep 0.1" << kAcilamadi;
     QTest::newRow("küçük harf") << "echo 'adres http://a:1/'" << kAcilamadi;
     QTest::newRow("adres öncesi çıkış 0") << "exit 0" << kAcilamadi;

@@ -47,9 +47,11 @@ void TstMetinTemizle::konusma_data() {
       << pcm(16000, [](qsizetype i) { return i >= 8000 && i < 9600 ? (i % 2 ? -3000 : 3000) : 0; })
       << 3000 / 32768.0 << true;
   // A window that straddles the loud part only half is weaker than an aligned one.
-  QTest::newRow("pencere hizası")
-      << pcm(3200, [](qsizetype i) { return i >= 800 && i < 2400 ? 1000 : 0; })
-      << std::sqrt(0.5) * 1000 / 32768.0 << true;
+  QTest::newRow("pencere hizası") << pcm(3200,
+                                         [](qsizetype i) {
+                                           return i >= 800 && i < 2400 ? 1000 : 0;
+                                         })
+                                  << std::sqrt(0.5) * 1000 / 32768.0 << true;
   // 1601 samples: the last window holds one sample, loud enough on its own.
   QTest::newRow("1601 örnek, son örnek yüksek")
       << pcm(1601, [](qsizetype i) { return i == 1600 ? 200 : 0; }) << 200 / 32768.0 << true;
@@ -69,16 +71,15 @@ void TstMetinTemizle::temizle_data() {
   QTest::addColumn<QString>("girdi");
   QTest::addColumn<QString>("beklenen");
 
-  QTest::newRow("karışık işaretler") << u"[Müzik] Merhaba *gülüyor* dünya (alkış)"_qs
-                                     << u"Merhaba dünya"_qs;
+  QTest::newRow("karışık işaretler")
+      << u"[Müzik] Merhaba *gülüyor* dünya (alkış)"_qs << u"Merhaba dünya"_qs;
   QTest::newRow("sessizlik") << u"(Sessizlik)"_qs << QString();
   QTest::newRow("blank audio") << u"[BLANK_AUDIO]"_qs << QString();
   QTest::newRow("noktalama") << u" ... !? — «» "_qs << QString();
   QTest::newRow("semboller") << u"♪ ♪ *"_qs << QString();
   QTest::newRow("başı listede") << u"Tamam (gürültülü ortam) geldim (musicians)"_qs
                                 << u"Tamam geldim"_qs;
-  QTest::newRow("sonda sözcük kalır") << u"(ortam gürültüsü) var"_qs
-                                      << u"(ortam gürültüsü) var"_qs;
+  QTest::newRow("sonda sözcük kalır") << u"(ortam gürültüsü) var"_qs << u"(ortam gürültüsü) var"_qs;
   QTest::newRow("boşluk sonra sözcük") << u"a (  müzik çalıyor) b"_qs << u"a b"_qs;
   // Simple case folding: Ü/ü and Ş/ş fold, but İ is not i and I is not ı.
   QTest::newRow("büyük harf Türkçe") << u"a (GÜRÜLTÜ) b (Gülüşmeler) c"_qs << u"a b c"_qs;
@@ -112,14 +113,11 @@ void TstMetinTemizle::sozluk_data() {
   QTest::newRow("I ile ı ayrı") << u"MASAYI ÜST"_qs << u"MASAYI ÜST"_qs;
   QTest::newRow("masayı üst") << u"Masayı üstte"_qs << u"Masaüstte"_qs;
   QTest::newRow("ASCII dışı büyük harf") << u"VÖRD ve vörd"_qs << u"Word ve Word"_qs;
-  QTest::newRow("hepsi birden")
-      << u"pi di ef, eksel, pauer point, autlook, vatsap, uyup"_qs
-      << u"PDF, Excel, PowerPoint, Outlook, WhatsApp, UYAP"_qs;
+  QTest::newRow("hepsi birden") << u"pi di ef, eksel, pauer point, autlook, vatsap, uyup"_qs
+                                << u"PDF, Excel, PowerPoint, Outlook, WhatsApp, UYAP"_qs;
   QTest::newRow("sözcük içinde değil") << u"tekselden"_qs << u"tekselden"_qs;
-  QTest::newRow("rakam ve alt çizgiden sonra değil") << u"3egzel _egzel"_qs
-                                                     << u"3egzel _egzel"_qs;
-  QTest::newRow("sözcük başında uzun sözcük") << u"vatsapta egzele"_qs
-                                              << u"WhatsAppta Excele"_qs;
+  QTest::newRow("rakam ve alt çizgiden sonra değil") << u"3egzel _egzel"_qs << u"3egzel _egzel"_qs;
+  QTest::newRow("sözcük başında uzun sözcük") << u"vatsapta egzele"_qs << u"WhatsAppta Excele"_qs;
   QTest::newRow("boş") << QString() << QString();
 }
 

@@ -208,11 +208,11 @@ void TstModelDeposu::initTestCase() {
   yaz(_kok.path() + "/buyuk/resolve/main/ggml-tiny.bin", veri(4 << 20, 2));
   // A host that ignores "Range" and always sends the whole file.
   // A redirect to the real file (as the public host sends to its file store) and a loop.
-  QVERIFY2(_nginx.baslat(_kok.path(), QStringLiteral(
-                                          "location /yoksay/ { max_ranges 0; }\n"
-                                          "location /yonlen/ { rewrite ^/yonlen/(.*)$ "
-                                          "/ggerganov/whisper.cpp/$1 redirect; }\n"
-                                          "location /dongu/ { rewrite ^ /dongu/x redirect; }")),
+  QVERIFY2(_nginx.baslat(_kok.path(),
+                         QStringLiteral("location /yoksay/ { max_ranges 0; }\n"
+                                        "location /yonlen/ { rewrite ^/yonlen/(.*)$ "
+                                        "/ggerganov/whisper.cpp/$1 redirect; }\n"
+                                        "location /dongu/ { rewrite ^ /dongu/x redirect; }")),
            qPrintable(_nginx.hata()));
 }
 
@@ -345,8 +345,8 @@ void TstModelDeposu::varsaIndirmez() {
 void TstModelDeposu::nginxIleIndir_data() {
   QTest::addColumn<QString>("depoYolu");
   QTest::addColumn<SesModeli>("model");
-  QTest::addColumn<QByteArray>("onceki");   // partial file before, empty: none
-  QTest::addColumn<qint64>("seyrekOnceki");  // or a sparse partial of this size
+  QTest::addColumn<QByteArray>("onceki");     // partial file before, empty: none
+  QTest::addColumn<qint64>("seyrekOnceki");   // or a sparse partial of this size
   QTest::addColumn<QStringList>("istekler");  // access log lines
   QTest::addColumn<qint64>("ilkRaporEnAz");
 
@@ -354,29 +354,30 @@ void TstModelDeposu::nginxIleIndir_data() {
   const QString tiny = u"200 \"-\" "_qs + yol + u"ggml-tiny.bin"_qs;
   QTest::newRow("baştan") << u"ggerganov/whisper.cpp"_qs << SesModeli::tiny << QByteArray()
                           << qint64(0) << QStringList{tiny} << qint64(524288);
-  QTest::newRow("small dosya adı") << u"ggerganov/whisper.cpp"_qs << SesModeli::small
-                                   << QByteArray() << qint64(0)
-                                   << QStringList{u"200 \"-\" "_qs + yol + u"ggml-small-q8_0.bin"_qs}
-                                   << qint64(524288);
+  QTest::newRow("small dosya adı")
+      << u"ggerganov/whisper.cpp"_qs << SesModeli::small << QByteArray() << qint64(0)
+      << QStringList{u"200 \"-\" "_qs + yol + u"ggml-small-q8_0.bin"_qs} << qint64(524288);
   // From offset 1000 the first report still waits for 512 KiB present.
-  QTest::newRow("kaldığı yerden")
-      << u"ggerganov/whisper.cpp"_qs << SesModeli::tiny << veri(kaynakBoyutu).left(1000)
-      << qint64(0) << QStringList{u"206 \"bytes=1000-\" "_qs + yol + u"ggml-tiny.bin"_qs}
-      << qint64(524288);
+  QTest::newRow("kaldığı yerden") << u"ggerganov/whisper.cpp"_qs << SesModeli::tiny
+                                  << veri(kaynakBoyutu).left(1000) << qint64(0)
+                                  << QStringList{u"206 \"bytes=1000-\" "_qs + yol +
+                                                 u"ggml-tiny.bin"_qs}
+                                  << qint64(524288);
   // The range survives the redirect.
-  QTest::newRow("yönlendirme") << u"yonlen"_qs << SesModeli::tiny << veri(kaynakBoyutu).left(1000)
-                               << qint64(0)
-                               << QStringList{u"302 \"bytes=1000-\" /yonlen/resolve/main/ggml-tiny.bin"_qs,
-                                              u"206 \"bytes=1000-\" "_qs + yol + u"ggml-tiny.bin"_qs}
-                               << qint64(524288);
+  QTest::newRow("yönlendirme")
+      << u"yonlen"_qs << SesModeli::tiny << veri(kaynakBoyutu).left(1000) << qint64(0)
+      << QStringList{u"302 \"bytes=1000-\" /yonlen/resolve/main/ggml-tiny.bin"_qs,
+                     u"206 \"bytes=1000-\" "_qs + yol + u"ggml-tiny.bin"_qs}
+      << qint64(524288);
   // The host sends everything again: the partial file starts over and inen from 0.
   QTest::newRow("Range yok sayılır")
       << u"yoksay"_qs << SesModeli::tiny << QByteArray(1000, 'x') << qint64(0)
-      << QStringList{u"200 \"bytes=1000-\" /yoksay/resolve/main/ggml-tiny.bin"_qs} << qint64(524288);
+      << QStringList{u"200 \"bytes=1000-\" /yoksay/resolve/main/ggml-tiny.bin"_qs}
+      << qint64(524288);
   // A partial file as long as the model is stale: deleted, and no range asked.
-  QTest::newRow("uzun kısmi silinir") << u"ggerganov/whisper.cpp"_qs << SesModeli::tiny
-                                      << QByteArray() << tinyBoyutu << QStringList{tiny}
-                                      << qint64(524288);
+  QTest::newRow("uzun kısmi silinir")
+      << u"ggerganov/whisper.cpp"_qs << SesModeli::tiny << QByteArray() << tinyBoyutu
+      << QStringList{tiny} << qint64(524288);
 }
 
 void TstModelDeposu::nginxIleIndir() {
@@ -457,12 +458,12 @@ void TstModelDeposu::hatalar_data() {
   QTest::newRow("gövde yarıda kesildi") << u"kesik"_qs << QString() << qint64(-1)
                                         << u"ModelHatasi: İndirme kesildi: *"_qs << qint64(300000);
   QTest::newRow("yönlendirme döngüsü") << u"nginx"_qs << u"dongu"_qs << qint64(-1)
-                                      << u"ModelHatasi: İndirme kesildi: *"_qs << qint64(-1);
-  QTest::newRow("TLS başarısız") << u"tls"_qs << QString() << qint64(-1)
-                                 << u"NirvelHatasi: *"_qs << qint64(-1);
-  QTest::newRow("klasör açılamaz") << u"dosya"_qs << QString() << qint64(-1)
-                                   << u"NirvelHatasi: Model klasörü oluşturulamadı: *"_qs
-                                   << qint64(-1);
+                                       << u"ModelHatasi: İndirme kesildi: *"_qs << qint64(-1);
+  QTest::newRow("TLS başarısız") << u"tls"_qs << QString() << qint64(-1) << u"NirvelHatasi: *"_qs
+                                 << qint64(-1);
+  QTest::newRow("klasör açılamaz")
+      << u"dosya"_qs << QString() << qint64(-1)
+      << u"NirvelHatasi: Model klasörü oluşturulamadı: *"_qs << qint64(-1);
 }
 
 void TstModelDeposu::hatalar() {
@@ -522,7 +523,8 @@ void TstModelDeposu::zamanAsimi() {
 
   BetikliHttp betik;
   betik.betik = [baslikGelir](QTcpSocket* s, const QByteArray&) {
-    if (baslikGelir) s->write(BetikliHttp::baslik(200, "Content-Length: 2000000\r\n") + veri(600000));
+    if (baslikGelir)
+      s->write(BetikliHttp::baslik(200, "Content-Length: 2000000\r\n") + veri(600000));
   };
   auto* d = depo(betik.port());
   Indirme i;
@@ -544,8 +546,9 @@ void TstModelDeposu::kaldigiYerdenRaporlar() {
   BetikliHttp betik;
   const QByteArray tum = veri(6000000, 3);
   betik.betik = [&tum](QTcpSocket* s, const QByteArray&) {
-    s->write(BetikliHttp::baslik(206, "Content-Length: 5000000\r\n"
-                                      "Content-Range: bytes 1000000-5999999/6000000\r\n") +
+    s->write(BetikliHttp::baslik(206,
+                                 "Content-Length: 5000000\r\n"
+                                 "Content-Range: bytes 1000000-5999999/6000000\r\n") +
              tum.mid(1000000, 1000));
   };
   auto* d = depo(betik.port());

@@ -5,6 +5,7 @@
 #include "gelistirme_ortak.h"
 #include "sihirbaz_sayfasi.h"
 
+#include <qrencode.h>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QSysInfo>
 #include <QTextStream>
 #include <cstdio>
-#include <qrencode.h>
 
 namespace {
 
@@ -65,8 +65,8 @@ QString pemGovdesi(const QString& pem) {
 }
 
 QByteArray qrPng(const QByteArray& veri) {
-  QRcode* kod = QRcode_encodeData(int(veri.size()), reinterpret_cast<const unsigned char*>(veri.constData()),
-                                  0, QR_ECLEVEL_L);
+  QRcode* kod = QRcode_encodeData(
+      int(veri.size()), reinterpret_cast<const unsigned char*>(veri.constData()), 0, QR_ECLEVEL_L);
   if (!kod) return {};
   const int olcek = 4, kenar = 4;
   const int boy = (kod->width + 2 * kenar) * olcek;
@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
   const QStringList a = uygulama.arguments().mid(1);
   if (a == QStringList{QStringLiteral("pencere-bilgisi")}) return pencereBilgisi();
   if (a == QStringList{QStringLiteral("esle-json")}) return esleJson();
-  if (a == QStringList{QStringLiteral("kur"), QStringLiteral("--pencere")}) return kurulumSihirbazi(uygulama);
+  if (a == QStringList{QStringLiteral("kur"), QStringLiteral("--pencere")})
+    return kurulumSihirbazi(uygulama);
   hata(QStringLiteral("kullanım: nirvel-asistan-ajan pencere-bilgisi | esle-json | kur --pencere"));
   return 64;
 }

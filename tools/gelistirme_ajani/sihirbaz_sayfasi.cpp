@@ -64,19 +64,21 @@ void SihirbazSayfasi::_okundu(QTcpSocket* soket) {
   _istekler.remove(soket);
 
   if (yontem == "GET" && yol == "/") {
-    const QString icerik = QStringLiteral(
-        "<h1>Nirvel Asistan kurulumu</h1>"
-        "<p>Bu bilgisayar geliştirme ortamında çalışıyor. Adımlar hazır; kurulumu bitirince "
-        "pencere kendini bu bilgisayara bağlar.</p>"
-        "<ol>"
-        "<li><b>Sunucu</b><span>%1</span></li>"
-        "<li><b>İzinler</b><span class=\"tamam\">Geliştirme ortamında gerekmiyor</span></li>"
-        "<li><b>Bu bilgisayarın kimliği</b><span class=\"tamam\">Geliştirme sertifika yetkilisi "
-        "hazır</span></li>"
-        "</ol>"
-        "<form method=\"post\" action=\"/bitir\"><button id=\"bitir\" type=\"submit\">"
-        "Kurulumu bitir</button></form>")
-                               .arg(_sunucuAdresi.toHtmlEscaped());
+    const QString icerik =
+        QStringLiteral(
+            "<h1>Nirvel Asistan kurulumu</h1>"
+            "<p>Bu bilgisayar geliştirme ortamında çalışıyor. Adımlar hazır; kurulumu bitirince "
+            "pencere kendini bu bilgisayara bağlar.</p>"
+            "<ol>"
+            "<li><b>Sunucu</b><span>%1</span></li>"
+            "<li><b>İzinler</b><span class=\"tamam\">Geliştirme ortamında gerekmiyor</span></li>"
+            "<li><b>Bu bilgisayarın kimliği</b><span class=\"tamam\">Geliştirme sertifika "
+            "yetkilisi "
+            "hazır</span></li>"
+            "</ol>"
+            "<form method=\"post\" action=\"/bitir\"><button id=\"bitir\" type=\"submit\">"
+            "Kurulumu bitir</button></form>")
+            .arg(_sunucuAdresi.toHtmlEscaped());
     return _yanitla(soket, 200, "text/html; charset=utf-8",
                     sayfa(QStringLiteral("Nirvel Asistan kurulumu"), icerik));
   }
@@ -94,8 +96,8 @@ void SihirbazSayfasi::_okundu(QTcpSocket* soket) {
 void SihirbazSayfasi::_yanitla(QTcpSocket* soket, int kod, const QByteArray& tur,
                                const QByteArray& govde, bool sonra_cik) {
   QByteArray yanit = "HTTP/1.1 " + QByteArray::number(kod) + (kod == 200 ? " OK" : " Hata") +
-                     "\r\nContent-Type: " + tur + "\r\nContent-Length: " +
-                     QByteArray::number(govde.size()) +
+                     "\r\nContent-Type: " + tur +
+                     "\r\nContent-Length: " + QByteArray::number(govde.size()) +
                      "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + govde;
   soket->write(yanit);
   soket->disconnectFromHost();
