@@ -52,9 +52,16 @@ class GelistirmeSunucusuTesti : public QObject {
     QCOMPARE(b.metin, birlesik);
     QVERIFY(birlesik.contains("«Merhaba»"));
 
+    // The answer to the welcome's "status" request may still be on its way: wait for the one
+    // that asks for approval.
     _s->gucIstegiGonder("shutdown");
-    QTRY_VERIFY(!guc.isEmpty());
-    QCOMPARE(guc.last()[0].value<GucDurumu>().confirm->action, QString("shutdown"));
+    const auto onayIsteyen = [&]() -> std::optional<GucOnayi> {
+      for (const auto& g : guc)
+        if (const auto o = g[0].value<GucDurumu>().confirm) return o;
+      return std::nullopt;
+    };
+    QTRY_VERIFY(onayIsteyen().has_value());
+    QCOMPARE(onayIsteyen()->action, QString("shutdown"));
   }
 
   void iptalVeDuzeltme() {

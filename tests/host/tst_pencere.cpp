@@ -9,6 +9,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -86,7 +88,9 @@ class PencereTesti : public QObject {
     ortam.insert(QStringLiteral("XDG_DATA_HOME"), _ev.filePath(QStringLiteral("data")));
     ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     p->setProcessEnvironment(ortam);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program and its helpers must never outlive this test, nor hold ctest's output open.
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     p->start(kProgram, {});
     return p;
   }
@@ -107,6 +111,11 @@ class PencereTesti : public QObject {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
       QSKIP("X ekranı yok (scripts/test-ortami.sh altında çalıştırın)");
     _x = XOpenDisplay(nullptr);
+    // Xlib's default handler ends the process on a stale window id; a failed check is enough.
+    XSetErrorHandler([](Display*, XErrorEvent* e) {
+      qWarning("X hatası: %d", int(e->error_code));
+      return 0;
+    });
     QVERIFY(_x);
     QVERIFY(QFileInfo::exists(kProgram));
   }
