@@ -142,8 +142,6 @@ class UctanUcaTesti : public QObject {
     QVERIFY(bekle([&] { return (sayfaPortu = dinledigiPort(sihirbaz)) != 0; }, 5000));
     QVERIFY(
         http(sayfaPortu, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").contains("Kurulumu bitir"));
-    QTest::qWait(1500);  // the web view draws the page
-    _ekran(QStringLiteral("kurulum"));
 
     const QString pencere =
         calistir(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--pid",
@@ -163,9 +161,15 @@ class UctanUcaTesti : public QObject {
     // 2. The user presses the page's finish button (below the three steps of the development
     // agent's page); the agent's wizard ends, and the window pairs itself and stores its
     // identity.
-    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g / 2),
-                                                  QString::number(y + 463), "click", "1"});
-    QVERIFY(bekle([&] { return _sihirbazSureci() == 0; }, 10000));
+    // The web view may still be drawing the page: press again until the wizard has ended.
+    bool bitti = false;
+    for (int deneme = 0; deneme < 40 && !bitti; ++deneme) {
+      if (deneme == 2) _ekran(QStringLiteral("kurulum"));
+      QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g / 2),
+                                                    QString::number(y + 463), "click", "1"});
+      bitti = bekle([&] { return _sihirbazSureci() == 0; }, 500);
+    }
+    QVERIFY(bitti);
     AnahtarlikDepo depo;
     auto oku = [&](const char* ad) {
       return bitir(depo.oku(QString::fromLatin1(ad))).value_or(QString());
@@ -181,7 +185,7 @@ class UctanUcaTesti : public QObject {
                             .arg(_uygulama.state() == QProcess::Running ? "çalışıyor" : "bitti")
                             .arg(_uygulama.exitCode()) +
                         _sunucuSatirlari() + QString::fromUtf8(_uygulama.readAll()).right(3000)));
-    QTest::qWait(1000);
+    QTest::qWait(300);
     _ekran(QStringLiteral("sohbet"));
 
     // 4. A typed request gets a streamed answer.
@@ -198,13 +202,13 @@ class UctanUcaTesti : public QObject {
                  },
                  10000),
              qPrintable(_sunucuSatirlari()));
-    QTest::qWait(3000);  // the answer streams in, a few words at a time
+    QTest::qWait(500);  // some of the answer streams in before the screenshot
     _ekran(QStringLiteral("cevap"));
 
     // The header's phone button shows a fresh code from the agent.
     QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g - 185),
                                                   QString::number(y + 30), "click", "1"});
-    QTest::qWait(2500);
+    QTest::qWait(500);
     _ekran(QStringLiteral("telefon"));
 
     // The pairing secrets live in the secure store only.
