@@ -174,7 +174,13 @@ class UctanUcaTesti : public QObject {
     auto oku = [&](const char* ad) {
       return bitir(depo.oku(QString::fromLatin1(ad))).value_or(QString());
     };
-    QVERIFY(bekle([&] { return !oku("istemciSertifikasi").isEmpty(); }, 20000));
+    const bool eslesti = bekle([&] { return !oku("istemciSertifikasi").isEmpty(); }, 20000);
+    if (!eslesti) _ekran(QStringLiteral("eslesmedi"));
+    if (!eslesti) {
+      QFile gunluk(kIkili + QStringLiteral("/uctan-uca-uygulama.log"));
+      if (gunluk.open(QIODevice::WriteOnly)) gunluk.write(_uygulama.readAll());
+    }
+    QVERIFY2(eslesti, "uygulamanın çıktısı: uctan-uca-uygulama.log (derleme klasöründe)");
 
     // 3. The chat connects with the client certificate.
     const bool merhaba = bekle(
