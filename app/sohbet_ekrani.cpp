@@ -3,6 +3,9 @@
 #include "gunluk.h"
 #include "hata.h"
 #include "sunucu.h"
+#include "zaman.h"
+
+#include <QGuiApplication>
 
 namespace {
 
@@ -21,12 +24,14 @@ void SohbetEkraniDurumu::sunucuUreticisiKur(SunucuUretici uretici) {
   sunucuUreticisi() = std::move(uretici);
 }
 
-SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
+SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn)
+    : QObject(ebeveyn), _guncelleyici(new Guncelleyici(this)) {}
 
 SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject* ebeveyn)
-    : QObject(ebeveyn), _ayarlar(ayarlar), _sunucu(sunucu) {}
+    : QObject(ebeveyn), _ayarlar(ayarlar), _sunucu(sunucu), _guncelleyici(new Guncelleyici(this)) {}
 
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
+  _guncellemeKancalariniSok();
   // Nothing of the link may reach a screen that is going away.
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
   _abonelikler.clear();
@@ -60,6 +65,7 @@ void SohbetEkraniDurumu::basla() {
   _abonelikler << connect(s, &Sunucu::hata, this, &SohbetEkraniDurumu::_hataGeldi);
   _abonelikler << connect(s, &Sunucu::koptu, this, &SohbetEkraniDurumu::_baglantiKoptu);
   _abonelikler << connect(s, &Sunucu::pcDegisti, this, &SohbetEkraniDurumu::degisti);
+  _guncellemeKancalariniKur();
   _baglan();
 }
 
@@ -250,4 +256,30 @@ void SohbetEkraniDurumu::_sistemeYaz(const QString& metin) {
   _ekle(kSistem, metin);
   emit degisti();
   _asagiKaydir();
+}
+
+// --- Updates ---
+
+// Notices go to the manager; the server is asked once an hour, the first time an hour from now;
+// coming back to the foreground may resume an installation that waited for permission.
+void SohbetEkraniDurumu::_guncellemeKancalariniKur() {
+  _abonelikler << connect(_sunucu.get(), &Sunucu::guncellemeBildirisi, _guncelleyici,
+                          &Guncelleyici::bildiriGeldi);
+  if (qGuiApp)
+    _yasamGozlemi = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                            [this](Qt::ApplicationState durum) {
+                              if (durum == Qt::ApplicationActive) _guncelleyici->uygulamaDondu();
+                            });
+  _saatlik = _guncelleyici->zaman().sayacYap(this);
+  connect(_saatlik, &Sayac::doldu, this, [this] {
+    _saatlik->baslat(kGuncellemeAraligi);
+    _sunucu->yeniSurumuSor();
+  });
+  _saatlik->baslat(kGuncellemeAraligi);
+}
+
+void SohbetEkraniDurumu::_guncellemeKancalariniSok() {
+  disconnect(_yasamGozlemi);
+  if (_saatlik) _saatlik->durdur();
+  _guncelleyici->kapat();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ayarlar.h"
+#include "guncelleme/guncelleyici.h"
 #include "mesaj.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class Sayac;
 class Sunucu;
 struct Parca;
 struct Bitis;
@@ -40,6 +42,8 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString altSatir READ altSatir NOTIFY degisti)
   Q_PROPERTY(bool izinlerVar READ izinlerVar NOTIFY degisti)
   Q_PROPERTY(bool kimlikReddedildi READ kimlikReddedildi NOTIFY degisti)
+  // The update manager of this screen; the update strip reads it.
+  Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
 
  public:
   // From QML: the server link is made when the object is complete and has its settings.
@@ -92,6 +96,11 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // The next request counts as dictated (fromVoice).
   void _sestenGeldiIsaretle() { _sestenGeldi = true; }
 
+  // --- Updates ---
+  // One manager for the life of the screen; its clock also drives the hourly update check.
+  Guncelleyici* guncelleyici() const { return _guncelleyici; }
+  static constexpr std::chrono::seconds kGuncellemeAraligi{3600};
+
  signals:
   void degisti();
   void kutuDegisti();
@@ -123,4 +132,11 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   std::shared_ptr<Mesaj> _cevap;
   bool _kutuyaYaziliyor = false;
   bool _sestenGeldi = false;
+
+  // --- Updates ---
+  void _guncellemeKancalariniKur();
+  void _guncellemeKancalariniSok();
+  Guncelleyici* _guncelleyici;
+  Sayac* _saatlik = nullptr;
+  QMetaObject::Connection _yasamGozlemi;
 };

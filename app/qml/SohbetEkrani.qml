@@ -166,10 +166,10 @@ Item {
             Layout.fillWidth: true
             implicitHeight: childrenRect.height
         }
-        Item {
-            objectName: "guncellemeSeridiYeri"
+        // The update strip: empty and without height while there is no update.
+        GuncellemeSeridi {
             Layout.fillWidth: true
-            implicitHeight: childrenRect.height
+            guncelleyici: ekran.durum.guncelleyici
         }
         Item {
             objectName: "duzeltmeSeridiYeri"

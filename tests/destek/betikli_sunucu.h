@@ -30,6 +30,7 @@ class BetikliSunucu : public Sunucu {
   }
   void iptalEt(QString istekId) override { iptaller << istekId; }
   void oturumSifirla(QString oturumId) override { sifirlananlar << oturumId; }
+  void yeniSurumuSor() override { ++surumSorulari; }
 
   // The welcome arrives, with the computer connected (or not) under `ad`.
   void karsila(bool pcBagli = true, std::optional<QString> ad = std::nullopt,
@@ -71,4 +72,5 @@ class BetikliSunucu : public Sunucu {
   QStringList iptaller;
   QStringList sifirlananlar;
   bool kapatildi = false;
+  int surumSorulari = 0;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The app's version information: version name and build number, as the host program set them.
+struct SurumBilgisi {
+  QString surum;
+  QString derleme;
+};
+
+// None when the host set no version.
+QCoro::Task<std::optional<SurumBilgisi>> surumBilgisiOku();
+
+// Tests answer in their own time; an empty source restores the host's.
+using SurumKaynagi = std::function<QCoro::Task<std::optional<SurumBilgisi>>()>;
+void surumKaynagiKur(SurumKaynagi kaynak);
