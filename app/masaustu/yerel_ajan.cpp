@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <cmath>
 
 #ifdef Q_OS_LINUX
@@ -48,9 +49,14 @@ class SurecBekcisi : public QObject {
     return bekci;
   }
 
+  // Nobody reads `surec` any more: what it still writes is discarded as it comes, so a child
+  // that keeps writing costs no memory, and it is not ended for it.
   void birak(QProcess* surec) {
     if (!surec) return;
     surec->disconnect(this);
+    surec->readAllStandardOutput();
+    connect(surec, &QProcess::readyReadStandardOutput, surec,
+            [surec] { surec->readAllStandardOutput(); });
     if (surec->state() == QProcess::NotRunning)
       surec->deleteLater();
     else
@@ -98,10 +104,70 @@ class Bekleyici : public QObject {
   bool _oldu = false;
 };
 
+// True for the bytes QString::trimmed() removes from the start of a line (ASCII ones).
+bool asciiBosluk(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether a line is a candidate for the answer line: its trimmed text begins with "{".
+bool adayMi(const QByteArray& satir) {
+  for (const char c : satir) {
+    if (asciiBosluk(c)) continue;
+    if (c == '{') return true;
+    if (uchar(c) < 0x80) return false;
+    break;  // white space beyond ASCII: let QString decide
+  }
+  return QString::fromUtf8(satir).trimmed().startsWith(QLatin1Char('{'));
+}
+
+// Keeps of an agent's output only what the answer line can come from: the last finished line
+// that begins with "{" and the line still being written, each cut at YerelAjan::kSatirSiniri.
+// New bytes are scanned once.
+class CiktiToplayici {
+ public:
+  void ekle(QByteArrayView veri) {
+    qsizetype bas = 0;
+    for (qsizetype i = 0; i < veri.size(); ++i) {
+      if (veri[i] != '\n' && veri[i] != '\r') continue;
+      _ekle(veri.sliced(bas, i - bas));
+      _satirBitti();
+      bas = i + 1;
+    }
+    _ekle(veri.sliced(bas));
+  }
+
+  // The kept lines as text for _sonSatir; fails when the answer line itself was cut.
+  QString metin() const {
+    const bool sonAday = adayMi(_satir);
+    if (sonAday ? _tasti : _adayTasti)
+      throw AjanYanitHatasi(QStringLiteral("Ajanın yanıt satırı çok uzun (en çok %1 bayt).")
+                                .arg(YerelAjan::kSatirSiniri));
+    return QString::fromUtf8(_aday + '\n' + _satir);
+  }
+
+ private:
+  void _ekle(QByteArrayView parca) {
+    const qsizetype yer = YerelAjan::kSatirSiniri - _satir.size();
+    if (parca.size() > yer) _tasti = true;
+    if (yer > 0) _satir.append(parca.first(std::min(yer, parca.size())));
+  }
+  void _satirBitti() {
+    if (adayMi(_satir)) {
+      _aday = std::move(_satir);
+      _adayTasti = _tasti;
+    }
+    _satir.clear();
+    _tasti = false;
+  }
+
+  QByteArray _aday;
+  bool _adayTasti = false;
+  QByteArray _satir;
+  bool _tasti = false;
+};
+
 struct Kosu {
   bool normal = true;
   int kod = 0;
-  QByteArray cikti;
+  CiktiToplayici cikti;
 };
 
 // Runs the agent to completion. Nothing when `sinir` passes first: the child is left running
@@ -111,6 +177,9 @@ QCoro::Task<std::optional<Kosu>> calistir(QString arguman, std::chrono::millisec
   QPointer<QProcess> surec = surecYap({arguman});
   Bekleyici bekleyici;
   std::optional<QString> baslamadi;
+  CiktiToplayici cikti;
+  QObject::connect(surec, &QProcess::readyReadStandardOutput, &bekleyici,
+                   [&cikti, surec] { cikti.ekle(surec->readAllStandardOutput()); });
   QObject::connect(surec, &QProcess::finished, &bekleyici, &Bekleyici::tamamla);
   QObject::connect(surec, &QProcess::errorOccurred, &bekleyici,
                    [&bekleyici, &baslamadi, surec](QProcess::ProcessError h) {
@@ -133,8 +202,8 @@ QCoro::Task<std::optional<Kosu>> calistir(QString arguman, std::chrono::millisec
     SurecBekcisi::al()->birak(surec);
     co_return std::nullopt;
   }
-  Kosu kosu{surec->exitStatus() == QProcess::NormalExit, surec->exitCode(),
-            surec->readAllStandardOutput()};
+  cikti.ekle(surec->readAllStandardOutput());
+  Kosu kosu{surec->exitStatus() == QProcess::NormalExit, surec->exitCode(), std::move(cikti)};
   delete surec;
   co_return kosu;
 }
@@ -152,18 +221,14 @@ std::optional<QString> metinAlani(const QJsonObject& nesne, const char* ad) {
 // ---- SihirbazOturumu ----
 
 SihirbazOturumu::SihirbazOturumu(QProcess* surec) : _surec(surec) {
-  connect(surec, &QProcess::readyReadStandardOutput, this, [this] {
-    _tampon += _surec->readAllStandardOutput();
-    _satirlariIsle(false);
-  });
+  connect(surec, &QProcess::readyReadStandardOutput, this, [this] { _oku(false); });
   connect(surec, &QProcess::errorOccurred, this, [this](QProcess::ProcessError h) {
     if (h != QProcess::FailedToStart || _baslamadi) return;
     _baslamadi = _surec->errorString();
     emit _durumDegisti();
   });
   connect(surec, &QProcess::finished, this, [this](int kod, QProcess::ExitStatus durum) {
-    _tampon += _surec->readAllStandardOutput();
-    _satirlariIsle(true);
+    _oku(true);
     _kod = durum == QProcess::NormalExit ? kod : -1;
     emit _durumDegisti();
     sonraYay(this, [this, k = *_kod] { emit bitti(k); });
@@ -182,22 +247,45 @@ void SihirbazOturumu::kapat() {
   if (_surec && _surec->state() != QProcess::NotRunning) _surec->terminate();
 }
 
-void SihirbazOturumu::_satirlariIsle(bool sonu) {
-  for (;;) {
-    qsizetype i = 0;
-    while (i < _tampon.size() && _tampon[i] != '\n' && _tampon[i] != '\r') ++i;
-    if (i == _tampon.size() && !sonu) return;  // an unfinished line waits for more output
-    if (i == _tampon.size() && _tampon.isEmpty()) return;
-    const QString satir = QString::fromUtf8(_tampon.left(i));
-    _tampon.remove(0, std::min(i + 1, _tampon.size()));
-    if (_adres.isValid() || !satir.startsWith(QLatin1String("ADRES "))) continue;
-    const QUrl adres(satir.mid(6).trimmed(), QUrl::StrictMode);
-    const bool web =
-        adres.scheme() == QLatin1String("http") || adres.scheme() == QLatin1String("https");
-    if (!adres.isValid() || adres.isRelative() || (web && adres.host().isEmpty())) continue;
-    _adres = adres;
-    emit _durumDegisti();
+// Output is read to its end, but once the address is decided nothing more is kept; before that
+// only the line being written is, and each byte is looked at once.
+void SihirbazOturumu::_oku(bool sonu) {
+  const QByteArray yeni = _surec->readAllStandardOutput();
+  qsizetype bas = 0;
+  for (qsizetype i = 0; i < yeni.size() && !_karar(); ++i) {
+    if (yeni[i] != '\n' && yeni[i] != '\r') continue;
+    _satiraEkle(QByteArrayView(yeni).sliced(bas, i - bas));
+    _satirBitti();
+    bas = i + 1;
   }
+  if (_karar()) {
+    _satir.clear();
+    return;
+  }
+  _satiraEkle(QByteArrayView(yeni).sliced(bas));
+  if (sonu && !_satir.isEmpty()) _satirBitti();
+}
+
+void SihirbazOturumu::_satiraEkle(QByteArrayView parca) {
+  const qsizetype yer = YerelAjan::kAdresSatiriSiniri - _satir.size();
+  if (parca.size() > yer) _tasti = true;
+  if (yer > 0) _satir.append(parca.first(std::min(yer, parca.size())));
+}
+
+void SihirbazOturumu::_satirBitti() {
+  const bool tasti = std::exchange(_tasti, false);
+  const QByteArray satir = std::exchange(_satir, {});
+  if (tasti || !satir.startsWith("ADRES ")) return;
+  const QUrl adres(QString::fromUtf8(satir.mid(6)).trimmed(), QUrl::StrictMode);
+  if (!adres.isValid() || adres.isRelative()) return;  // not an address: ignored
+  // The page is loaded in a web view with JavaScript: nothing but a web address may go there.
+  const bool web =
+      adres.scheme() == QLatin1String("http") || adres.scheme() == QLatin1String("https");
+  if (web && !adres.host().isEmpty())
+    _adres = adres;
+  else
+    _reddedilen = adres;
+  emit _durumDegisti();
 }
 
 // ---- YerelAjan ----
@@ -209,6 +297,11 @@ QString YerelAjan::ikili() {
   const QString yaninda =
       QFileInfo(kendi).absolutePath() + QLatin1Char('/') + QLatin1String(kProgramAdi);
   if (QFileInfo(yaninda).isFile()) return yaninda;
+#endif
+#ifdef Q_OS_LINUX
+  // An agent installed by the system's package manager.
+  const QString yolda = QStandardPaths::findExecutable(QLatin1String(kProgramAdi));
+  if (!yolda.isEmpty()) return yolda;
 #endif
   QString ust = kendi;
   for (int i = 0; i < 5; ++i)
@@ -247,7 +340,7 @@ QCoro::Task<std::optional<PencereBilgisi>> YerelAjan::bilgi(Zaman& zaman) {
     const auto kosu = co_await std::move(gorev);
     if (!kosu) throw AjanZamanAsimi(QStringLiteral("Ajan 15 saniye içinde yanıt vermedi."));
     if (!kosu->normal || kosu->kod != 0) co_return std::nullopt;
-    const QJsonObject yanit = _sonSatir(QString::fromUtf8(kosu->cikti));
+    const QJsonObject yanit = _sonSatir(kosu->cikti.metin());
     PencereBilgisi b;
     const QJsonValue kurulu = yanit.value(QLatin1String("kurulu"));
     if (!kurulu.isUndefined() && !kurulu.isNull() && !kurulu.isBool())
@@ -278,7 +371,7 @@ QCoro::Task<YeniKimlik> YerelAjan::yeniKimlik(Zaman& zaman) {
     throw YerelAjanHatasi(
         QStringLiteral("Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edip tekrar deneyin."));
 
-  const QJsonObject yanit = _sonSatir(QString::fromUtf8(kosu->cikti));
+  const QJsonObject yanit = _sonSatir(kosu->cikti.metin());
   YeniKimlik k;
   k.icerik = metinAlani(yanit, "icerik").value_or(QString());
   const auto png =
@@ -301,7 +394,7 @@ QCoro::Task<std::unique_ptr<SihirbazOturumu>> YerelAjan::sihirbaz(Zaman& zaman) 
       new SihirbazOturumu(surecYap({QStringLiteral("kur"), QStringLiteral("--pencere")})));
   Bekleyici bekleyici;
   QObject::connect(oturum.get(), &SihirbazOturumu::_durumDegisti, &bekleyici, [&] {
-    if (oturum->_adres.isValid() || oturum->_kod || oturum->_baslamadi) bekleyici.tamamla();
+    if (oturum->_karar() || oturum->_kod || oturum->_baslamadi) bekleyici.tamamla();
   });
   Sayac* sayac = zaman.sayacYap(&bekleyici);
   QObject::connect(sayac, &Sayac::doldu, &bekleyici, &Bekleyici::tamamla);
@@ -311,6 +404,12 @@ QCoro::Task<std::unique_ptr<SihirbazOturumu>> YerelAjan::sihirbaz(Zaman& zaman) 
 
   if (oturum->_adres.isValid()) co_return oturum;
   oturum->kapat();
+  if (oturum->_reddedilen) {
+    qCWarning(lcAjan).noquote() << QStringLiteral("Ajanın kurulum adresi reddedildi: ") +
+                                       oturum->_reddedilen->toDisplayString();
+    throw YerelAjanHatasi(
+        QStringLiteral("Kurulum ekranı açılamadı: ajanın verdiği adres bir web adresi değil."));
+  }
   if (oturum->_baslamadi)
     throw AjanBaslatmaHatasi(
         QStringLiteral("Ajan programı başlatılamadı (%1).").arg(*oturum->_baslamadi));

@@ -5,6 +5,7 @@
 
 #include <qcorotask.h>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -74,11 +75,17 @@ class SihirbazOturumu : public QObject {
  private:
   friend class YerelAjan;
   explicit SihirbazOturumu(QProcess* surec);
-  void _satirlariIsle(bool sonu);
+  void _oku(bool sonu);
+  void _satiraEkle(QByteArrayView parca);
+  void _satirBitti();
+  // The first address line has been seen: accepted (_adres) or refused (_reddedilen).
+  bool _karar() const { return _adres.isValid() || _reddedilen; }
 
   QPointer<QProcess> _surec;
-  QByteArray _tampon;
+  QByteArray _satir;  // the line being written, cut at YerelAjan::kAdresSatiriSiniri
+  bool _tasti = false;
   QUrl _adres;
+  std::optional<QUrl> _reddedilen;
   std::optional<int> _kod;
   std::optional<QString> _baslamadi;
 };
@@ -86,6 +93,12 @@ class SihirbazOturumu : public QObject {
 // The only way to the local agent program. Every call locates the program again.
 class YerelAjan {
  public:
+  // Longest answer line kept from "pencere-bilgisi" and "esle-json" (an identity with its QR
+  // image is a few tens of kilobytes); a longer one is a bad answer.
+  static constexpr qsizetype kSatirSiniri = 1 << 20;
+  // Longest wizard output line looked at; a longer one cannot be the address line.
+  static constexpr qsizetype kAdresSatiriSiniri = 8 << 10;
+
   static QString ikili();
   static bool ikiliVar();
 

@@ -82,6 +82,9 @@ class SihirbazEkraniTesti : public QObject {
     QTest::addColumn<QString>("hata");
     QTest::newRow("adres öncesi çıkış") << "exit 0" << true << "Kurulum ekranı açılamadı.";
     QTest::newRow("başlatılamıyor") << "exit 0" << false << "Ajan programı başlatılamadı (";
+    QTest::newRow("web adresi değil")
+        << "echo 'ADRES file:///etc/hostname'; exec sleep 30" << true
+        << "Kurulum ekranı açılamadı: ajanın verdiği adres bir web adresi değil.";
   }
   void hataVeTekrar() {
     QFETCH(QString, betik);

@@ -40,6 +40,26 @@ const QString kUlasilamadi =
     QStringLiteral("Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edip tekrar deneyin.");
 const QString kYanitYok = QStringLiteral("Ajandan beklenen yanıt gelmedi.");
 const QString kAcilamadi = QStringLiteral("Kurulum ekranı açılamadı.");
+const QString kWebDegil =
+    QStringLiteral("Kurulum ekranı açılamadı: ajanın verdiği adres bir web adresi değil.");
+
+// The process's peak resident memory since the last reset, in bytes.
+qint64 tepeBellek() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& satir : f.readAll().split('\n'))
+    if (satir.startsWith("VmHWM:")) return satir.mid(6).trimmed().split(' ')[0].toLongLong() * 1024;
+  return 0;
+}
+void tepeBellekSifirla() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// A flood of output that a scripted agent writes without a line feed.
+constexpr qint64 kSel = 64 << 20;
+// What the app may keep of it: the answer line's bound and change.
+constexpr qint64 kPay = 24 << 20;
 
 }  // namespace
 
@@ -56,6 +76,17 @@ class YerelAjanTesti : public QObject {
     QVERIFY(!YerelAjan::ikiliVar());
     ajan.yaz(QStringLiteral("exit 0"));
     QVERIFY(YerelAjan::ikiliVar());
+
+    // One installed by the system's package manager is found on PATH first.
+    QTemporaryDir yol;
+    const QString yoldaki = yol.filePath(QStringLiteral("nirvel-asistan-ajan"));
+    QFile::copy(ajan.yol(), yoldaki);
+    const QByteArray eskiYol = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(yol.path()) + ':' + eskiYol);
+    const QString bulunan = YerelAjan::ikili();
+    qputenv("PATH", eskiYol);
+    QCOMPARE(bulunan, yoldaki);
+    QCOMPARE(YerelAjan::ikili(), ajan.yol());
   }
 
   void bilgi_data() {
@@ -144,6 +175,16 @@ class YerelAjanTesti : public QObject {
                                       << "başka hata" << 0;
     QTest::newRow("içerik sayı") << "echo '{\"icerik\":7}'"
                                  << "başka hata" << 0;
+    // The answer line is kept up to 1 MiB.
+    QTest::newRow("uzun yanıt satırı")
+        << "echo '{}'; printf '{\"icerik\":\"'; head -c 2000000 /dev/zero | tr '\\0' a; echo '\"}'"
+        << "başka hata" << 0;
+    QTest::newRow("sınırın altında uzun yanıt")
+        << "printf '{\"icerik\":\"'; head -c 1000000 /dev/zero | tr '\\0' a; echo '\"}'"
+        << "tamam" << 0;
+    QTest::newRow("uzun günlük satırından sonra yanıt")
+        << "head -c 3000000 /dev/zero | tr '\\0' '{'; echo; echo '{\"sure\":5}'"
+        << "tamam" << 5;
   }
   void yeniKimlik() {
     QFETCH(QString, betik);
@@ -158,6 +199,42 @@ class YerelAjanTesti : public QObject {
       QCOMPARE(k.icerik, QStringLiteral("{\"a\":1}"));
       QCOMPARE(k.png, QByteArray("\x89PNG"));
     }
+  }
+
+  // A flood without line feeds during the call is not kept; the answer after it still counts.
+  void ciktiSeliCagriSirasinda() {
+    SahteAjan ajan;
+    ajan.yaz(QStringLiteral("head -c %1 /dev/zero; echo; echo '{\"cihazAdi\":\"A\"}'").arg(kSel));
+    SahteZaman zaman;
+    tepeBellekSifirla();
+    const qint64 once = tepeBellek();
+    const auto b = bitir(YerelAjan::bilgi(zaman), 60000);
+    QVERIFY(b.has_value());
+    QCOMPARE(b->cihazAdi, QStringLiteral("A"));
+    QCOMPARE_LT(tepeBellek() - once, kPay);
+  }
+
+  // After its time limit the child is left running and what it writes is discarded.
+  void ciktiSeliZamanAsimindanSonra() {
+    SahteAjan ajan;
+    ajan.yaz(
+        QStringLiteral("echo $$ > \"$HOME/pid\"; while [ ! -e \"$HOME/basla\" ]; do sleep "
+                       "0.05; done; head -c %1 /dev/zero; touch \"$HOME/bitti\"; exec sleep 30")
+            .arg(kSel));
+    SahteZaman zaman;
+    std::optional<bool> bitti;
+    auto calis = [&]() -> QCoro::Task<> { bitti = (co_await YerelAjan::bilgi(zaman)).has_value(); };
+    auto gorev = calis();
+    QTRY_VERIFY_WITH_TIMEOUT(ajan.pid() != 0, 3000);
+    zaman.ilerlet(15s);
+    QTRY_VERIFY(bitti.has_value());
+    QVERIFY(!*bitti);
+    tepeBellekSifirla();
+    const qint64 once = tepeBellek();
+    QFile(ajan.ev() + QStringLiteral("/basla")).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ajan.ev() + QStringLiteral("/bitti")), 60000);
+    QCOMPARE_LT(tepeBellek() - once, kPay);
+    QVERIFY(SahteAjan::yasiyor(ajan.pid()));
   }
 
   void yeniKimlikEksikProgram() {
@@ -233,6 +310,21 @@ class YerelAjanTesti : public QObject {
     QTest::newRow("küçük harf") << "echo 'adres http://a:1/'" << kAcilamadi;
     QTest::newRow("adres öncesi çıkış 0") << "exit 0" << kAcilamadi;
     QTest::newRow("JSON satırı adres değil") << "echo '{\"adres\":\"http://a:1/\"}'" << kAcilamadi;
+    QTest::newRow("https") << "echo 'ADRES https://a:1/s'; exec sleep 30"
+                           << "https://a:1/s";
+    QTest::newRow("göreli adres yok sayılır") << "echo 'ADRES sayfa/a'; echo 'ADRES http://a:1/'"
+                                                 "; exec sleep 30"
+                                              << "http://a:1/";
+    // Only web addresses with a host reach the web view; the first other one is a failure.
+    QTest::newRow("dosya adresi") << "echo 'ADRES file:///etc/hostname'; echo 'ADRES http://a:1/';"
+                                     " exec sleep 30"
+                                  << kWebDegil;
+    QTest::newRow("javascript") << "echo 'ADRES javascript:alert(1)'; exec sleep 30" << kWebDegil;
+    QTest::newRow("sunucusuz http") << "echo 'ADRES http:/yol'; exec sleep 30" << kWebDegil;
+    QTest::newRow("ftp") << "echo 'ADRES ftp://a/'; exec sleep 30" << kWebDegil;
+    QTest::newRow("çok uzun adres satırı")
+        << "printf 'ADRES http://a/'; head -c 20000 /dev/zero | tr '\\0' a; echo; sleep 0.1"
+        << kAcilamadi;
   }
   void sihirbaz() {
     QFETCH(QString, betik);
@@ -242,6 +334,22 @@ class YerelAjanTesti : public QObject {
     std::unique_ptr<SihirbazOturumu> oturum;
     const QString s = sonuc(YerelAjan::sihirbaz(), &oturum);
     QCOMPARE(oturum ? oturum->adres().toString() : s, beklenen);
+  }
+
+  // Output without line feeds, before and after the address: each byte is looked at once and
+  // at most one bounded line is kept.
+  void sihirbazCiktiSeli() {
+    SahteAjan ajan;
+    ajan.yaz(QStringLiteral("head -c %1 /dev/zero; echo; echo 'ADRES http://a:1/'; head -c %1 "
+                            "/dev/zero; touch \"$HOME/bitti\"; exec sleep 30")
+                 .arg(kSel / 2));
+    SahteZaman zaman;
+    tepeBellekSifirla();
+    const qint64 once = tepeBellek();
+    auto oturum = bitir(YerelAjan::sihirbaz(zaman), 60000);
+    QCOMPARE(oturum->adres(), QUrl(QStringLiteral("http://a:1/")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ajan.ev() + QStringLiteral("/bitti")), 60000);
+    QCOMPARE_LT(tepeBellek() - once, kPay);
   }
 
   void sihirbazOturumu() {
