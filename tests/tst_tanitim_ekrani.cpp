@@ -48,6 +48,57 @@ class TanitimEkraniTesti : public QObject {
     QCOMPARE(bitenler(*p), 1);
   }
 
+  // Enter presses "İleri"/"Başla"; a page mark shows its page.
+  void klavyeVeSayfaIsaretleri() {
+    auto p = _ac();
+    QVERIFY(p->acildi());
+    auto* d = durum(*p);
+    QTest::keyClick(p->pencere(), Qt::Key_Return);
+    QTRY_COMPARE(d->gosterilen(), 1);
+    QTest::keyClick(p->pencere(), Qt::Key_Enter);
+    QTRY_COMPARE(d->gosterilen(), 2);
+    const auto isaretler =
+        p->hepsi(QStringLiteral("tanitimIsareti0")) + p->hepsi(QStringLiteral("tanitimIsareti3"));
+    QCOMPARE(isaretler.size(), 2);
+    p->tikla(isaretler[0]);
+    QTRY_COMPARE(d->gosterilen(), 0);
+    p->tikla(isaretler[1]);
+    QTRY_COMPARE(d->gosterilen(), 3);
+    QTRY_COMPARE(p->bul(QStringLiteral("tanitimSayfalari"))->property("currentIndex").toInt(), 3);
+    QCOMPARE(bitenler(*p), 0);
+    QTest::keyClick(p->pencere(), Qt::Key_Return);  // "Başla"
+    QCOMPARE(bitenler(*p), 1);
+  }
+
+  // The logo is 96 × 96 with corners rounded at radius 22: an opaque picture in its place
+  // leaves the corner to the background and fills the rest.
+  void logoKoseleriYuvarlak() {
+    QTemporaryDir dizin;
+    QImage dolu(64, 64, QImage::Format_ARGB32);
+    dolu.fill(Qt::red);
+    const QString yol = dizin.filePath(QStringLiteral("dolu.png"));
+    QVERIFY(dolu.save(yol));
+
+    auto p = _ac();
+    QVERIFY(p->acildi());
+    auto logolar = p->hepsi(QStringLiteral("tanitimLogosu"));
+    logolar.removeIf([](QQuickItem* o) { return !o->isVisible(); });
+    QCOMPARE(logolar.size(), 1);
+    QQuickItem* logo = logolar[0];
+    QCOMPARE(logo->size(), QSizeF(96, 96));
+    QCOMPARE(logo->property("yaricap").toReal(), 22.0);
+    logo->setProperty("kaynak", QUrl::fromLocalFile(yol));
+    QTest::qWait(50);
+    const QImage r = p->pencere()->grabWindow();
+    const QPoint o = logo->mapToScene(QPointF(0, 0)).toPoint();
+    const QColor zemin = r.pixelColor(o + QPoint(48, -6));
+    QCOMPARE(r.pixelColor(o + QPoint(1, 1)), zemin);            // cut corner
+    QCOMPARE(r.pixelColor(o + QPoint(94, 94)), zemin);          // cut corner
+    QCOMPARE(r.pixelColor(o + QPoint(8, 8)), QColor(Qt::red));  // inside the arc
+    QCOMPARE(r.pixelColor(o + QPoint(1, 48)), QColor(Qt::red));
+    QCOMPARE(r.pixelColor(o + QPoint(48, 48)), QColor(Qt::red));
+  }
+
   void atlaIlkSayfadaHemenBitirir() {
     auto p = _ac();
     QVERIFY(p->acildi());

@@ -9,6 +9,12 @@ Item {
     id: ekran
     property var bitince
 
+    // Enter presses the main button.
+    focus: true
+    Component.onCompleted: forceActiveFocus()
+    Keys.onReturnPressed: durum._ileri()
+    Keys.onEnterPressed: durum._ileri()
+
     TanitimEkraniDurumu {
         id: durum
         objectName: "tanitimDurumu"
@@ -62,10 +68,22 @@ Item {
             Repeater {
                 model: durum.sayfaSayisi
                 delegate: Item {
+                    id: isaretOgesi
                     required property int index
                     readonly property bool secili: index === durum.gosterilen
+                    objectName: "tanitimIsareti" + index
                     width: isaret.width + 8
                     height: 7
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Sayfa " + (index + 1)
+                    // A mark is small: the click area reaches above and below it.
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.topMargin: -8
+                        anchors.bottomMargin: -8
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: durum.gosterilen = isaretOgesi.index
+                    }
                     Rectangle {
                         id: isaret
                         x: 4
@@ -105,14 +123,13 @@ Item {
             anchors.rightMargin: 28
             spacing: 0
 
-            Image {
+            YuvarlakResim {
+                objectName: "tanitimLogosu"
                 visible: sayfaOgesi.sayfa.ikon === ""
-                source: "qrc:/qt/qml/Nirvel/logo.png"
-                sourceSize: Qt.size(192, 192)
+                kaynak: "qrc:/qt/qml/Nirvel/logo.png"
+                yaricap: 22
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 96
-                smooth: true
-                mipmap: true
             }
             Rectangle {
                 visible: sayfaOgesi.sayfa.ikon !== ""
