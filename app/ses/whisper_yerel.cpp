@@ -315,11 +315,11 @@ void WhisperYerel::_durumDegisti(Qt::ApplicationState durum) {
     case Qt::ApplicationActive:
       _sayaciYenidenKur(kBosBekleme);
       break;
+    // A desktop window is never suspended: minimised or without focus is the background here.
     case Qt::ApplicationSuspended:
-      _sayaciYenidenKur(kArkaPlanBekleme);
-      break;
     case Qt::ApplicationInactive:
     case Qt::ApplicationHidden:
+      _sayaciYenidenKur(kArkaPlanBekleme);
       break;
   }
 }

@@ -266,6 +266,27 @@ class WhisperYerelTesti : public QObject {
     QCOMPARE(zaman.calisanSayacSayisi(), 0);
   }
 
+  // A minimised window or one without focus counts as the background, like a suspended app.
+  void arkaPlandaKisaSure_data() {
+    QTest::addColumn<Qt::ApplicationState>("arkaPlan");
+    QTest::newRow("askıda") << Qt::ApplicationSuspended;
+    QTest::newRow("odaksız") << Qt::ApplicationInactive;
+    QTest::newRow("simge durumunda") << Qt::ApplicationHidden;
+  }
+  void arkaPlandaKisaSure() {
+    QFETCH(Qt::ApplicationState, arkaPlan);
+    SahteZaman zaman;
+    WhisperYerel w(QStringLiteral(SAHTE_WHISPER), zaman);
+    bitir(_cevir(w));
+    emit qGuiApp->applicationStateChanged(arkaPlan);
+    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(45s)));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
+    emit qGuiApp->applicationStateChanged(arkaPlan);
+    zaman.ilerlet(45s);
+    QVERIFY(_gunlukteBekle(QStringLiteral("releaseModel")));
+  }
+
   // The real library over libwhisper, where it was built and a small model is at hand.
   void gercekKutuphane() {
 #ifndef GERCEK_WHISPER
