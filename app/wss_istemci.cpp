@@ -1,8 +1,8 @@
 #include "wss_istemci.h"
 
 #include "gunluk.h"
+#include "ws_cozucu.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -16,47 +16,7 @@
 
 namespace {
 
-constexpr quint8 kDevam = 0x0, kMetin = 0x1, kIkili = 0x2, kKapanis = 0x8, kPing = 0x9, kPong = 0xA;
-constexpr qsizetype kAzamiBaslik = 16 * 1024;
-
-bool gecerliUtf8(const QByteArray& b) {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
-  const qsizetype n = b.size();
-  qsizetype i = 0;
-  while (i < n) {
-    const unsigned c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int ek;
-    unsigned kod, enAz;
-    if ((c & 0xE0) == 0xC0) {
-      ek = 1, kod = c & 0x1F, enAz = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      ek = 2, kod = c & 0x0F, enAz = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      ek = 3, kod = c & 0x07, enAz = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + ek >= n) return false;
-    for (int k = 1; k <= ek; ++k) {
-      const unsigned d = p[i + k];
-      if ((d & 0xC0) != 0x80) return false;
-      kod = (kod << 6) | (d & 0x3F);
-    }
-    if (kod < enAz || kod > 0x10FFFF || (kod >= 0xD800 && kod <= 0xDFFF)) return false;
-    i += ek + 1;
-  }
-  return true;
-}
-
-// Close codes a peer may send (RFC 6455 7.4).
-bool gecerliKapanisKodu(quint16 k) {
-  if (k >= 3000 && k <= 4999) return true;
-  return k >= 1000 && k <= 1014 && k != 1004 && k != 1005 && k != 1006;
-}
+constexpr quint8 kMetin = 0x1, kIkili = 0x2, kKapanis = 0x8, kPing = 0x9, kPong = 0xA;
 
 bool baglantiHatasi(QAbstractSocket::SocketError e) {
   switch (e) {
@@ -127,10 +87,9 @@ WssIstemci::WssIstemci(Zaman& zaman, QObject* ebeveyn) : QObject(ebeveyn), _zama
 WssIstemci::~WssIstemci() = default;
 
 QByteArray WssIstemci::httpBasligi(const QByteArray& ad) const {
-  const QByteArray kucuk = ad.toLower();
-  for (const auto& [a, d] : _basliklar)
-    if (a == kucuk) return d;
-  return {};
+  YukseltmeYaniti y;
+  y.basliklar = _basliklar;
+  return y.baslik(ad);
 }
 
 void WssIstemci::ac(const QUrl& url, const QSslConfiguration& tls,
@@ -228,52 +187,21 @@ void WssIstemci::birak() {
 }
 
 bool WssIstemci::_yanitiIsle() {
-  const qsizetype son = _gelen.indexOf("\r\n\r\n");
-  if (son < 0) {
-    if (_gelen.size() > kAzamiBaslik)
-      _basarisiz(WssHataTuru::Diger, QStringLiteral("HTTP yanıt başlığı çok uzun"));
+  const YukseltmeYaniti yanit = yukseltmeYanitiniOku(_gelen);
+  if (yanit.sonuc == YukseltmeYaniti::Sonuc::Eksik) return false;
+  if (yanit.sonuc == YukseltmeYaniti::Sonuc::Hata) {
+    _basarisiz(WssHataTuru::Diger, yanit.hata);
     return false;
   }
-  const QByteArray baslik = _gelen.left(son);
-  _gelen.remove(0, son + 4);
-  QList<QByteArray> satirlar = baslik.split('\n');
-  for (auto& s : satirlar) s = s.trimmed();
-
-  const QList<QByteArray> durumSatiri = satirlar.value(0).split(' ');
-  bool sayi = false;
-  const int kod = durumSatiri.value(1).toInt(&sayi);
-  if (!durumSatiri.value(0).startsWith("HTTP/") || !sayi || kod < 100 || kod > 999) {
-    _basarisiz(WssHataTuru::Diger, QStringLiteral("geçersiz HTTP yanıtı"));
-    return false;
-  }
-  _httpDurumu = kod;
-  for (qsizetype i = 1; i < satirlar.size(); ++i) {
-    const qsizetype iki = satirlar[i].indexOf(':');
-    if (iki <= 0) continue;
-    _basliklar.append(
-        {satirlar[i].left(iki).trimmed().toLower(), satirlar[i].mid(iki + 1).trimmed()});
-  }
-  if (kod != 101) {
+  _gelen.remove(0, yanit.uzunluk);
+  _httpDurumu = yanit.durum;
+  _basliklar = yanit.basliklar;
+  if (yanit.durum != 101) {
     _basarisiz(WssHataTuru::YukseltmeReddedildi,
-               QStringLiteral("sunucu yükseltmeyi reddetti: HTTP %1").arg(kod));
+               QStringLiteral("sunucu yükseltmeyi reddetti: HTTP %1").arg(yanit.durum));
     return false;
   }
-  const QByteArray beklenen =
-      QCryptographicHash::hash(_anahtar + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
-                               QCryptographicHash::Sha1)
-          .toBase64();
-  bool baglantiYukseltme = false;
-  for (const QByteArray& t : httpBasligi("connection").split(','))
-    if (t.trimmed().toLower() == "upgrade") baglantiYukseltme = true;
-  QString sorun;
-  if (httpBasligi("upgrade").trimmed().toLower() != "websocket" || !baglantiYukseltme)
-    sorun = QStringLiteral("101 yanıtında Upgrade/Connection başlığı eksik");
-  else if (httpBasligi("sec-websocket-accept") != beklenen)
-    sorun = QStringLiteral("Sec-WebSocket-Accept uyuşmuyor");
-  else if (!httpBasligi("sec-websocket-extensions").isEmpty() ||
-           !httpBasligi("sec-websocket-protocol").isEmpty())
-    sorun = QStringLiteral("istenmeyen uzantı ya da alt protokol");
-  if (!sorun.isEmpty()) {
+  if (const QString sorun = yukseltmeSorunu(yanit, _anahtar); !sorun.isEmpty()) {
     _basarisiz(WssHataTuru::Diger, sorun);
     return false;
   }
@@ -291,102 +219,48 @@ bool WssIstemci::_yanitiIsle() {
 
 bool WssIstemci::_cerceveleriIsle() {
   qsizetype konum = 0;
-  auto bitir = [&] {
-    _gelen.remove(0, konum);
-    return _durum != Durum::Bitti;
-  };
   while (_durum == Durum::Acik || _durum == Durum::Kapaniyor) {
-    const qsizetype kalan = _gelen.size() - konum;
-    if (kalan < 2) break;
-    const auto* p = reinterpret_cast<const uchar*>(_gelen.constData() + konum);
-    const bool son = p[0] & 0x80;
-    const quint8 opkod = p[0] & 0x0F;
-    if (p[0] & 0x70) return _protokolHatasi(1002, "RSV bitleri"), false;
-    if (p[1] & 0x80) return _protokolHatasi(1002, "sunucudan maskeli çerçeve"), false;
-    quint64 uzunluk = p[1] & 0x7F;
-    qsizetype basUzunlugu = 2;
-    if (uzunluk == 126) {
-      if (kalan < 4) break;
-      uzunluk = qFromBigEndian<quint16>(p + 2);
-      basUzunlugu = 4;
-    } else if (uzunluk == 127) {
-      if (kalan < 10) break;
-      uzunluk = qFromBigEndian<quint64>(p + 2);
-      basUzunlugu = 10;
-      if (uzunluk >> 63) return _protokolHatasi(1002, "çerçeve uzunluğu"), false;
-    }
-    const bool denetim = opkod & 0x8;
-    if (denetim && (!son || uzunluk > 125))
-      return _protokolHatasi(1002, "bölünmüş ya da uzun denetim çerçevesi"), false;
-    if (!denetim) {
-      if (opkod != kDevam && opkod != kMetin && opkod != kIkili)
-        return _protokolHatasi(1002, "bilinmeyen opkod"), false;
-      if (opkod == kDevam && _parcaliOpkod == 0)
-        return _protokolHatasi(1002, "beklenmeyen devam çerçevesi"), false;
-      if (opkod != kDevam && _parcaliOpkod != 0)
-        return _protokolHatasi(1002, "bitmemiş mesajın ortasında yeni mesaj"), false;
-      if (uzunluk > quint64(_azamiMesaj) ||
-          quint64(_parcali.size()) + uzunluk > quint64(_azamiMesaj))
-        return _protokolHatasi(1009, "mesaj çok büyük"), false;
-    } else if (opkod != kKapanis && opkod != kPing && opkod != kPong) {
-      return _protokolHatasi(1002, "bilinmeyen opkod"), false;
-    }
-    if (quint64(kalan - basUzunlugu) < uzunluk) break;
-    const QByteArray veri = _gelen.mid(konum + basUzunlugu, qsizetype(uzunluk));
-    konum += basUzunlugu + qsizetype(uzunluk);
-
-    switch (opkod) {
-      case kPing:
-        if (_durum == Durum::Acik) _cerceveYaz(kPong, veri);
+    WsOlayi olay;
+    const auto sonuc = _cozucu.oku(_gelen, konum, olay);
+    if (sonuc == WsCerceveCozucu::Sonuc::Eksik) break;
+    if (sonuc == WsCerceveCozucu::Sonuc::Hata)
+      return _protokolHatasi(_cozucu.hataKodu(), _cozucu.hataAyrintisi()), false;
+    switch (olay.tur) {
+      case WsOlayi::Tur::Ping:
+        if (_durum == Durum::Acik) _cerceveYaz(kPong, olay.veri);
         break;
-      case kPong:
+      case WsOlayi::Tur::Pong:
         _pongBekleniyor = false;
-        emit pongGeldi(veri);
+        emit pongGeldi(olay.veri);
         break;
-      case kKapanis: {
-        quint16 kod = 0;
-        QString neden;
-        if (veri.size() == 1) return _protokolHatasi(1002, "kapanış çerçevesi"), false;
-        if (veri.size() >= 2) {
-          kod = qFromBigEndian<quint16>(veri.constData());
-          const QByteArray n = veri.mid(2);
-          if (!gecerliKapanisKodu(kod)) return _protokolHatasi(1002, "kapanış kodu"), false;
-          if (!gecerliUtf8(n)) return _protokolHatasi(1007, "kapanış nedeni UTF-8 değil"), false;
-          neden = QString::fromUtf8(n);
-        }
+      case WsOlayi::Tur::Kapanis: {
         if (!_kapanisGonderildi) {
           QByteArray yanit;
-          if (kod) {
+          if (olay.kod) {
             yanit.resize(2);
-            qToBigEndian<quint16>(kod, yanit.data());
+            qToBigEndian<quint16>(olay.kod, yanit.data());
           }
           _cerceveYaz(kKapanis, yanit);
           _kapanisGonderildi = true;
         }
         _gelen.clear();
         _bitir(true);
-        emit kapandi(kod, neden);
+        emit kapandi(olay.kod, olay.neden);
         emit sonlandi();
         return false;
       }
-      default: {
-        if (opkod != kDevam) _parcaliOpkod = opkod;
-        _parcali += veri;
-        if (!son) break;
-        const quint8 tur = std::exchange(_parcaliOpkod, 0);
-        const QByteArray mesaj = std::exchange(_parcali, {});
-        if (tur == kMetin) {
-          if (!gecerliUtf8(mesaj)) return _protokolHatasi(1007, "metin UTF-8 değil"), false;
-          emit metinGeldi(QString::fromUtf8(mesaj));
-        } else {
-          emit ikiliGeldi(mesaj);
-        }
+      case WsOlayi::Tur::Metin:
+        emit metinGeldi(QString::fromUtf8(olay.veri));
         if (_durum == Durum::Bitti) return false;
         break;
-      }
+      case WsOlayi::Tur::Ikili:
+        emit ikiliGeldi(olay.veri);
+        if (_durum == Durum::Bitti) return false;
+        break;
     }
   }
-  return bitir();
+  _gelen.remove(0, konum);
+  return _durum != Durum::Bitti;
 }
 
 void WssIstemci::_cerceveYaz(quint8 opkod, const QByteArray& veri) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ws_cozucu.h"
 #include "zaman.h"
 
 #include <QByteArray>
@@ -76,7 +77,7 @@ class WssIstemci : public QObject {
   static constexpr std::chrono::milliseconds kKapanisBekleme{3000};
   static constexpr qint64 kVarsayilanAzamiMesaj = 16 * 1024 * 1024;
 
-  void azamiMesajBoyutuAyarla(qint64 bayt) { _azamiMesaj = bayt; }
+  void azamiMesajBoyutuAyarla(qint64 bayt) { _cozucu.azamiMesajAyarla(bayt); }
 
   // Starts the connection to a ws:// or wss:// URL. Failures arrive as hataOldu.
   void ac(const QUrl& url, const QSslConfiguration& tls = varsayilanTlsYapilandirmasi(),
@@ -151,10 +152,7 @@ class WssIstemci : public QObject {
   bool _kapanisAlindi = false;
   quint16 _kapanisKodu = 0;
   QString _kapanisNedeni;
-  // Fragmented message being assembled: its opcode (0: none) and payload.
-  quint8 _parcaliOpkod = 0;
-  QByteArray _parcali;
-  qint64 _azamiMesaj = kVarsayilanAzamiMesaj;
+  WsCerceveCozucu _cozucu{kVarsayilanAzamiMesaj};
 };
 
 Q_DECLARE_METATYPE(WssHatasi)

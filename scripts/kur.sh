@@ -17,6 +17,7 @@ PAKETLER=(
   dbus dbus-x11 gnome-keyring libsecret-tools
   python3-websockets nginx-light
   pulseaudio pulseaudio-utils espeak-ng sox libpulse0
+  clang-14 libclang-rt-14-dev
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

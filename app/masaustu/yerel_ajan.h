@@ -109,6 +109,6 @@ class YerelAjan {
   // Starts the agent's wizard and waits for its address.
   static QCoro::Task<std::unique_ptr<SihirbazOturumu>> sihirbaz(Zaman& zaman = Zaman::sistem());
 
- private:
+  // The last line of an answer that starts a JSON object, read as one (public for the fuzzer).
   static QJsonObject _sonSatir(const QString& cikti);
 };

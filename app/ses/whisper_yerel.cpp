@@ -216,13 +216,41 @@ QJsonObject WhisperYerel::_istekYap(const QString& kutuphaneYolu, const QByteArr
   if (!cevapTamponu) throw WhisperCagriHatasi(QStringLiteral("whisper yanıt vermedi"));
   Serbest cevapSahibi{cevapTamponu};  // declared after the request: freed first
 
+  return _cevapOku(QByteArray(cevapTamponu));
+}
+
+QJsonObject WhisperYerel::_cevapOku(const QByteArray& cevap) {
   QJsonParseError hata{};
-  const QJsonDocument belge = QJsonDocument::fromJson(QByteArray(cevapTamponu), &hata);
+  const QJsonDocument belge = QJsonDocument::fromJson(cevap, &hata);
   if (hata.error != QJsonParseError::NoError)
     throw WhisperCagriHatasi(QStringLiteral("whisper yanıtı okunamadı: ") + hata.errorString());
   if (!belge.isObject())
     throw WhisperCagriHatasi(QStringLiteral("whisper yanıtı bir JSON nesnesi değil"));
   return belge.object();
+}
+
+WhisperSonucu WhisperYerel::_sonucOku(const QJsonObject& c) {
+  turDenetle(c, "text", QJsonValue::String);
+  turDenetle(c, "audio_ctx", QJsonValue::Double);
+  turDenetle(c, "load_ms", QJsonValue::Double);
+  turDenetle(c, "full_ms", QJsonValue::Double);
+  turDenetle(c, "timings_log", QJsonValue::String);
+  turDenetle(c, "system_info", QJsonValue::String);
+
+  const QJsonValue metin = c.value(QLatin1String("text"));
+  if (!metin.isString()) {
+    const QJsonValue mesaj = c.value(QLatin1String("message"));
+    throw WhisperHatasi(mesaj.isUndefined() || mesaj.isNull() ? QStringLiteral("bilinmeyen hata")
+                                                              : metinHali(mesaj));
+  }
+
+  WhisperSonucu s;
+  s.metin = metin.toString();
+  s.audioCtx = static_cast<int>(std::trunc(sayi(c, "audio_ctx")));
+  s.loadMs = sayi(c, "load_ms");
+  s.fullMs = sayi(c, "full_ms");
+  s.sureler = _sureleriAyikla(c.value(QLatin1String("timings_log")).toString());
+  return s;
 }
 
 QCoro::Task<WhisperSonucu> WhisperYerel::cevir(QString modelYolu, qint64 ornekSayisi,
@@ -257,30 +285,9 @@ QCoro::Task<WhisperSonucu> WhisperYerel::cevir(QString modelYolu, qint64 ornekSa
   if (!is->tamam) throw WhisperZamanAsimi(QStringLiteral("whisper 150 saniyede yanıt vermedi"));
   if (!is->basarili) throw WhisperCagriHatasi(is->hata);
 
-  const QJsonObject& c = is->cevap;
-  turDenetle(c, "text", QJsonValue::String);
-  turDenetle(c, "audio_ctx", QJsonValue::Double);
-  turDenetle(c, "load_ms", QJsonValue::Double);
-  turDenetle(c, "full_ms", QJsonValue::Double);
-  turDenetle(c, "timings_log", QJsonValue::String);
-  turDenetle(c, "system_info", QJsonValue::String);
-
-  const QJsonValue metin = c.value(QLatin1String("text"));
-  if (!metin.isString()) {
-    const QJsonValue mesaj = c.value(QLatin1String("message"));
-    throw WhisperHatasi(mesaj.isUndefined() || mesaj.isNull() ? QStringLiteral("bilinmeyen hata")
-                                                              : metinHali(mesaj));
-  }
-
+  WhisperSonucu s = _sonucOku(is->cevap);
   _sayaciYenidenKur(kBosBekleme);
-
-  WhisperSonucu s;
-  s.metin = metin.toString();
   s.kutuphane = v;
-  s.audioCtx = static_cast<int>(std::trunc(sayi(c, "audio_ctx")));
-  s.loadMs = sayi(c, "load_ms");
-  s.fullMs = sayi(c, "full_ms");
-  s.sureler = _sureleriAyikla(c.value(QLatin1String("timings_log")).toString());
   co_return s;
 }
 

@@ -71,6 +71,10 @@ class WhisperYerel : public QObject {
   static QString varsayilanKutuphaneYolu();
 
   static QHash<QString, double> _sureleriAyikla(const QString& rapor);
+  // The library's answer text as an object, then as a result; WhisperCagriHatasi when it is not
+  // ours to read, WhisperHatasi when it carries the library's own failure.
+  static QJsonObject _cevapOku(const QByteArray& cevap);
+  static WhisperSonucu _sonucOku(const QJsonObject& cevap);
 
  private:
   class Bekleyen;
