@@ -101,6 +101,45 @@ class GelistirmeSunucusuTesti : public QObject {
                      "QR kodu okutun."));
     komut("reddet 0");
   }
+
+  // The faults of the link soak: a drop without a close frame, a half-open link that only the
+  // keep-alive can notice, a TLS handshake cut off.
+  void baglantiHatalari() {
+    QSignalSpy koptu(_s.get(), &Sunucu::koptu);
+    QSignalSpy durum(_s.get(), &Sunucu::durum);
+    const auto yeniden = [&] {
+      return QTest::qWaitFor(
+          [&] {
+            _zaman.ilerlet(std::chrono::milliseconds(100));
+            return _s->karsilama().has_value();
+          },
+          10000);
+    };
+    komut("kes");
+    QTRY_COMPARE(koptu.size(), 1);
+    QVERIFY(yeniden());
+
+    komut("sessiz");
+    QTest::qWait(100);
+    QVERIFY(_s->karsilama().has_value());
+    // A ping goes out and is not answered before the next one is due.
+    _zaman.ilerlet(WssIstemci::kPingAraligi);
+    _zaman.ilerlet(WssIstemci::kPingAraligi);
+    QTRY_COMPARE(koptu.size(), 2);
+    QVERIFY(yeniden());
+
+    komut("tls bozuk");
+    komut("kes");
+    QTRY_COMPARE(koptu.size(), 3);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          _zaman.ilerlet(std::chrono::milliseconds(100));
+          return durum.contains(QVariantList{QString("Güvenli bağlantı kurulamadı (sertifika).")});
+        },
+        10000));
+    komut("tls duzgun");
+    QVERIFY(yeniden());
+  }
 };
 
 QTEST_GUILESS_MAIN(GelistirmeSunucusuTesti)

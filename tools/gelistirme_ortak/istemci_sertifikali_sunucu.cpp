@@ -4,6 +4,7 @@
 
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 IstemciSertifikaliSunucu::IstemciSertifikaliSunucu(const QByteArray& sertifikaPem,
                                                    const QByteArray& anahtarPem, QString caDosyasi,
@@ -21,6 +22,10 @@ IstemciSertifikaliSunucu::IstemciSertifikaliSunucu(const QByteArray& sertifikaPe
   c.setPeerVerifyMode(QSslSocket::QueryPeer);
   _tls.setSslConfiguration(c);
   connect(&_tls, &QTcpServer::pendingConnectionAvailable, this, &IstemciSertifikaliSunucu::_kabul);
+  connect(&_tls, &QSslServer::startedEncryptionHandshake, this, [this](QSslSocket* soket) {
+    // After the signal: the server still holds the socket while it emits.
+    if (tlsKes) QMetaObject::invokeMethod(soket, &QAbstractSocket::abort, Qt::QueuedConnection);
+  });
   connect(&_ws, &QWebSocketServer::newConnection, this, [this] {
     while (QWebSocket* w = _ws.nextPendingConnection()) {
       connect(w, &QWebSocket::disconnected, w, &QObject::deleteLater);
@@ -60,8 +65,22 @@ void IstemciSertifikaliSunucu::_kabul() {
       connect(soket, &QAbstractSocket::disconnected, soket, &QObject::deleteLater);
       continue;
     }
+    _yukseltilenler.removeAll(nullptr);
+    _yukseltilenler.append(soket);
     _ws.handleConnection(soket);
     // The request may already be buffered; make sure the upgrade is read.
     if (soket->bytesAvailable()) emit soket->readyRead();
+  }
+}
+
+void IstemciSertifikaliSunucu::sustur(std::chrono::milliseconds omur) {
+  for (const QPointer<QSslSocket>& soket : std::exchange(_yukseltilenler, {})) {
+    if (!soket) continue;
+    // The WebSocket layer hears nothing more from this socket, so it neither reads nor pongs.
+    soket->blockSignals(true);
+    QTimer::singleShot(omur, soket, [s = soket.data()] {
+      s->blockSignals(false);
+      s->abort();
+    });
   }
 }

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslServer>
 #include <QString>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <chrono>
 
 // A WSS listener that asks for a client certificate and, like a reverse proxy in front of the
 // real service, answers the upgrade with HTTP 400 when the certificate is missing or does not
@@ -26,6 +29,12 @@ class IstemciSertifikaliSunucu : public QObject {
   // TLS connections accepted, upgraded or not.
   int denemeSayisi() const { return _denemeSayisi; }
 
+  // True: the TLS handshake of every new connection is cut off (a broken TLS front end).
+  bool tlsKes = false;
+  // Upgraded connections go silent: nothing more is read or answered and no FIN is sent, as
+  // with a peer gone behind a dead NAT. They are dropped for good after `omur`.
+  void sustur(std::chrono::milliseconds omur);
+
  signals:
   // The socket belongs to this object; it deletes itself once disconnected.
   void yeniBaglanti(QWebSocket* soket);
@@ -38,4 +47,5 @@ class IstemciSertifikaliSunucu : public QObject {
   QWebSocketServer _ws;
   QString _caDosyasi;
   int _denemeSayisi = 0;
+  QList<QPointer<QSslSocket>> _yukseltilenler;
 };

@@ -340,6 +340,17 @@ bool GelistirmeSunucusu::komut(const QString& satir) {
     if (_sunucu) _sunucu->reddet = _s.reddet;
   } else if (k == "ara") {
     _s.parcaAraligiMs = qBound(0, arguman.toInt(), 10000);
+  } else if (k == "kes") {
+    for (const auto& ws : _baglantilar)
+      if (ws) ws->abort();
+  } else if (k == "sessiz") {
+    // Streams to silenced connections stop too: a half-open link carries nothing either way.
+    for (const auto& a : _akislar)
+      if (_baglantilar.contains(a->ws)) a->zamanlayici->stop();
+    _baglantilar.clear();
+    if (_sunucu) _sunucu->sustur(std::chrono::minutes(2));
+  } else if (k == "tls") {
+    if (_sunucu) _sunucu->tlsKes = arguman == "bozuk";
   } else if (k == "ham") {
     for (const auto& ws : _baglantilar)
       if (ws) ws->sendTextMessage(arguman);

@@ -20,6 +20,9 @@
 //   reddet KOD                      answer every upgrade with HTTP KOD (0: accept again)
 //   ara MS                          pause between answer pieces
 //   ham METIN                       send METIN as it is (any text frame)
+//   kes                             drop every connection at once (no close frame)
+//   sessiz                          open connections go half-open: no data, no FIN
+//   tls bozuk|duzgun                cut off the TLS handshake of new connections, or not
 // In the chat box, "/hata", "/olumcul", "/guc", "/kapat", "/pc-kopuk", "/pc-bagli",
 // "/guncelleme" and "/uzun" trigger the same from the app.
 
