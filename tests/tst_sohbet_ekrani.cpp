@@ -456,7 +456,9 @@ class SohbetEkraniTesti : public QObject {
     QVERIFY(bos->isVisible());
     QTEST(g.pencere->bul(QStringLiteral("bosEkranMetni"))->property("text").toString(), "metin");
     QVERIFY(!g.pencere->bul(QStringLiteral("mesajListesi"))->isVisible());
-    g.pencere->resim(QStringLiteral("sohbet-bos-%1").arg(reddedildi));
+    QVERIFY(
+        QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("sohbet-bos-%1").arg(reddedildi)),
+                                g.pencere->bul(QStringLiteral("bosEkranMetni"))));
   }
 
   void baslik_data() {

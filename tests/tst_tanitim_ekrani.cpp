@@ -39,7 +39,26 @@ class TanitimEkraniTesti : public QObject {
       QCOMPARE(atla->isEnabled(), !son);
       QTRY_COMPARE(atla->opacity(), son ? 0.0 : 1.0);
       QTest::qWait(300);  // the page animation, for the picture
-      QVERIFY(!p->resim(QStringLiteral("tanitim-%1").arg(sayfa)).isNull());
+      {
+        // The button's label is drawn, and of the page dots only this page's is marked.
+        const QImage resim = p->resim(QStringLiteral("tanitim-%1").arg(sayfa));
+        QVERIFY(
+            QmlPencere::metinCizili(resim, ileri->property("contentItem").value<QQuickItem*>()));
+        const auto isaretler = p->bul(QStringLiteral("tanitimIsaretleri"))->childItems();
+        QList<QColor> renkler;
+        for (QQuickItem* isaret : isaretler) {
+          const auto noktalar = isaret->childItems();
+          if (noktalar.isEmpty()) continue;  // the Repeater itself
+          QQuickItem* nokta = noktalar.first();
+          const QColor cizilen =
+              QmlPencere::renk(resim, nokta, QPointF(nokta->width() / 2, nokta->height() / 2));
+          QCOMPARE(cizilen, nokta->property("color").value<QColor>());
+          renkler << cizilen;
+        }
+        QCOMPARE(renkler.size(), 4);
+        for (int i = 0; i < renkler.size(); ++i)
+          if (i != sayfa) QVERIFY(renkler[i] != renkler[sayfa]);
+      }
       if (!son) p->tikla(ileri);
     }
     p->tikla(atla);  // invisible and inactive on the last page

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QPair>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -76,6 +78,41 @@ Window {
     const QImage r = _pencere->grabWindow();
     r.save(QStringLiteral(NIRVEL_IKILI_DIZINI "/ekran-%1.png").arg(ad));
     return r;
+  }
+
+  // Pixels of `oge`'s rectangle in the picture within `tolerans` (per channel) of `renk`, and
+  // all pixels of that rectangle.
+  static QPair<int, int> renkliNoktalar(const QImage& resim, const QQuickItem* oge,
+                                        const QColor& renk, int tolerans = 48) {
+    if (!oge) return {0, 0};
+    const qreal oran = resim.devicePixelRatio();
+    const QRectF sahne = oge->mapRectToScene(QRectF(0, 0, oge->width(), oge->height()));
+    const QRect alan =
+        QRect((sahne.topLeft() * oran).toPoint(), (sahne.bottomRight() * oran).toPoint())
+            .intersected(resim.rect());
+    int uyan = 0;
+    for (int y = alan.top(); y <= alan.bottom(); ++y)
+      for (int x = alan.left(); x <= alan.right(); ++x) {
+        const QColor c = resim.pixelColor(x, y);
+        if (qAbs(c.red() - renk.red()) <= tolerans && qAbs(c.green() - renk.green()) <= tolerans &&
+            qAbs(c.blue() - renk.blue()) <= tolerans)
+          ++uyan;
+      }
+    return {uyan, alan.width() * alan.height()};
+  }
+
+  // A text item (anything with a `color`) is drawn where it stands: some of its pixels carry its
+  // colour, and not all of them (then it would be a filled box, not text).
+  static bool metinCizili(const QImage& resim, const QQuickItem* metin) {
+    if (!metin) return false;
+    const auto [uyan, hepsi] =
+        renkliNoktalar(resim, metin, metin->property("color").value<QColor>());
+    return uyan >= 15 && uyan < hepsi * 9 / 10;
+  }
+
+  // The colour drawn at a point of an item (item coordinates).
+  static QColor renk(const QImage& resim, const QQuickItem* oge, QPointF nokta) {
+    return resim.pixelColor((oge->mapToScene(nokta) * resim.devicePixelRatio()).toPoint());
   }
 
   // Clicks the middle of an item.

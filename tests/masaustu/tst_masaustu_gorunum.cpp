@@ -23,6 +23,10 @@ const QString kGiris = QStringLiteral(
 
 bool gorunur(QQuickItem* o) { return o && o->isVisible() && o->opacity() > 0; }
 
+QQuickItem* dugmeMetni(QQuickItem* dugme) {
+  return dugme ? dugme->property("contentItem").value<QQuickItem*>() : nullptr;
+}
+
 }  // namespace
 
 class MasaustuGorunumTesti : public QObject {
@@ -46,14 +50,18 @@ class MasaustuGorunumTesti : public QObject {
     QVERIFY(metin);
     QCOMPARE(metin->property("text").toString(), QStringLiteral("Bağlanıyor…"));
     QVERIFY(!gorunur(p.bul(QStringLiteral("girisTekrar"))));
-    p.resim(QStringLiteral("giris-baglaniyor"));
+    QVERIFY(QmlPencere::metinCizili(p.resim(QStringLiteral("giris-baglaniyor")), metin));
 
     QTRY_VERIFY_WITH_TIMEOUT(gorunur(p.bul(QStringLiteral("girisTekrar"))), 3000);
     QCOMPARE(metin->property("text").toString(),
              QStringLiteral(
                  "Nirvel Asistan bu bilgisayarda tam kurulu değil. https://nirvel.com.tr/indir "
                  "adresinden indirip yeniden kurun."));
-    p.resim(QStringLiteral("giris-hata"));
+    {
+      const QImage resim = p.resim(QStringLiteral("giris-hata"));
+      QVERIFY(QmlPencere::metinCizili(resim, metin));
+      QVERIFY(QmlPencere::metinCizili(resim, dugmeMetni(p.bul(QStringLiteral("girisTekrar")))));
+    }
 
     // "Tekrar dene" checks again.
     ajan.yaz(QStringLiteral("echo '{\"kurulu\":true}'"));
@@ -104,7 +112,12 @@ class MasaustuGorunumTesti : public QObject {
         p.bul(QStringLiteral("sihirbazHatasi"))->childItems().value(0)->property("text").toString(),
         QStringLiteral("Kurulum ekranı açılamadı."));
     QVERIFY(gorunur(p.bul(QStringLiteral("sihirbazKapat"))));
-    p.resim(QStringLiteral("sihirbaz-hata"));
+    {
+      const QImage resim = p.resim(QStringLiteral("sihirbaz-hata"));
+      QVERIFY(QmlPencere::metinCizili(
+          resim, p.bul(QStringLiteral("sihirbazHatasi"))->childItems().value(0)));
+      QVERIFY(QmlPencere::metinCizili(resim, dugmeMetni(p.bul(QStringLiteral("sihirbazTekrar")))));
+    }
     p.tikla(p.bul(QStringLiteral("sihirbazKapat")));
     QTRY_VERIFY(p.bul(QStringLiteral("sihirbaz"))->property("bitti").toBool());
   }
@@ -140,7 +153,16 @@ class MasaustuGorunumTesti : public QObject {
              QStringLiteral("Telefondaki Nirvel Asistan'da Ayarlar → Bilgisayara bağlan → QR kodu "
                             "okut. Kod 5 dakika geçerli."));
     QTest::qWait(300);  // the dialog's opening animation
-    p.resim(QStringLiteral("telefon-qr"));
+    {
+      // The code's dark and light squares are both drawn, and the text under it.
+      const QImage resim = p.resim(QStringLiteral("telefon-qr"));
+      auto* qr = p.bul(QStringLiteral("telefonQrResmi"));
+      const int alan = QmlPencere::renkliNoktalar(resim, qr, Qt::black).second;
+      QVERIFY(alan > 200 * 200);
+      QVERIFY(QmlPencere::renkliNoktalar(resim, qr, Qt::black).first > alan / 5);
+      QVERIFY(QmlPencere::renkliNoktalar(resim, qr, Qt::white).first > alan / 5);
+      QVERIFY(QmlPencere::metinCizili(resim, p.bul(QStringLiteral("telefonQrAciklama"))));
+    }
     p.tikla(p.bul(QStringLiteral("telefonQrKapat")));
     QTRY_VERIFY(!p.bul(QStringLiteral("telefonQrAciklama")));
   }
