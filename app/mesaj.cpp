@@ -1,5 +1,8 @@
 #include "mesaj.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 QString Mesaj::saat() const { return zaman.toString(QStringLiteral("HH:mm")); }
 
 MesajListesi::MesajListesi(QObject* ebeveyn) : QAbstractListModel(ebeveyn) {
@@ -24,24 +27,12 @@ QVariant MesajListesi::data(const QModelIndex& indeks, int rol) const {
       return m.akiyor;
     case SaatRolu:
       return m.saat();
-    case YerlesikRolu: {
-      const qsizetype son = yerlesikSonu(m.metin);
-      return son < 0 ? QString() : m.metin.left(son);
-    }
-    case KuyrukRolu:
-      return m.metin.mid(yerlesikSonu(m.metin) + 1);
   }
   return {};
 }
 
 QHash<int, QByteArray> MesajListesi::roleNames() const {
-  return {{RolRolu, "rol"},   {MetinRolu, "metin"},       {AkiyorRolu, "akiyor"},
-          {SaatRolu, "saat"}, {YerlesikRolu, "yerlesik"}, {KuyrukRolu, "kuyruk"}};
-}
-
-qsizetype MesajListesi::yerlesikSonu(const QString& metin) {
-  const qsizetype adim = metin.size() / kKuyrukAdimi * kKuyrukAdimi;
-  return adim == 0 ? -1 : metin.lastIndexOf(QLatin1Char('\n'), adim - 1);
+  return {{RolRolu, "rol"}, {MetinRolu, "metin"}, {AkiyorRolu, "akiyor"}, {SaatRolu, "saat"}};
 }
 
 int MesajListesi::_satir(const Mesaj* m) const {
@@ -56,6 +47,7 @@ void MesajListesi::ekle(std::shared_ptr<Mesaj> m) {
   beginInsertRows({}, n, n);
   _mesajlar.push_back(std::move(m));
   endInsertRows();
+  _satirlar._eklendi(n, _mesajlar.back().get());
   emit sayiDegisti();
 }
 
@@ -66,6 +58,7 @@ void MesajListesi::kaldir(const Mesaj* m) {
   beginRemoveRows({}, i, i);
   _mesajlar.erase(_mesajlar.begin() + i);
   endRemoveRows();
+  _satirlar._kaldirildi(i);
   emit sayiDegisti();
 }
 
@@ -75,6 +68,7 @@ void MesajListesi::temizle() {
   beginResetModel();
   _mesajlar.clear();
   endResetModel();
+  _satirlar._temizlendi();
   emit sayiDegisti();
 }
 
@@ -83,6 +77,7 @@ void MesajListesi::guncelle(const Mesaj* m) {
   const int i = _satir(m);
   if (i < 0) return;
   emit dataChanged(index(i), index(i));
+  _satirlar._degisti(i, true);
 }
 
 void MesajListesi::buyudu(const Mesaj* m) {
@@ -95,6 +90,177 @@ void MesajListesi::bekleyenleriBildir() {
   const auto buyuyenler = std::exchange(_buyuyenler, {});
   for (const Mesaj* m : buyuyenler) {
     const int i = _satir(m);
-    if (i >= 0) emit dataChanged(index(i), index(i), {MetinRolu, YerlesikRolu, KuyrukRolu});
+    if (i < 0) continue;
+    emit dataChanged(index(i), index(i), {MetinRolu});
+    _satirlar._degisti(i, false);
   }
+}
+
+// ---- BalonSatirlari ----
+
+int BalonSatirlari::rowCount(const QModelIndex& ust) const {
+  return ust.isValid() ? 0 : int(_satirlar.size());
+}
+
+QVariant BalonSatirlari::data(const QModelIndex& indeks, int rol) const {
+  if (!indeks.isValid() || indeks.row() < 0 || size_t(indeks.row()) >= _satirlar.size()) return {};
+  const Satir& s = _satirlar[size_t(indeks.row())];
+  const Mesaj& m = *s.k->m;
+  const auto& bolumler = s.k->b.bolumler();
+  const Bolum* b = s.bolum < int(bolumler.size()) ? &bolumler[size_t(s.bolum)] : nullptr;
+  const bool kod = b && b->tur == Bolum::Kod;
+  auto ayniBlok = [&](int j) {
+    return j >= 0 && j < int(bolumler.size()) && bolumler[size_t(j)].blokBas == b->blokBas;
+  };
+  switch (rol) {
+    case RolRolu:
+      return m.rol;
+    case TurRolu:
+      return !b || b->tur == Bolum::Duz  ? QStringLiteral("duz")
+             : b->tur == Bolum::Markdown ? QStringLiteral("markdown")
+                                         : QStringLiteral("kod");
+    case KaynakRolu: {
+      if (!b) return QString();
+      qsizetype uzunluk = b->uzunluk;
+      // A code block's last line break belongs to the fence after it.
+      if (kod && uzunluk > 0 && m.metin.at(b->bas + uzunluk - 1) == QLatin1Char('\n') &&
+          !ayniBlok(s.bolum + 1))
+        --uzunluk;
+      return m.metin.mid(b->bas, uzunluk);
+    }
+    case IlkRolu:
+      return s.bolum == 0;
+    case SonRolu:
+      return s.bolum == s.k->satirSayisi() - 1;
+    case AkiyorRolu:
+      return m.akiyor;
+    case SaatRolu:
+      return m.saat();
+    case DilRolu:
+      return kod ? b->dil : QString();
+    case KodBasiRolu:
+      return kod && !ayniBlok(s.bolum - 1);
+    case KodSonuRolu:
+      return kod && !ayniBlok(s.bolum + 1);
+    case DurdurulduRolu:
+      return m.durduruldu;
+    case KesildiRolu:
+      return m.kesildi;
+  }
+  return {};
+}
+
+QHash<int, QByteArray> BalonSatirlari::roleNames() const {
+  return {{RolRolu, "rol"},
+          {TurRolu, "tur"},
+          {KaynakRolu, "kaynak"},
+          {IlkRolu, "ilk"},
+          {SonRolu, "son"},
+          {AkiyorRolu, "akiyor"},
+          {SaatRolu, "saat"},
+          {DilRolu, "dil"},
+          {KodBasiRolu, "kodBasi"},
+          {KodSonuRolu, "kodSonu"},
+          {DurdurulduRolu, "durduruldu"},
+          {KesildiRolu, "kesildi"}};
+}
+
+QString BalonSatirlari::mesajKaynagi(int satir) const {
+  if (satir < 0 || size_t(satir) >= _satirlar.size()) return {};
+  return _satirlar[size_t(satir)].k->m->metin;
+}
+
+QString BalonSatirlari::kodKaynagi(int satir) const {
+  if (satir < 0 || size_t(satir) >= _satirlar.size()) return {};
+  const Satir& s = _satirlar[size_t(satir)];
+  const auto& bolumler = s.k->b.bolumler();
+  if (s.bolum >= int(bolumler.size()) || bolumler[size_t(s.bolum)].tur != Bolum::Kod) return {};
+  const qsizetype blok = bolumler[size_t(s.bolum)].blokBas;
+  qsizetype son = blok;
+  for (const Bolum& b : bolumler)
+    if (b.blokBas == blok) son = b.bas + b.uzunluk;
+  const QString& metin = s.k->m->metin;
+  if (son > blok && metin.at(son - 1) == QLatin1Char('\n')) --son;
+  return metin.mid(blok, son - blok);
+}
+
+void BalonSatirlari::mesajiKopyala(int satir) const {
+  QGuiApplication::clipboard()->setText(mesajKaynagi(satir));
+}
+
+void BalonSatirlari::koduKopyala(int satir) const {
+  QGuiApplication::clipboard()->setText(kodKaynagi(satir));
+}
+
+void BalonSatirlari::_kaydir(size_t ilk, int fark) {
+  for (size_t j = ilk; j < _kayitlar.size(); ++j) _kayitlar[j]->ilkSatir += fark;
+}
+
+void BalonSatirlari::_eklendi(int i, const Mesaj* m) {
+  auto k = std::make_unique<Kayit>(Kayit{m, Bolumleyici(m->rol == QLatin1String("asistan"))});
+  k->b.guncelle(m->metin, !m->akiyor);
+  k->ilkSatir =
+      size_t(i) < _kayitlar.size() ? _kayitlar[size_t(i)]->ilkSatir : int(_satirlar.size());
+  const int sayi = k->satirSayisi();
+  beginInsertRows({}, k->ilkSatir, k->ilkSatir + sayi - 1);
+  std::vector<Satir> yeni;
+  for (int j = 0; j < sayi; ++j) yeni.push_back({k.get(), j});
+  _satirlar.insert(_satirlar.begin() + k->ilkSatir, yeni.begin(), yeni.end());
+  _kayitlar.insert(_kayitlar.begin() + i, std::move(k));
+  _kaydir(size_t(i) + 1, sayi);
+  endInsertRows();
+}
+
+void BalonSatirlari::_kaldirildi(int i) {
+  Kayit& k = *_kayitlar[size_t(i)];
+  const int sayi = k.satirSayisi();
+  beginRemoveRows({}, k.ilkSatir, k.ilkSatir + sayi - 1);
+  _satirlar.erase(_satirlar.begin() + k.ilkSatir, _satirlar.begin() + k.ilkSatir + sayi);
+  _kayitlar.erase(_kayitlar.begin() + i);
+  _kaydir(size_t(i), -sayi);
+  endRemoveRows();
+}
+
+void BalonSatirlari::_temizlendi() {
+  beginResetModel();
+  _satirlar.clear();
+  _kayitlar.clear();
+  endResetModel();
+}
+
+void BalonSatirlari::_degisti(int i, bool yeniden) {
+  Kayit& k = *_kayitlar[size_t(i)];
+  const std::vector<Bolum> eski = yeniden ? k.b.bolumler() : std::vector<Bolum>();
+  const int eskiSayi = k.satirSayisi();
+  // Pieces before the settled ones never change; only the open tail is compared.
+  size_t ayni = 0;
+  if (yeniden) {
+    k.b.sifirla();
+  } else {
+    ayni = k.b.yerlesikSayisi();
+  }
+  k.b.guncelle(k.m->metin, !k.m->akiyor);
+  const auto& yeni = k.b.bolumler();
+  if (yeniden)
+    while (ayni < eski.size() && ayni < yeni.size() && eski[ayni] == yeni[ayni]) ++ayni;
+  const int yeniSayi = k.satirSayisi();
+  if (yeniSayi > eskiSayi) {
+    beginInsertRows({}, k.ilkSatir + eskiSayi, k.ilkSatir + yeniSayi - 1);
+    std::vector<Satir> ek;
+    for (int j = eskiSayi; j < yeniSayi; ++j) ek.push_back({&k, j});
+    _satirlar.insert(_satirlar.begin() + k.ilkSatir + eskiSayi, ek.begin(), ek.end());
+    _kaydir(size_t(i) + 1, yeniSayi - eskiSayi);
+    endInsertRows();
+  } else if (yeniSayi < eskiSayi) {
+    beginRemoveRows({}, k.ilkSatir + yeniSayi, k.ilkSatir + eskiSayi - 1);
+    _satirlar.erase(_satirlar.begin() + k.ilkSatir + yeniSayi,
+                    _satirlar.begin() + k.ilkSatir + eskiSayi);
+    _kaydir(size_t(i) + 1, yeniSayi - eskiSayi);
+    endRemoveRows();
+  }
+  // The rows from the first changed piece to the last common one; the old last row also
+  // changes its flags when rows were added after it.
+  const int ilk = k.ilkSatir + std::min<int>(int(ayni), std::min(eskiSayi, yeniSayi) - 1);
+  const int son = k.ilkSatir + std::min(eskiSayi, yeniSayi) - 1;
+  emit dataChanged(index(std::max(ilk, k.ilkSatir)), index(son));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bolumleme.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -28,29 +30,89 @@ class Mesaj {
   QString metin;
   bool akiyor = false;
   QDateTime zaman;
+  // The answer was stopped by the user after some text had arrived.
+  bool durduruldu = false;
+  // The answer reached kEnCokCevap and what came after it was not kept.
+  bool kesildi = false;
 };
 
-// The conversation, oldest first, as the list model the chat view draws. Every change notifies
-// only the rows it touches. A streaming answer grows by many small pieces: its text is always
-// current in data(), but the view is told at most once per frame so that a long answer is not
-// laid out again for every piece.
+class MesajListesi;
+
+// The conversation as the view draws it: one row per piece of a message (see Bolumleyici),
+// at least one row per message. A bubble is the run of rows of its message, so the list builds
+// only the pieces on screen, no text item ever lays out more than a piece, and a growing answer
+// changes only its last rows.
+class BalonSatirlari : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Mesaj listesine aittir")
+
+ public:
+  enum Rol {
+    RolRolu = Qt::UserRole + 1,
+    TurRolu,     // "duz", "markdown" or "kod"
+    KaynakRolu,  // the piece's text (a code piece without its last line break)
+    IlkRolu,     // first row of its message
+    SonRolu,     // last row of its message
+    AkiyorRolu,  // the message is still streaming
+    SaatRolu,
+    DilRolu,      // code: the fence's language
+    KodBasiRolu,  // first piece of a code block
+    KodSonuRolu,  // last piece of a code block
+    DurdurulduRolu,
+    KesildiRolu,
+  };
+
+  int rowCount(const QModelIndex& ust = {}) const override;
+  QVariant data(const QModelIndex& indeks, int rol) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // The whole text of the row's message (an answer's Markdown source).
+  Q_INVOKABLE QString mesajKaynagi(int satir) const;
+  // The whole code block the row belongs to.
+  Q_INVOKABLE QString kodKaynagi(int satir) const;
+  // Puts those on the clipboard.
+  Q_INVOKABLE void mesajiKopyala(int satir) const;
+  Q_INVOKABLE void koduKopyala(int satir) const;
+
+ private:
+  friend class MesajListesi;
+  explicit BalonSatirlari(QObject* ebeveyn) : QAbstractListModel(ebeveyn) {}
+
+  struct Kayit {
+    const Mesaj* m;
+    Bolumleyici b;
+    int ilkSatir = 0;
+    int satirSayisi() const { return std::max<int>(1, int(b.bolumler().size())); }
+  };
+  struct Satir {
+    Kayit* k;
+    int bolum;
+  };
+  // Called by the message list after its own change, with the message's index.
+  void _eklendi(int i, const Mesaj* m);
+  void _kaldirildi(int i);
+  void _temizlendi();
+  // `yeniden`: the text may have been replaced, not only grown.
+  void _degisti(int i, bool yeniden);
+  void _kaydir(size_t ilk, int fark);
+
+  std::vector<std::unique_ptr<Kayit>> _kayitlar;
+  std::vector<Satir> _satirlar;
+};
+
+// The conversation, oldest first, as a list model; the view draws it through satirlar. Every
+// change notifies only the rows it touches. A streaming answer grows by many small pieces: its
+// text is always current in data(), but the view is told at most once per frame.
 class MesajListesi : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Sohbet denetleyicisine aittir")
   Q_PROPERTY(int sayi READ sayi NOTIFY sayiDegisti)
+  Q_PROPERTY(BalonSatirlari* satirlar READ satirlar CONSTANT)
 
  public:
-  // yerlesik + "\n" + kuyruk is the text (kuyruk alone while it has no line break early
-  // enough): a growing answer changes only its tail, so the view lays out only that part again.
-  enum Rol {
-    RolRolu = Qt::UserRole + 1,
-    MetinRolu,
-    AkiyorRolu,
-    SaatRolu,
-    YerlesikRolu,
-    KuyrukRolu
-  };
+  enum Rol { RolRolu = Qt::UserRole + 1, MetinRolu, AkiyorRolu, SaatRolu };
 
   explicit MesajListesi(QObject* ebeveyn = nullptr);
 
@@ -61,6 +123,7 @@ class MesajListesi : public QAbstractListModel {
   int sayi() const { return int(_mesajlar.size()); }
   const Mesaj& mesaj(int satir) const { return *_mesajlar.at(size_t(satir)); }
   const std::vector<std::shared_ptr<Mesaj>>& hepsi() const { return _mesajlar; }
+  BalonSatirlari* satirlar() { return &_satirlar; }
 
   void ekle(std::shared_ptr<Mesaj> m);
   void kaldir(const Mesaj* m);
@@ -74,11 +137,6 @@ class MesajListesi : public QAbstractListModel {
 
   // Interval between redraws of a growing text; one frame.
   static constexpr int kKareMs = 16;
-  // The settled part ends at the last line break before the last multiple of this length, so
-  // it moves only once per this many characters.
-  static constexpr int kKuyrukAdimi = 2000;
-  // Index of the line break between the settled part and the tail; -1 when all is tail.
-  static qsizetype yerlesikSonu(const QString& metin);
 
  signals:
   void sayiDegisti();
@@ -89,4 +147,5 @@ class MesajListesi : public QAbstractListModel {
   std::vector<std::shared_ptr<Mesaj>> _mesajlar;
   QSet<const Mesaj*> _buyuyenler;
   QTimer _kare;
+  BalonSatirlari _satirlar{this};
 };

@@ -18,17 +18,30 @@ SohbetEkraniDurumu::SunucuUretici& sunucuUreticisi() {
   return u;
 }
 
+Zaman*& varsayilanZaman() {
+  static Zaman* z = nullptr;
+  return z;
+}
+
+Zaman& zaman() { return varsayilanZaman() ? *varsayilanZaman() : Zaman::sistem(); }
+
 }  // namespace
 
 void SohbetEkraniDurumu::sunucuUreticisiKur(SunucuUretici uretici) {
   sunucuUreticisi() = std::move(uretici);
 }
 
+void SohbetEkraniDurumu::zamanKur(Zaman* z) { varsayilanZaman() = z; }
+
 SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn)
-    : QObject(ebeveyn), _guncelleyici(new Guncelleyici(this)) {}
+    : QObject(ebeveyn), _guncelleyici(new Guncelleyici(this)), _zaman(&zaman()) {}
 
 SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject* ebeveyn)
-    : QObject(ebeveyn), _ayarlar(ayarlar), _sunucu(sunucu), _guncelleyici(new Guncelleyici(this)) {}
+    : QObject(ebeveyn),
+      _ayarlar(ayarlar),
+      _sunucu(sunucu),
+      _guncelleyici(new Guncelleyici(this)),
+      _zaman(&zaman()) {}
 
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   _guncellemeKancalariniSok();
@@ -160,8 +173,19 @@ void SohbetEkraniDurumu::_gonder() {
 
 void SohbetEkraniDurumu::_parcaGeldi(const Parca& p) {
   if (!_istekId || p.istekId != *_istekId) return;
-  if (_cevap) {
-    _cevap->ekle(p.metin);
+  if (_cevap && !_cevap->kesildi) {
+    const qsizetype yer = kEnCokCevap - _cevap->metin.size();
+    if (p.metin.size() <= yer) {
+      _cevap->ekle(p.metin);
+    } else {
+      // Never split a surrogate pair at the cut.
+      qsizetype n = yer;
+      if (n > 0 && p.metin.at(n - 1).isHighSurrogate()) --n;
+      _cevap->ekle(p.metin.left(n));
+      _cevap->kesildi = true;
+      qCWarning(lcSohbet) << "Cevap sınırı aşıldı: " << kEnCokCevap
+                          << " karakterden sonrası atıldı";
+    }
     _mesajlar.buyudu(_cevap.get());
   }
   _asagiKaydir();
@@ -170,16 +194,20 @@ void SohbetEkraniDurumu::_parcaGeldi(const Parca& p) {
 // Ends the running request: the answer stops streaming and the input row offers "Gönder".
 void SohbetEkraniDurumu::_bitir() {
   _mesajlar.bekleyenleriBildir();
+  if (_calisiyor) _sonBitis = _zaman->simdi();
   _cevap.reset();
   _istekId.reset();
   _calisiyor = false;
+  if (_durdurmaSayaci) _durdurmaSayaci->durdur();
 }
 
 void SohbetEkraniDurumu::_bitti(const Bitis& b) {
   if (!_istekId || b.istekId != *_istekId) return;
   if (_cevap) {
     if (_cevap->metin.isEmpty())
-      _cevap->metin = b.iptal ? QStringLiteral("(iptal edildi)") : b.metin;
+      _cevap->metin = b.iptal ? QStringLiteral("(iptal edildi)") : b.metin.left(kEnCokCevap);
+    else if (b.iptal)
+      _cevap->durduruldu = true;
     _cevap->akiyor = false;
     _mesajlar.guncelle(_cevap.get());
   }
@@ -198,7 +226,7 @@ void SohbetEkraniDurumu::_hataGeldi(const QString& metin) {
     }
   }
   _bitir();
-  _ekle(kSistem, metin);
+  _ekle(kSistem, metin.size() > kEnCokHata ? metin.left(kEnCokHata) + QStringLiteral("…") : metin);
   emit degisti();
   _asagiKaydir();
 }
@@ -226,7 +254,46 @@ void SohbetEkraniDurumu::_baglantiKoptu() {
 }
 
 void SohbetEkraniDurumu::_durdur() {
-  if (_istekId) _sunucu->iptalEt(*_istekId);
+  if (!_istekId) return;
+  _sunucu->iptalEt(*_istekId);
+  // A server that never confirms must not leave the answer running for ever.
+  if (!_durdurmaSayaci) {
+    _durdurmaSayaci = _zaman->sayacYap(this);
+    connect(_durdurmaSayaci, &Sayac::doldu, this, &SohbetEkraniDurumu::_durdurmaDoldu);
+  }
+  if (!_durdurmaSayaci->calisiyor()) _durdurmaSayaci->baslat(kDurdurmaSuresi);
+}
+
+// No done record came after "Durdur": the request ends here as a cancelled one.
+void SohbetEkraniDurumu::_durdurmaDoldu() {
+  if (!_istekId) return;
+  qCWarning(lcSohbet) << "İptal onayı gelmedi, istek burada bitirildi: " << *_istekId;
+  if (_cevap) {
+    if (_cevap->metin.isEmpty())
+      _cevap->metin = QStringLiteral("(iptal edildi)");
+    else
+      _cevap->durduruldu = true;
+    _cevap->akiyor = false;
+    _mesajlar.guncelle(_cevap.get());
+  }
+  _bitir();
+  emit degisti();
+  _asagiKaydir();
+}
+
+void SohbetEkraniDurumu::_dugmeyeBasildi() {
+  if (_calisiyor) {
+    _durdur();
+    return;
+  }
+  if (_sonBitis && _zaman->simdi() - *_sonBitis < kCiftTiklama) return;
+  _gonder();
+}
+
+void SohbetEkraniDurumu::dikteDinliyorKur(bool dinliyor) {
+  if (_dikteDinliyor == dinliyor) return;
+  _dikteDinliyor = dinliyor;
+  emit degisti();
 }
 
 void SohbetEkraniDurumu::_yeniKonusma() { _yeniKonusmaGorevi(); }
@@ -248,6 +315,7 @@ QCoro::Task<> SohbetEkraniDurumu::_yeniKonusmaGorevi() {
   _cevap.reset();
   _istekId.reset();
   _calisiyor = false;
+  if (_durdurmaSayaci) _durdurmaSayaci->durdur();
   _ekle(kSistem, QStringLiteral("Yeni konuşma başladı."));
   emit degisti();
 }

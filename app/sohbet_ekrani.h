@@ -3,6 +3,7 @@
 #include "ayarlar.h"
 #include "guncelleme/guncelleyici.h"
 #include "mesaj.h"
+#include "zaman.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +47,9 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // The update manager of this screen; the update strip reads it.
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
 
+  // Chat view: Esc belongs to dictation while it listens (the dictation controls set this).
+  Q_PROPERTY(bool dikteDinliyor READ dikteDinliyor NOTIFY degisti)
+
  public:
   // From QML: the server link is made when the object is complete and has its settings.
   explicit SohbetEkraniDurumu(QObject* ebeveyn = nullptr);
@@ -56,6 +61,20 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // the real one.
   using SunucuUretici = std::function<Sunucu*()>;
   static void sunucuUreticisiKur(SunucuUretici uretici);
+  // The clock of every screen created afterwards (tests); none restores the real one.
+  static void zamanKur(Zaman* zaman);
+
+  // Limits that keep a hostile or broken server from freezing the window or filling memory.
+  // An answer keeps at most this many characters; what comes after is dropped and the bubble
+  // says so.
+  static constexpr qsizetype kEnCokCevap = 1'000'000;
+  // A server error is shown cut to this many characters.
+  static constexpr qsizetype kEnCokHata = 2'000;
+  // After "Durdur", a request that gets no done record within this time ends here as cancelled.
+  static constexpr std::chrono::milliseconds kDurdurmaSuresi{10'000};
+  // A press of the send button this soon after an answer ended is taken as the second click
+  // on "Durdur" and ignored.
+  static constexpr std::chrono::milliseconds kCiftTiklama{400};
 
   void classBegin() override {}
   void componentComplete() override;
@@ -85,6 +104,10 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
 
   Q_INVOKABLE void _gonder();
   Q_INVOKABLE void _durdur();
+  // The input row's button: "Durdur" while an answer runs, else "Gönder".
+  Q_INVOKABLE void _dugmeyeBasildi();
+  bool dikteDinliyor() const { return _dikteDinliyor; }
+  void dikteDinliyorKur(bool dinliyor);
   Q_INVOKABLE void _yeniKonusma();
   // Re-run after the settings screen closes: restarts the link with the settings as they are.
   Q_INVOKABLE void _baglan();
@@ -118,6 +141,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   void _baglantiKoptu();
   void _asagiKaydir() { emit asagiKaydir(); }
   void _bitir();
+  void _durdurmaDoldu();
   void _ekle(const QString& rol, const QString& metin);
 
   QPointer<Ayarlar> _ayarlar;
@@ -139,4 +163,10 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Guncelleyici* _guncelleyici;
   Sayac* _saatlik = nullptr;
   QMetaObject::Connection _yasamGozlemi;
+
+  // Chat view: the stop timeout, the send button's double-click guard, Esc and dictation.
+  Zaman* _zaman;
+  Sayac* _durdurmaSayaci = nullptr;
+  std::optional<std::chrono::milliseconds> _sonBitis;
+  bool _dikteDinliyor = false;
 };

@@ -1,7 +1,9 @@
 // Streaming speed of the chat screen: deltas per second through the real TLS link (WSS with a
 // client certificate, server on 127.0.0.1 in this process) into the conversation model and the
-// drawn view, and the cost of a 100 KB against a 10 KB answer arriving one character per delta.
-// A ratio near 10 means the cost grows linearly with the answer; near 100 would be quadratic.
+// drawn view, and the cost of a 100 KB against a 10 KB answer arriving one character per delta,
+// for plain text and for a Markdown-heavy answer. A ratio near 10 means the cost grows
+// linearly with the answer; near 100 would be quadratic. Last, a fast paced stream of the
+// large Markdown answer reports the longest time between two drawn frames.
 //
 // Run (needs a display; the test environment provides one):
 //   ninja -C build bench_sohbet
@@ -20,27 +22,73 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 struct Olcum {
   qint64 ms = 0;
   int parca = 0;
+  qint64 enUzunKareMs = 0;
+  int kare = 0;
+  // The same in processor time of this thread, which other programs on the machine don't
+  // stretch: the work the event loop did between two frames.
+  double enUzunKareIsMs = 0;
+  QList<QPair<qint64, double>> uzunKareler;  // (ms after the send, work) of frames over 50 ms
 };
 
-// One request whose answer is `boy` characters, one per delta; timed from the send until the
-// view shows the whole answer and the request has ended.
-Olcum cevapAkit(QmlPencere& pencere, SohbetEkraniDurumu& durum, TestWssSunucusu& sunucu, int boy) {
-  // Words in lines and paragraphs, as answers are written.
+double isSuresiMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Words in lines and paragraphs, as answers are written.
+QString duzCevap(int boy) {
   const QString kalip =
       QStringLiteral("Masaüstündeki klasörde üç rapor buldum ve tarihlerine göre sıraladım. ");
   QString cevap;
   while (cevap.size() < boy)
     cevap += kalip + (cevap.size() % 7 == 0 ? QStringLiteral("\n\n") : QString());
   cevap.truncate(boy);
+  return cevap;
+}
+
+// Everything an answer formats: headings, emphasis, lists, a table, links, inline code and
+// fenced code blocks.
+QString markdownCevap(int boy) {
+  QString cevap;
+  for (int i = 0; cevap.size() < boy; ++i) {
+    cevap += QStringLiteral("## %1. Rapor\n\n").arg(i + 1);
+    cevap +=
+        QStringLiteral(
+            "Masaüstündeki **Raporlar** klasöründe *üç* dosya buldum; `rapor-%1.pdf` en yenisi. "
+            "Ayrıntılar [şirket sitesinde](https://example.com/rapor/%1).\n\n"
+            "- Ocak: ~~taslak~~ **tamam**\n- Şubat: `eksik`\n  - iki sayfa\n1. sırala\n2. "
+            "yazdır\n\n"
+            "| Dosya | Boyut | Tarih |\n|---|---:|---|\n| rapor-%1.pdf | 120 KB | 02.01.2026 |\n"
+            "| ek-%1.xlsx | 48 KB | 03.01.2026 |\n\n")
+            .arg(i);
+    if (i % 2 == 0)
+      cevap += QStringLiteral(
+          "```python\nfor dosya in sorted(klasor.glob('*.pdf')):\n    print(dosya.name, "
+          "dosya.stat().st_size)\n```\n\n");
+  }
+  cevap.truncate(boy);
+  return cevap;
+}
+
+// One request whose answer is `cevap`, one character per delta; timed from the send until the
+// request has ended and the view has drawn it. With `hiz` > 0 the server sends that many
+// characters every 4 ms, as a fast stream would, and the longest gap between two drawn frames
+// is measured; otherwise it sends everything at once and only the total cost counts.
+Olcum cevapAkit(QmlPencere& pencere, SohbetEkraniDurumu& durum, TestWssSunucusu& sunucu,
+                const QString& cevap, int hiz = 0) {
   durum.kutuDegistir(QStringLiteral("uzun bir cevap"));
   QElapsedTimer sure;
   sure.start();
@@ -54,16 +102,44 @@ Olcum cevapAkit(QmlPencere& pencere, SohbetEkraniDurumu& durum, TestWssSunucusu&
   const qsizetype onceki = sohbetler().size();
   while (sohbetler().size() == onceki) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const QJsonValue id = sohbetler().last().value("requestId");
-  for (QChar ch : cevap)
-    sunucu.gonder({{"type", "delta"}, {"requestId", id}, {"text", QString(ch)}});
-  sunucu.gonder({{"type", "done"}, {"requestId", id}, {"text", ""}});
-  auto gorunen = [&] {
-    for (auto* m : pencere.hepsi(QStringLiteral("balonMetni")))
-      if (m->property("text").toString().size() == boy) return true;
-    return false;
+
+  Olcum o;
+  QElapsedTimer kareSaati;
+  kareSaati.start();
+  double sonIs = isSuresiMs();
+  auto kare = QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] {
+    const qint64 ara = kareSaati.restart();
+    const double is = isSuresiMs();
+    o.enUzunKareMs = std::max(o.enUzunKareMs, ara);
+    o.enUzunKareIsMs = std::max(o.enUzunKareIsMs, is - sonIs);
+    if (is - sonIs > 50) o.uzunKareler.append({sure.elapsed(), is - sonIs});
+    sonIs = is;
+    ++o.kare;
+  });
+  qsizetype gonderilen = 0;
+  auto gonder = [&](qsizetype kadar) {
+    for (; gonderilen < std::min(kadar, cevap.size()); ++gonderilen)
+      sunucu.gonder(
+          {{"type", "delta"}, {"requestId", id}, {"text", QString(cevap.at(gonderilen))}});
+    if (gonderilen == cevap.size()) {
+      sunucu.gonder({{"type", "done"}, {"requestId", id}, {"text", ""}});
+      ++gonderilen;
+    }
   };
-  while (durum.calisiyor() || !gorunen()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  Olcum o{sure.elapsed(), boy};
+  QTimer zamanlayici;
+  if (hiz > 0) {
+    QObject::connect(&zamanlayici, &QTimer::timeout, [&] { gonder(gonderilen + hiz); });
+    zamanlayici.start(4);
+  } else {
+    gonder(cevap.size());
+  }
+  while (durum.calisiyor()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // The frame that shows the end.
+  const int kareler = o.kare;
+  while (o.kare == kareler) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QObject::disconnect(kare);
+  o.ms = sure.elapsed();
+  o.parca = int(cevap.size());
   if (durum.mesajlar()->hepsi().back()->metin != cevap) std::fprintf(stderr, "metin bozuk!\n");
   durum._yeniKonusma();
   QCoreApplication::processEvents();
@@ -103,17 +179,44 @@ int main(int argc, char** argv) {
   // Sizes in KB may be given: bench_sohbet [small large]
   const int kucukKb = argc > 2 ? QByteArray(argv[1]).toInt() : 10;
   const int buyukKb = argc > 2 ? QByteArray(argv[2]).toInt() : 100;
-  cevapAkit(pencere, *durum, sunucu, 2000);  // warm-up
-  const Olcum kucuk = cevapAkit(pencere, *durum, sunucu, kucukKb * 1024);
-  const Olcum buyuk = cevapAkit(pencere, *durum, sunucu, buyukKb * 1024);
+  cevapAkit(pencere, *durum, sunucu, markdownCevap(2000));  // warm-up
   QTextStream cikti(stdout);
-  for (const Olcum& o : {kucuk, buyuk})
-    cikti << QStringLiteral("%1 KB cevap, %2 parça: %3 ms, saniyede %4 parça\n")
-                 .arg(o.parca / 1024)
-                 .arg(o.parca)
-                 .arg(o.ms)
-                 .arg(qint64(o.parca * 1000.0 / std::max<qint64>(o.ms, 1)));
-  cikti << QStringLiteral("100 KB / 10 KB süre oranı: %1 (10 doğrusal, 100 karesel)\n")
-               .arg(double(buyuk.ms) / std::max<qint64>(kucuk.ms, 1), 0, 'f', 1);
+  auto yaz = [&](const char* tur, const Olcum& kucuk, const Olcum& buyuk) {
+    for (const Olcum& o : {kucuk, buyuk})
+      cikti << QStringLiteral("%1, %2 KB cevap, %3 parça: %4 ms, saniyede %5 parça\n")
+                   .arg(QString::fromUtf8(tur))
+                   .arg(o.parca / 1024)
+                   .arg(o.parca)
+                   .arg(o.ms)
+                   .arg(qint64(o.parca * 1000.0 / std::max<qint64>(o.ms, 1)));
+    cikti << QStringLiteral("%1: %2 KB / %3 KB süre oranı: %4 (10 doğrusal, 100 karesel)\n")
+                 .arg(QString::fromUtf8(tur))
+                 .arg(buyukKb)
+                 .arg(kucukKb)
+                 .arg(double(buyuk.ms) / std::max<qint64>(kucuk.ms, 1), 0, 'f', 1);
+    cikti.flush();
+  };
+  {
+    const Olcum kucuk = cevapAkit(pencere, *durum, sunucu, duzCevap(kucukKb * 1024));
+    const Olcum buyuk = cevapAkit(pencere, *durum, sunucu, duzCevap(buyukKb * 1024));
+    yaz("düz metin", kucuk, buyuk);
+  }
+  {
+    const Olcum kucuk = cevapAkit(pencere, *durum, sunucu, markdownCevap(kucukKb * 1024));
+    const Olcum buyuk = cevapAkit(pencere, *durum, sunucu, markdownCevap(buyukKb * 1024));
+    yaz("markdown", kucuk, buyuk);
+  }
+  // A fast stream (about 25,000 characters a second): the longest time between two frames.
+  const Olcum akis = cevapAkit(pencere, *durum, sunucu, markdownCevap(buyukKb * 1024), 100);
+  cikti << QStringLiteral(
+               "markdown akışı, %1 KB: %2 kare; iki kare arasındaki en uzun iş %3 ms "
+               "(50 ms'yi aşan %4), en uzun duvar saati arası %5 ms\n")
+               .arg(buyukKb)
+               .arg(akis.kare)
+               .arg(akis.enUzunKareIsMs, 0, 'f', 1)
+               .arg(akis.uzunKareler.size())
+               .arg(akis.enUzunKareMs);
+  for (const auto& [an, is] : akis.uzunKareler)
+    cikti << QStringLiteral("  %1 ms'de %2 ms\n").arg(an).arg(is, 0, 'f', 1);
   return 0;
 }

@@ -67,26 +67,73 @@ class MesajTesti : public QObject {
     QCOMPARE(sifirlanan.size(), 1);
   }
 
-  // The settled part and the tail always rebuild the text exactly; the settled part moves only
-  // once per step, so a growing answer lays out little more than its tail.
-  void yerlesikVeKuyruk() {
+  // A growing answer is drawn as rows of pieces: rows are only added at its end, a redraw
+  // touches only the last rows, and the rows hold the whole text.
+  void buyuyenCevapSatirlari() {
     MesajListesi liste;
+    BalonSatirlari& satirlar = *liste.satirlar();
+    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("kullanici"), QStringLiteral("Soru")));
     auto m = std::make_shared<Mesaj>(QStringLiteral("asistan"), QString(), true);
     liste.ekle(m);
-    const QString satir = QStringLiteral("Bir satır yazı, biraz uzunca.\n");
-    int degisme = 0;
-    QString onceki;
-    for (int i = 0; i < 8000; ++i) {
-      m->ekle(satir.at(i % satir.size()));
-      const QString yerlesik = liste.data(liste.index(0), MesajListesi::YerlesikRolu).toString();
-      const QString kuyruk = liste.data(liste.index(0), MesajListesi::KuyrukRolu).toString();
-      QCOMPARE(yerlesik.isEmpty() && kuyruk == m->metin ? m->metin : yerlesik + '\n' + kuyruk,
-               m->metin);
-      QVERIFY(kuyruk.size() < MesajListesi::kKuyrukAdimi + satir.size());
-      if (yerlesik != onceki) ++degisme;
-      onceki = yerlesik;
+    QCOMPARE(satirlar.rowCount(), 2);  // an empty answer still has its row ("yazıyor…")
+    int enKucukDegisen = INT_MAX, silinen = 0;
+    connect(&satirlar, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& a, const QModelIndex&) {
+              enKucukDegisen = std::min(enKucukDegisen, a.row());
+            });
+    connect(&satirlar, &QAbstractItemModel::rowsRemoved, this, [&] { ++silinen; });
+    const QString paragraf = QStringLiteral("Bir **satır** yazı, biraz uzunca ve `kodlu`.\n\n");
+    int sonSatirSayisi = satirlar.rowCount();
+    for (int i = 0; i < 20000; ++i) {
+      m->ekle(paragraf.at(i % paragraf.size()));
+      liste.buyudu(m.get());
+      if (i % 97 == 0) {
+        enKucukDegisen = INT_MAX;
+        liste.bekleyenleriBildir();
+        QVERIFY(satirlar.rowCount() >= sonSatirSayisi);
+        QVERIFY(enKucukDegisen >= sonSatirSayisi - 1);
+        sonSatirSayisi = satirlar.rowCount();
+      }
     }
-    QCOMPARE(degisme, 8000 / MesajListesi::kKuyrukAdimi);
+    m->akiyor = false;
+    liste.guncelle(m.get());
+    QCOMPARE(silinen, 0);
+    QVERIFY(satirlar.rowCount() > 9);
+    auto oku = [&](int satir, BalonSatirlari::Rol rol) {
+      return satirlar.data(satirlar.index(satir), rol);
+    };
+    QString birlesik;
+    for (int i = 1; i < satirlar.rowCount(); ++i) {
+      birlesik += oku(i, BalonSatirlari::KaynakRolu).toString();
+      QCOMPARE(oku(i, BalonSatirlari::IlkRolu).toBool(), i == 1);
+      QCOMPARE(oku(i, BalonSatirlari::SonRolu).toBool(), i == satirlar.rowCount() - 1);
+      QCOMPARE(oku(i, BalonSatirlari::TurRolu).toString(), QStringLiteral("markdown"));
+    }
+    QCOMPARE(birlesik, m->metin);
+    QCOMPARE(satirlar.mesajKaynagi(3), m->metin);
+    QCOMPARE(oku(0, BalonSatirlari::TurRolu).toString(), QStringLiteral("duz"));
+
+    liste.kaldir(m.get());
+    QCOMPARE(satirlar.rowCount(), 1);
+    liste.temizle();
+    QCOMPARE(satirlar.rowCount(), 0);
+  }
+
+  // A code block's rows: its own copy source, without the fences; the message's copy source
+  // is the whole Markdown text.
+  void kodBlogu() {
+    MesajListesi liste;
+    const QString metin = QStringLiteral("Şunu çalıştırın:\n```sh\nls -l\ncd ~\n```\nBitti.");
+    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("asistan"), metin));
+    BalonSatirlari& s = *liste.satirlar();
+    QCOMPARE(s.rowCount(), 3);
+    auto oku = [&](int satir, BalonSatirlari::Rol rol) { return s.data(s.index(satir), rol); };
+    QCOMPARE(oku(1, BalonSatirlari::TurRolu).toString(), QStringLiteral("kod"));
+    QCOMPARE(oku(1, BalonSatirlari::DilRolu).toString(), QStringLiteral("sh"));
+    QCOMPARE(oku(1, BalonSatirlari::KaynakRolu).toString(), QStringLiteral("ls -l\ncd ~"));
+    QCOMPARE(s.kodKaynagi(1), QStringLiteral("ls -l\ncd ~"));
+    QCOMPARE(s.kodKaynagi(0), QString());
+    QCOMPARE(s.mesajKaynagi(2), metin);
   }
 
   void roller() {

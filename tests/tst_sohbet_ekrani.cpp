@@ -559,7 +559,7 @@ class SohbetEkraniTesti : public QObject {
   static QStringList balonMetinleri(QmlPencere& p) {
     QList<QPair<qreal, QString>> l;
     for (auto* m : p.hepsi(QStringLiteral("balonMetni")))
-      if (m->isVisible()) l.append({m->mapToScene({0, 0}).y(), m->property("text").toString()});
+      if (m->isVisible()) l.append({m->mapToScene({0, 0}).y(), m->property("metin").toString()});
     std::sort(l.begin(), l.end());
     QStringList metinler;
     for (const auto& [y, metin] : l) metinler << metin;

@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import Nirvel
 
-// The theme's filled button: navy, white 15-point semibold label, padding 20 × 14, radius 11.
+// The theme's filled button: navy, white 15-pixel semibold label, padding 20 × 14, radius 11,
+// and a ring around it while it has keyboard focus.
 Button {
     id: dugme
     leftPadding: AsistanTemasi.butonYatayBosluk
     rightPadding: AsistanTemasi.butonYatayBosluk
     topPadding: AsistanTemasi.butonDikeyBosluk
     bottomPadding: AsistanTemasi.butonDikeyBosluk
-    font.pointSize: AsistanTemasi.butonYaziBoyu
+    font.pixelSize: AsistanTemasi.butonYaziBoyu
     font.weight: AsistanTemasi.butonYaziKalinligi
     font.capitalization: Font.MixedCase
 
@@ -26,5 +27,15 @@ Button {
         radius: AsistanTemasi.butonKoseYaricapi
         color: AsistanTemasi.tohum
         opacity: dugme.enabled ? (dugme.down ? 0.85 : 1.0) : 0.38
+        Rectangle {
+            objectName: "odakHalkasi"
+            anchors.fill: parent
+            anchors.margins: -3
+            visible: dugme.visualFocus
+            color: "transparent"
+            radius: parent.radius + 3
+            border.width: 2
+            border.color: AsistanTemasi.tohum
+        }
     }
 }

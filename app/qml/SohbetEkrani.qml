@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nirvel
 
@@ -24,23 +25,69 @@ Item {
         id: durumNesnesi
         objectName: "sohbetDurumu"
         ayarlar: ekran.ayarlar
-        onAsagiKaydir: if (!kaydirmaZamani.running) kaydirmaZamani.start()
+        onAsagiKaydir: {
+            if (ekran.sonaBagli) {
+                if (!kaydirmaZamani.running) kaydirmaZamani.start()
+            } else {
+                ekran.yeniIcerik = true
+            }
+        }
+    }
+
+    // Reading column: the conversation and the input row never get wider than this.
+    readonly property int okumaGenisligi: 760
+    readonly property real sutunGenisligi: Math.min(width, okumaGenisligi)
+
+    // The list follows new content only while the reader is at its end; otherwise a button
+    // offers the way back and shows that something new arrived.
+    property bool sonaBagli: true
+    property bool yeniIcerik: false
+    property bool kendiKaydirmam: false
+
+    // The input box takes the keyboard: when the chat appears, after a new conversation, and
+    // whenever focus falls back to the window (a dialog or a page on top closed).
+    function kutuyaOdaklan() {
+        if (ekran.visible) girisSatiri.odakla()
+    }
+    Component.onCompleted: Qt.callLater(kutuyaOdaklan)
+    onVisibleChanged: if (visible) Qt.callLater(kutuyaOdaklan)
+    Connections {
+        target: ekran.Window.window
+        function onActiveFocusItemChanged() {
+            const w = ekran.Window.window
+            if (w && (!w.activeFocusItem || w.activeFocusItem === w.contentItem))
+                Qt.callLater(ekran.kutuyaOdaklan)
+        }
+    }
+
+    function yeniKonusma() {
+        if (ekran.durum.calisiyor) return
+        ekran.durum._yeniKonusma()
+        kutuyaOdaklan()
+    }
+
+    Shortcut {
+        // While dictation listens, Esc is dictation's.
+        sequence: "Esc"
+        enabled: ekran.visible && ekran.durum.calisiyor && !ekran.durum.dikteDinliyor
+        onActivated: ekran.durum._durdur()
+    }
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: ekran.visible && !ekran.durum.calisiyor
+        onActivated: ekran.yeniKonusma()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+W"]
+        enabled: ekran.visible
+        onActivated: ekran.Window.window.close()
     }
 
     // Scrolls once the frame that shows the latest change has been laid out.
     Timer {
         id: kaydirmaZamani
         interval: 20
-        onTriggered: {
-            if (!liste.visible) return
-            liste.forceLayout()
-            const son = Math.max(liste.originY - liste.topMargin,
-                                 liste.originY + liste.contentHeight + liste.bottomMargin - liste.height)
-            kaydirma.stop()
-            kaydirma.from = liste.contentY
-            kaydirma.to = son
-            kaydirma.start()
-        }
+        onTriggered: ekran.sonaKaydir(true)
     }
     NumberAnimation {
         id: kaydirma
@@ -48,6 +95,36 @@ Item {
         property: "contentY"
         duration: 220
         easing.type: Easing.OutCubic
+        // The list's extent is an estimate until its last rows are built, so the end reached
+        // by the animation is checked against the real one.
+        onStopped: if (ekran.sonaBagli) ekran.sonaKaydir(false)
+    }
+    // The end is taken from the list itself (positionViewAtEnd builds and places the last
+    // row), never from originY + contentHeight: that estimate moves as rows are built, and a
+    // scroll aimed at it could leave the view past the end with nothing drawn.
+    function sonaKaydir(animasyonla) {
+        if (!liste.visible) return
+        ekran.kendiKaydirmam = true
+        liste.forceLayout()
+        const simdiki = liste.contentY
+        liste.positionViewAtEnd()
+        const hedef = liste.contentY
+        if (animasyonla && Math.abs(hedef - simdiki) > 1) {
+            liste.contentY = simdiki
+            kaydirma.stop()
+            kaydirma.from = simdiki
+            kaydirma.to = hedef
+            ekran.kendiKaydirmam = false
+            kaydirma.start()
+        } else {
+            ekran.kendiKaydirmam = false
+        }
+        ekran.sonaBagli = true
+        ekran.yeniIcerik = false
+    }
+    function sondaMi() {
+        const son = liste.originY + liste.contentHeight + liste.bottomMargin - liste.height
+        return liste.contentY >= son - 8 || liste.atYEnd
     }
 
     ColumnLayout {
@@ -90,14 +167,46 @@ Item {
                         font.bold: true
                         color: "#1E2430"
                     }
-                    Label {
-                        objectName: "altSatir"
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: ekran.durum.altSatir
-                        font.pixelSize: 12
-                        color: "#6B7280"
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        spacing: 6
+                        Label {
+                            id: altSatir
+                            objectName: "altSatir"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            text: ekran.durum.altSatir
+                            font.pixelSize: 12
+                            color: "#6B7280"
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            // A cut status shows its whole text on hover.
+                            HoverHandler { id: altSatirUzerinde }
+                            ToolTip.visible: altSatir.truncated && altSatirUzerinde.hovered
+                            ToolTip.text: altSatir.text
+                            ToolTip.delay: 400
+                        }
+                        // Connects now instead of waiting for the next retry.
+                        AbstractButton {
+                            id: tekrarBaglan
+                            objectName: "tekrarBaglanDugmesi"
+                            visible: !ekran.durum.karsilandi
+                            focusPolicy: Qt.StrongFocus
+                            implicitWidth: tekrarYazisi.implicitWidth + 8
+                            implicitHeight: tekrarYazisi.implicitHeight + 4
+                            onClicked: ekran.durum._baglan()
+                            contentItem: Text {
+                                id: tekrarYazisi
+                                text: "Tekrar bağlan"
+                                font.pixelSize: 12
+                                font.underline: tekrarBaglan.hovered
+                                color: AsistanTemasi.tohum
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: OdakHalkasi { hedef: tekrarBaglan }
+                        }
+                        Item { Layout.fillWidth: true }
                     }
                 }
                 SimgeDugmesi {
@@ -112,7 +221,8 @@ Item {
                     flat: true
                     font.capitalization: Font.MixedCase
                     enabled: !ekran.durum.calisiyor
-                    onClicked: ekran.durum._yeniKonusma()
+                    onClicked: ekran.yeniKonusma()
+                    OdakHalkasi { hedef: parent; anchors.fill: parent; anchors.margins: 4 }
                 }
                 SimgeDugmesi {
                     objectName: "ayarlarDugmesi"
@@ -141,14 +251,70 @@ Item {
                 anchors.fill: parent
                 visible: ekran.durum.mesajlar.sayi > 0
                 clip: true
-                model: ekran.durum.mesajlar
+                model: ekran.durum.mesajlar.satirlar
                 topMargin: 14
                 bottomMargin: 2
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-                delegate: Balon {
-                    width: ListView.view.width
+                // Room for the scroll bar beside the bubbles, never over them.
+                readonly property real cubukYeri: Math.max(0, (width - ekran.sutunGenisligi) / 2)
+                ScrollBar.vertical: ScrollBar {
+                    id: cubuk
+                    objectName: "kaydirmaCubugu"
                 }
+                delegate: BalonSatiri {
+                    width: ListView.view.width
+                    sutun: Math.min(ekran.okumaGenisligi, ListView.view.width - 2 * Math.max(0, cubuk.width - liste.cubukYeri))
+                    satirlar: ekran.durum.mesajlar.satirlar
+                }
+                onContentYChanged: {
+                    if (ekran.kendiKaydirmam || kaydirma.running) return
+                    ekran.sonaBagli = ekran.sondaMi()
+                    if (ekran.sonaBagli) ekran.yeniIcerik = false
+                }
+                // A list that was at its end stays there when its text or its size changes.
+                onContentHeightChanged: if (ekran.sonaBagli && !kaydirma.running) Qt.callLater(ekran.sonaKaydir, false)
+                onHeightChanged: if (ekran.sonaBagli && !kaydirma.running) Qt.callLater(ekran.sonaKaydir, false)
+                onWidthChanged: if (ekran.sonaBagli && !kaydirma.running) Qt.callLater(ekran.sonaKaydir, false)
+                onVisibleChanged: if (visible) { ekran.sonaBagli = true; Qt.callLater(ekran.sonaKaydir, false) }
+            }
+
+            // Back to the end of the conversation; a dot says that new text arrived meanwhile.
+            RoundButton {
+                id: sonaDugmesi
+                objectName: "sonaKaydirDugmesi"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: 12 + liste.cubukYeri
+                anchors.bottomMargin: 12
+                visible: liste.visible && !ekran.sonaBagli
+                width: 44
+                height: 44
+                text: "↓"
+                font.pixelSize: 20
+                Material.background: "white"
+                Material.foreground: AsistanTemasi.tohum
+                ToolTip.visible: hovered
+                ToolTip.text: "Sona git"
+                ToolTip.delay: 500
+                onClicked: {
+                    ekran.sonaBagli = true
+                    ekran.sonaKaydir(true)
+                    ekran.kutuyaOdaklan()
+                }
+                Rectangle {
+                    objectName: "yeniIcerikIsareti"
+                    visible: ekran.yeniIcerik
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: "#1F8A4C"
+                    border.color: "white"
+                    border.width: 2
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 4
+                }
+                OdakHalkasi { hedef: sonaDugmesi; anchors.fill: parent; anchors.margins: 4; radius: width / 2 }
             }
 
             BosEkran {
@@ -178,6 +344,7 @@ Item {
         }
 
         GirisSatiri {
+            id: girisSatiri
             Layout.fillWidth: true
         }
     }
@@ -199,6 +366,7 @@ Item {
                 renk: "#1F3864"
             }
         }
+        OdakHalkasi { hedef: dugme; anchors.fill: parent; anchors.margins: 2; radius: width / 2 }
     }
 
     // The empty conversation: how to start, or how to pair when the server refused this device.
@@ -224,97 +392,9 @@ Item {
         }
     }
 
-    // One message. The user's on the right in navy, notices centred in amber, answers on the left.
-    component Balon: Item {
-        id: balon
-        required property string rol
-        required property string metin
-        required property bool akiyor
-        required property string saat
-        required property string yerlesik
-        required property string kuyruk
-        readonly property bool kullanici: rol === "kullanici"
-        readonly property bool sistem: rol === "sistem"
-        readonly property bool yaziyor: metin === "" && akiyor
-        readonly property int enGenis: Math.min(460, width - 28)
-        readonly property int dolgu: sistem ? 12 : 14
-
-        implicitHeight: kutu.height + 12
-
-        // Measures short texts only: a long answer simply takes the full width, so that its
-        // growth never costs a second, unwrapped layout.
-        Text {
-            id: olcu
-            visible: false
-            text: balon.yaziyor ? "yazıyor…" : (balon.metin.length <= 160 ? balon.metin : "")
-            font.pointSize: (balon.sistem ? 12.5 : 15) * 0.75
-        }
-
-        Rectangle {
-            id: kutu
-            objectName: "balon"
-            width: balon.metin.length > 160
-                   ? balon.enGenis
-                   : Math.min(balon.enGenis, Math.max(olcu.implicitWidth, saatMetni.implicitWidth) + 2 * balon.dolgu + 1)
-            height: icerik.implicitHeight + 2 * balon.dolgu - (balon.sistem ? 0 : 4)
-            radius: 14
-            x: balon.kullanici ? balon.width - width - 14
-                               : balon.sistem ? (balon.width - width) / 2 : 14
-            color: balon.kullanici ? "#1F3864" : balon.sistem ? "#FFF4E5" : "white"
-            border.width: balon.kullanici || balon.sistem ? 0 : 1
-            border.color: "#DFE4EE"
-
-            Column {
-                id: icerik
-                x: balon.dolgu
-                y: balon.dolgu - (balon.sistem ? 0 : 2)
-                width: kutu.width - 2 * balon.dolgu
-                spacing: 2
-                // The settled part and the growing tail of the text, in two layouts.
-                Column {
-                    id: balonMetni
-                    objectName: "balonMetni"
-                    readonly property string text: balon.yaziyor ? "yazıyor…" : balon.metin
-                    width: parent.width
-                    BalonYazisi {
-                        sahip: balon
-                        visible: balon.kuyruk.length !== balon.metin.length
-                        text: balon.yerlesik
-                    }
-                    BalonYazisi {
-                        sahip: balon
-                        text: balon.yaziyor ? "yazıyor…" : balon.kuyruk
-                    }
-                }
-                Text {
-                    id: saatMetni
-                    objectName: "balonSaati"
-                    visible: !balon.sistem
-                    width: parent.width
-                    text: balon.saat
-                    font.pixelSize: 11
-                    horizontalAlignment: Text.AlignRight
-                    color: balon.kullanici ? "#C9D3EA" : "#6B7280"
-                }
-            }
-        }
-    }
-
-    component BalonYazisi: Text {
-        required property Item sahip
-        width: parent.width
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        lineHeight: 1.45
-        font.pointSize: (sahip.sistem ? 12.5 : 15) * 0.75  // px
-        font.italic: sahip.yaziyor
-        horizontalAlignment: sahip.sistem ? Text.AlignHCenter : Text.AlignLeft
-        color: sahip.kullanici ? "white" : sahip.sistem ? "#7A4B00"
-                                                        : (sahip.yaziyor ? "#6B7280" : "#1E2430")
-    }
-
     // The input row: microphone place, a one-to-five-line field and one filled button.
     component GirisSatiri: Rectangle {
+        function odakla() { alan.forceActiveFocus() }
         implicitHeight: satir.implicitHeight + 12 + 10
         color: "white"
         Rectangle {
@@ -328,12 +408,10 @@ Item {
         }
         RowLayout {
             id: satir
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
             anchors.topMargin: 12
+            width: ekran.sutunGenisligi - 24
             spacing: 10
 
             // The microphone button stands here while a recorder exists.
@@ -353,6 +431,8 @@ Item {
                     id: alan
                     objectName: "girisKutusu"
                     placeholderText: "Bir şey yazın…"
+                    // 4.8:1 on the field's fill.
+                    placeholderTextColor: "#646B78"
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: 15
                     topPadding: 11
@@ -361,13 +441,22 @@ Item {
                     rightPadding: 14
                     text: ekran.durum.kutu
                     onTextChanged: ekran.durum.kutu = text
-                    // Enter starts a new line; Ctrl+Enter sends, as in most chat apps.
+                    // Enter starts a new line; Ctrl+Enter sends, as in most chat apps. Tab and
+                    // Shift+Tab leave the box; Ctrl+Tab writes a tab.
                     Keys.onPressed: function(olay) {
                         if ((olay.key === Qt.Key_Return || olay.key === Qt.Key_Enter)
                                 && (olay.modifiers & Qt.ControlModifier)) {
                             olay.accepted = true
                             if (!ekran.durum.calisiyor && ekran.durum.gonderEtkin)
                                 ekran.durum._gonder()
+                        } else if (olay.key === Qt.Key_Tab && (olay.modifiers & Qt.ControlModifier)) {
+                            olay.accepted = true
+                            alan.insert(alan.cursorPosition, "\t")
+                        } else if (olay.key === Qt.Key_Tab || olay.key === Qt.Key_Backtab) {
+                            olay.accepted = true
+                            const ileri = olay.key === Qt.Key_Tab && !(olay.modifiers & Qt.ShiftModifier)
+                            const sonraki = alan.nextItemInFocusChain(ileri)
+                            if (sonraki) sonraki.forceActiveFocus(ileri ? Qt.TabFocusReason : Qt.BacktabFocusReason)
                         }
                     }
                     Connections {
@@ -381,7 +470,11 @@ Item {
                 Layout.alignment: Qt.AlignBottom
                 text: ekran.durum.calisiyor ? "Durdur" : "Gönder"
                 enabled: ekran.durum.calisiyor || ekran.durum.gonderEtkin
-                onClicked: ekran.durum.calisiyor ? ekran.durum._durdur() : ekran.durum._gonder()
+                // The controller ignores a press right after "Durdur" turned into "Gönder".
+                onClicked: ekran.durum._dugmeyeBasildi()
+                ToolTip.visible: hovered && !ekran.durum.calisiyor
+                ToolTip.text: "Gönder (Ctrl+Enter)"
+                ToolTip.delay: 500
             }
         }
     }

@@ -158,7 +158,7 @@ Item {
                 Layout.topMargin: 12
                 Layout.fillWidth: true
                 text: sayfaOgesi.sayfa.metin
-                font.pointSize: 15.5 * 0.75  // 15.5 px
+                font.pixelSize: 16
                 lineHeight: 1.5
                 wrapMode: Text.WordWrap
                 color: "#5B6472"

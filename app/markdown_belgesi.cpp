@@ -1,0 +1,129 @@
+#include "markdown_belgesi.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+void MarkdownBelgesi::belgeKur(QQuickTextDocument* belge) {
+  if (_belge == belge) return;
+  _belge = belge;
+  emit belgeDegisti();
+  _yenile();
+}
+
+void MarkdownBelgesi::kaynakKur(const QString& kaynak) {
+  if (_kaynak == kaynak) return;
+  _kaynak = kaynak;
+  emit kaynakDegisti();
+  _yenile();
+}
+
+void MarkdownBelgesi::markdownKur(bool markdown) {
+  if (_markdown == markdown) return;
+  _markdown = markdown;
+  emit kaynakDegisti();
+  _yenile();
+}
+
+void MarkdownBelgesi::hazir() {
+  _tamam = true;
+  _yenile();
+}
+
+void MarkdownBelgesi::_yenile() {
+  if (_tamam && _belge) doldur(_belge->textDocument(), _kaynak, _markdown);
+}
+
+bool MarkdownBelgesi::guvenliBaglanti(const QString& adres) {
+  const QUrl url(adres);
+  const QString sema = url.scheme().toLower();
+  if (sema == QLatin1String("mailto")) return !url.path().isEmpty();
+  return (sema == QLatin1String("http") || sema == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+namespace {
+
+void satirYuksekligi(QTextDocument* belge) {
+  QTextCursor imlec(belge);
+  imlec.select(QTextCursor::Document);
+  QTextBlockFormat bicim;
+  bicim.setLineHeight(145, QTextBlockFormat::ProportionalHeight);
+  imlec.mergeBlockFormat(bicim);
+}
+
+// A line break in an answer stays a line break, as chat messages are read: every line that has
+// text ends with a Markdown hard break (two spaces), which tables, lists and headings ignore.
+QString satirSonlariKalsin(const QString& kaynak) {
+  QString sonuc;
+  sonuc.reserve(kaynak.size() + kaynak.size() / 16);
+  qsizetype bas = 0;
+  for (;;) {
+    const qsizetype lf = kaynak.indexOf(QLatin1Char('\n'), bas);
+    const QStringView satir = QStringView(kaynak).mid(bas, lf < 0 ? -1 : lf - bas);
+    sonuc += satir;
+    if (lf < 0) break;
+    if (!satir.trimmed().isEmpty()) sonuc += QLatin1String("  ");
+    sonuc += QLatin1Char('\n');
+    bas = lf + 1;
+  }
+  return sonuc;
+}
+
+}  // namespace
+
+void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool markdown) {
+  if (!belge) return;
+  if (!markdown) {
+    belge->setPlainText(kaynak);
+    satirYuksekligi(belge);
+    return;
+  }
+  belge->setMarkdown(satirSonlariKalsin(kaynak),
+                     QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                     QTextDocument::MarkdownNoHTML));
+  satirYuksekligi(belge);
+  struct Parca {
+    int konum;
+    int uzunluk;
+    bool resim;
+    QString adres;
+    QTextCharFormat bicim;
+  };
+  QList<Parca> duzeltilecek;
+  for (QTextBlock b = belge->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const QTextCharFormat bicim = f.charFormat();
+      if (bicim.isImageFormat())
+        duzeltilecek.append({f.position(), f.length(), true, bicim.toImageFormat().name(), {}});
+      else if (bicim.isAnchor() && !guvenliBaglanti(bicim.anchorHref()))
+        duzeltilecek.append({f.position(), f.length(), false, {}, bicim});
+    }
+  if (duzeltilecek.isEmpty()) return;
+  // Back to front, so that earlier positions stay valid.
+  QTextCursor imlec(belge);
+  imlec.beginEditBlock();
+  for (auto it = duzeltilecek.crbegin(); it != duzeltilecek.crend(); ++it) {
+    imlec.setPosition(it->konum);
+    imlec.setPosition(it->konum + it->uzunluk, QTextCursor::KeepAnchor);
+    if (it->resim) {
+      // An image is never loaded; a web image stays reachable through its address.
+      QTextCharFormat bicim;
+      const QString ad = QStringLiteral("[görsel]");
+      if (guvenliBaglanti(it->adres)) {
+        bicim.setAnchor(true);
+        bicim.setAnchorHref(it->adres);
+        bicim.setFontUnderline(true);
+      }
+      imlec.insertText(ad, bicim);
+    } else {
+      QTextCharFormat bicim = it->bicim;
+      bicim.setAnchor(false);
+      bicim.setAnchorHref(QString());
+      bicim.setFontUnderline(false);
+      imlec.setCharFormat(bicim);
+    }
+  }
+  imlec.endEditBlock();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QQuickTextDocument>
+#include <QString>
+
+class QTextDocument;
+
+// Fills a TextEdit's document with a piece of a message, at line height 1.45: plain text as it
+// is, or an answer rendered from Markdown by Qt's own parser and made safe to show: raw HTML
+// stays text, images become a link (nothing is fetched), and only http, https and mailto links
+// stay links.
+//
+// The TextEdit sets its own (empty) text when it is completed, so the document is filled only
+// after hazir() (called from Component.onCompleted, which runs after every item is complete).
+class MarkdownBelgesi : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickTextDocument* belge READ belge WRITE belgeKur NOTIFY belgeDegisti)
+  Q_PROPERTY(QString kaynak READ kaynak WRITE kaynakKur NOTIFY kaynakDegisti)
+  Q_PROPERTY(bool markdown READ markdown WRITE markdownKur NOTIFY kaynakDegisti)
+
+ public:
+  using QObject::QObject;
+
+  QQuickTextDocument* belge() const { return _belge; }
+  void belgeKur(QQuickTextDocument* belge);
+  QString kaynak() const { return _kaynak; }
+  void kaynakKur(const QString& kaynak);
+  bool markdown() const { return _markdown; }
+  void markdownKur(bool markdown);
+
+  Q_INVOKABLE void hazir();
+
+  // The same work on any document (tests, benchmark).
+  static void doldur(QTextDocument* belge, const QString& kaynak, bool markdown = true);
+  // Whether a link may be opened in the browser.
+  Q_INVOKABLE static bool guvenliBaglanti(const QString& adres);
+
+ signals:
+  void belgeDegisti();
+  void kaynakDegisti();
+
+ private:
+  void _yenile();
+
+  QPointer<QQuickTextDocument> _belge;
+  QString _kaynak;
+  bool _markdown = true;
+  bool _tamam = false;
+};

@@ -1,0 +1,284 @@
+import QtQuick
+import QtQuick.Controls
+import Nirvel
+
+// One row of the conversation: one piece of a message's bubble. The rows of a message stack
+// into one rounded box: the first row draws its top, the last its bottom with the time, the
+// copy button and the notes. The user's on the right in navy, notices centred in amber,
+// answers on the left in white with their Markdown rendered.
+Item {
+    id: satir
+    required property int index
+    required property string rol
+    required property string tur
+    required property string kaynak
+    required property bool ilk
+    required property bool son
+    required property bool akiyor
+    required property string saat
+    required property string dil
+    required property bool kodBasi
+    required property bool kodSonu
+    required property bool durduruldu
+    required property bool kesildi
+    // The model, for copying; and the width of the reading column the bubble sits in.
+    property BalonSatirlari satirlar
+    property real sutun: width
+
+    readonly property bool kullanici: rol === "kullanici"
+    readonly property bool sistem: rol === "sistem"
+    readonly property bool asistan: !kullanici && !sistem
+    readonly property bool yaziyor: kaynak === "" && akiyor && ilk && son
+    readonly property bool tek: ilk && son
+    readonly property int enGenis: Math.min(460, sutun - 28)
+    readonly property int dolgu: sistem ? 12 : 14
+    readonly property int ustBosluk: ilk ? dolgu - (sistem ? 0 : 2) : 0
+    readonly property int altBosluk: son ? dolgu - (sistem ? 0 : 2) : 0
+    readonly property int yaziBoyu: sistem ? 13 : 15
+    readonly property color yaziRengi: kullanici ? "white" : sistem ? "#7A4B00" : "#1E2430"
+    readonly property bool kisa: tek && tur !== "kod" && kaynak.length <= 160
+
+    implicitHeight: kutu.height + (son ? 12 : 0)
+
+    // Measures short texts only: a long bubble simply takes the full width.
+    Text {
+        id: olcu
+        visible: false
+        text: satir.yaziyor ? "yazıyor…" : (satir.kisa ? satir.kaynak : "")
+        font.pixelSize: satir.yaziBoyu
+    }
+
+    Item {
+        id: kutu
+        objectName: "balon"
+        readonly property string rol: satir.rol
+        width: satir.kisa || satir.yaziyor
+               ? Math.min(satir.enGenis, Math.max(olcu.implicitWidth + (satir.yaziyor ? 26 : 0),
+                                                  alt.implicitWidth) + 2 * satir.dolgu + 1)
+               : satir.enGenis
+        height: icerik.implicitHeight + satir.ustBosluk + satir.altBosluk
+        x: (satir.width - satir.sutun) / 2
+           + (satir.kullanici ? satir.sutun - width - 14 : satir.sistem ? (satir.sutun - width) / 2 : 14)
+        clip: !satir.tek
+
+        // Rows in the middle of a bubble draw the box past their edges and clip it.
+        Rectangle {
+            y: satir.ilk ? 0 : -20
+            width: parent.width
+            height: parent.height + (satir.ilk ? 0 : 20) + (satir.son ? 0 : 20)
+            radius: 14
+            color: satir.kullanici ? "#1F3864" : satir.sistem ? "#FFF4E5" : "white"
+            border.width: satir.asistan ? 1 : 0
+            border.color: "#DFE4EE"
+        }
+
+        Column {
+            id: icerik
+            x: satir.dolgu
+            y: satir.ustBosluk
+            width: kutu.width - 2 * satir.dolgu
+            spacing: 2
+
+            Loader {
+                width: parent.width
+                sourceComponent: satir.yaziyor ? yaziyorBileseni
+                               : satir.tur === "kod" ? kodBileseni : yaziBileseni
+            }
+            Text {
+                objectName: "durdurulduNotu"
+                visible: satir.son && satir.durduruldu
+                text: "durduruldu"
+                font.pixelSize: 12
+                font.italic: true
+                color: "#6B7280"
+            }
+            Text {
+                objectName: "kesildiNotu"
+                visible: satir.son && satir.kesildi
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "Cevap çok uzun olduğu için kalanı alınmadı."
+                font.pixelSize: 12
+                font.italic: true
+                color: "#6B7280"
+            }
+            Item {
+                id: alt
+                visible: satir.son && !satir.sistem
+                width: parent.width
+                implicitWidth: saatMetni.implicitWidth + (kopyaDugmesi.visible ? kopyaDugmesi.implicitWidth + 8 : 0)
+                implicitHeight: Math.max(saatMetni.implicitHeight, kopyaDugmesi.visible ? kopyaDugmesi.implicitHeight : 0)
+                KopyaDugmesi {
+                    id: kopyaDugmesi
+                    objectName: "mesajKopyala"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: satir.asistan && !satir.akiyor && satir.son
+                    onKopyala: satir.satirlar.mesajiKopyala(satir.index)
+                }
+                Text {
+                    id: saatMetni
+                    objectName: "balonSaati"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: satir.saat
+                    font.pixelSize: 11
+                    color: satir.kullanici ? "#C9D3EA" : "#6B7280"
+                }
+            }
+        }
+    }
+
+    // Plain text or Markdown, selectable; Ctrl+C copies the selection.
+    Component {
+        id: yaziBileseni
+        TextEdit {
+            id: yazi
+            objectName: "balonMetni"
+            readonly property bool markdown: satir.tur === "markdown"
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: false
+            activeFocusOnTab: false
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.RichText
+            font.pixelSize: satir.yaziBoyu
+            color: satir.yaziRengi
+            selectionColor: satir.kullanici ? "#5C7BB8" : "#BFD0F0"
+            selectedTextColor: satir.kullanici ? "white" : "#1E2430"
+            horizontalAlignment: satir.sistem ? Text.AlignHCenter : Text.AlignLeft
+            onLinkActivated: function(adres) {
+                if (MarkdownBelgesi.guvenliBaglanti(adres)) Qt.openUrlExternally(adres)
+            }
+            // The text comes in through the document, with line height 1.45.
+            readonly property string metin: satir.kaynak
+            MarkdownBelgesi {
+                id: belgesi
+                belge: yazi.textDocument
+                markdown: yazi.markdown
+                kaynak: satir.kaynak
+            }
+            Component.onCompleted: belgesi.hazir()
+            HoverHandler {
+                enabled: yazi.hoveredLink !== ""
+                cursorShape: Qt.PointingHandCursor
+            }
+            ToolTip.visible: hoveredLink !== ""
+            ToolTip.text: hoveredLink
+            ToolTip.delay: 300
+        }
+    }
+
+    // A piece of a fenced code block: monospaced, on a grey ground, the first piece with the
+    // language and its own copy button.
+    Component {
+        id: kodBileseni
+        Rectangle {
+            color: "#F3F5F9"
+            radius: 6
+            implicitHeight: kodSutunu.implicitHeight + (satir.kodBasi ? 6 : 0) + (satir.kodSonu ? 8 : 0)
+            Column {
+                id: kodSutunu
+                x: 10
+                y: satir.kodBasi ? 6 : 0
+                width: parent.width - 20
+                Item {
+                    visible: satir.kodBasi
+                    width: parent.width
+                    implicitHeight: kodKopya.implicitHeight
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: satir.dil
+                        font.pixelSize: 11
+                        color: "#6B7280"
+                    }
+                    KopyaDugmesi {
+                        id: kodKopya
+                        objectName: "koduKopyala"
+                        anchors.right: parent.right
+                        onKopyala: satir.satirlar.koduKopyala(satir.index)
+                    }
+                }
+                TextEdit {
+                    objectName: "balonMetni"
+                    readonly property string metin: text
+                    width: parent.width
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnTab: false
+                    wrapMode: TextEdit.WrapAnywhere
+                    textFormat: TextEdit.PlainText
+                    text: satir.kaynak
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    color: "#1E2430"
+                    selectionColor: "#BFD0F0"
+                }
+            }
+        }
+    }
+
+    // "yazıyor…" with three dots that pulse, so that a working answer looks alive.
+    Component {
+        id: yaziyorBileseni
+        Row {
+            spacing: 8
+            Text {
+                objectName: "balonMetni"
+                readonly property string metin: text
+                text: "yazıyor…"
+                font.pixelSize: satir.yaziBoyu
+                font.italic: true
+                color: "#6B7280"
+            }
+            Row {
+                objectName: "yaziyorGostergesi"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 3
+                Repeater {
+                    model: 3
+                    Rectangle {
+                        required property int index
+                        width: 5
+                        height: 5
+                        radius: 2.5
+                        color: "#6B7280"
+                        SequentialAnimation on opacity {
+                            loops: Animation.Infinite
+                            PauseAnimation { duration: index * 160 }
+                            NumberAnimation { from: 0.25; to: 1; duration: 320 }
+                            NumberAnimation { from: 1; to: 0.25; duration: 320 }
+                            PauseAnimation { duration: (2 - index) * 160 }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A small text button that says "Kopyalandı" for a moment after it copied.
+    component KopyaDugmesi: AbstractButton {
+        id: kopya
+        signal kopyala()
+        property bool oldu: false
+        implicitWidth: kopyaYazisi.implicitWidth + 12
+        implicitHeight: kopyaYazisi.implicitHeight + 6
+        focusPolicy: Qt.StrongFocus
+        onClicked: { kopya.kopyala(); oldu = true; geriAl.restart() }
+        Timer { id: geriAl; interval: 1500; onTriggered: kopya.oldu = false }
+        contentItem: Text {
+            id: kopyaYazisi
+            text: kopya.oldu ? "Kopyalandı ✓" : "Kopyala"
+            font.pixelSize: 11
+            color: kopya.oldu ? "#1F8A4C" : "#1F3864"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 6
+            color: kopya.hovered ? "#EEF2F8" : "transparent"
+            border.width: kopya.visualFocus ? 2 : 0
+            border.color: AsistanTemasi.tohum
+        }
+    }
+}

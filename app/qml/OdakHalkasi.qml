@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls
+import Nirvel
+
+// The ring a control shows while it has keyboard focus (reached with Tab), in the theme's navy.
+Rectangle {
+    property Item hedef
+    visible: hedef !== null && hedef.visualFocus === true
+    color: "transparent"
+    radius: 8
+    border.width: 2
+    border.color: AsistanTemasi.tohum
+}
