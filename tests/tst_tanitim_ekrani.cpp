@@ -47,9 +47,11 @@ class TanitimEkraniTesti : public QObject {
         const auto isaretler = p->bul(QStringLiteral("tanitimIsaretleri"))->childItems();
         QList<QColor> renkler;
         for (QQuickItem* isaret : isaretler) {
-          const auto noktalar = isaret->childItems();
-          if (noktalar.isEmpty()) continue;  // the Repeater itself
-          QQuickItem* nokta = noktalar.first();
+          // The drawn mark is the child with a colour (beside it: its click area).
+          QQuickItem* nokta = nullptr;
+          for (QQuickItem* c : isaret->childItems())
+            if (c->property("color").isValid()) nokta = c;
+          if (!nokta) continue;  // the Repeater itself
           const QColor cizilen =
               QmlPencere::renk(resim, nokta, QPointF(nokta->width() / 2, nokta->height() / 2));
           QCOMPARE(cizilen, nokta->property("color").value<QColor>());
