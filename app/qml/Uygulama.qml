@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Nirvel
 
-// Root view: title, theme and locale; its home is the desktop gate, which asks for the main screen.
+// Root view: title, theme and locale; its home is the desktop gate, which asks for the main screen,
+// at the bottom of the window's page stack.
 Page {
     id: kok
     required property NirvelAsistanUygulamasi uygulama
@@ -26,12 +27,16 @@ Page {
         Behavior on color { ColorAnimation { duration: AsistanTemasi.temaGecisSuresi } }
     }
 
-    MasaustuGiris {
+    // Pages (settings, voice setup, …) open on top of the gate and its main screen.
+    SayfaYigini {
+        objectName: "sayfaYigini"
         anchors.fill: parent
-        ayarlar: kok.uygulama.ayarlar
-        indirmeSayfasi: kok.uygulama.indirmeSayfasi
-        anaEkran: Component {
-            AnaEkran { uygulama: kok.uygulama }
+        initialItem: MasaustuGiris {
+            ayarlar: kok.uygulama.ayarlar
+            indirmeSayfasi: kok.uygulama.indirmeSayfasi
+            anaEkran: Component {
+                AnaEkran { uygulama: kok.uygulama }
+            }
         }
     }
 }

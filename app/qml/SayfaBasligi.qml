@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nirvel
+
+// The top bar of a page on the window's page stack: a back control and the title.
+Rectangle {
+    id: baslik
+    property string metin
+
+    implicitHeight: 56
+    color: "#FBFCFE"
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: "#DFE4EE"
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 16
+        spacing: 4
+
+        ToolButton {
+            objectName: "geriDugmesi"
+            focusPolicy: Qt.NoFocus
+            icon.source: "data:image/svg+xml;utf8," + encodeURIComponent(
+                '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#1F3864" '
+                + 'd="M20 11H7.83l5.59-5.59L12 4l-8 8 8 8 1.41-1.41L7.83 13H20v-2z"/></svg>')
+            icon.color: "#1F3864"
+            Accessible.name: "Geri"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Geri (Esc)"
+            onClicked: Sayfalar.geri()
+        }
+        Label {
+            objectName: "sayfaBasligi"
+            Layout.fillWidth: true
+            text: baslik.metin
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: "#1E2430"
+            elide: Text.ElideRight
+        }
+    }
+}

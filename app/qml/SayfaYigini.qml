@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import Nirvel
+
+// The window's one page stack: its first item is the main content; pages that Sayfalar asks for
+// are pushed on top and closed with the top bar's back control, Esc or the mouse's back button.
+// When a page closes, the keyboard focus goes back to where it was on the page below.
+StackView {
+    id: yigin
+
+    // Parallel to the pages above the first item: the request's number and the item that had
+    // the focus before the page opened.
+    property var _kimlikler: []
+    property var _odaklar: []
+
+    function _ac(kimlik, sayfa, ozellikler) {
+        const adres = sayfa.indexOf(":") >= 0 ? sayfa : "qrc:/qt/qml/Nirvel/" + sayfa
+        // A page that cannot be built is refused before it reaches the stack.
+        const bilesen = Qt.createComponent(adres)
+        const odak = Window.activeFocusItem
+        const oge = bilesen.status === Component.Ready ? yigin.push(bilesen, ozellikler) : null
+        if (!oge || oge === yigin.get(0)) {
+            console.warn("Sayfa açılamadı:", adres, bilesen.errorString())
+            Sayfalar.kapandi(kimlik)
+            return
+        }
+        _kimlikler.push(kimlik)
+        _odaklar.push(odak)
+        oge.forceActiveFocus()
+    }
+
+    // Reports every page that has left the stack, whoever popped it.
+    function _esitle() {
+        while (_kimlikler.length > Math.max(0, yigin.depth - 1)) {
+            Sayfalar.kapandi(_kimlikler.pop())
+            _donulecek = _odaklar.pop()
+            odakSayaci.restart()
+        }
+    }
+
+    // The stack gives the focus to its new top item at the end of pop(); the item that had the
+    // focus before the page opened gets it back after that, once any transition is over.
+    property var _donulecek: null
+    function _odakVer() {
+        if (yigin.busy)
+            return
+        const odak = _donulecek
+        _donulecek = null
+        if (odak && odak.visible !== undefined)
+            odak.forceActiveFocus()
+        else if (odak !== null && yigin.currentItem)
+            yigin.currentItem.forceActiveFocus()
+    }
+
+    onDepthChanged: _esitle()
+    onBusyChanged: _odakVer()
+    // Runs right after pop() has returned; goes with the stack.
+    Timer {
+        id: odakSayaci
+        interval: 0
+        onTriggered: yigin._odakVer()
+    }
+
+    Connections {
+        target: Sayfalar
+        function onAcilmasiIstendi(kimlik, sayfa, ozellikler) { yigin._ac(kimlik, sayfa, ozellikler) }
+        function onGeriIstendi() { if (yigin.depth > 1) yigin.pop() }
+    }
+
+    // A window closed with pages open leaves no one waiting.
+    Component.onDestruction: {
+        while (_kimlikler.length > 0)
+            Sayfalar.kapandi(_kimlikler.pop())
+    }
+
+    Shortcut {
+        sequences: ["Esc", StandardKey.Back]
+        enabled: yigin.depth > 1
+        onActivated: Sayfalar.geri()
+    }
+
+    // Only the back button: every other press and the wheel go on to the items below.
+    MouseArea {
+        parent: yigin
+        anchors.fill: parent
+        z: 1000
+        acceptedButtons: Qt.BackButton
+        enabled: yigin.depth > 1
+        onClicked: Sayfalar.geri()
+    }
+}

@@ -1,0 +1,69 @@
+#include "sayfalar.h"
+
+#include "gunluk.h"
+#include "olay.h"
+
+#include <QJSEngine>
+#include <QMetaMethod>
+
+Sayfalar::Sayfalar(QObject* ust) : QObject(ust) {}
+
+Sayfalar& Sayfalar::ornek() {
+  static Sayfalar* tek = new Sayfalar;  // lives for the whole process
+  return *tek;
+}
+
+Sayfalar* Sayfalar::create(QQmlEngine*, QJSEngine*) {
+  Sayfalar* s = &ornek();
+  QJSEngine::setObjectOwnership(s, QJSEngine::CppOwnership);
+  return s;
+}
+
+// Suspends until the page has closed; resumed later on the event loop by kapandi().
+struct Sayfalar::Kapanis {
+  Sayfalar* s;
+  int kimlik;
+  bool await_ready() const noexcept { return s->_kapananlar.contains(kimlik); }
+  void await_suspend(std::coroutine_handle<> h) { s->_bekleyenler.insert(kimlik, h); }
+  void await_resume() { s->_kapananlar.remove(kimlik); }
+};
+
+int Sayfalar::_iste(const QString& sayfa, const QVariantMap& ozellikler, bool beklenecek) {
+  if (!isSignalConnected(QMetaMethod::fromSignal(&Sayfalar::acilmasiIstendi))) {
+    qCWarning(lcUygulama) << "Sayfa açılamadı: pencere yok:" << sayfa;
+    return 0;
+  }
+  const int kimlik = ++_sonKimlik;
+  _acik << kimlik;
+  // Marked before the request: the root view may refuse the page inside it.
+  if (beklenecek) _bekleyenler.insert(kimlik, {});
+  emit derinlikDegisti();
+  emit acilmasiIstendi(kimlik, sayfa, ozellikler);
+  return kimlik;
+}
+
+QCoro::Task<> Sayfalar::ac(QString sayfa, QVariantMap ozellikler) {
+  const int kimlik = _iste(sayfa, ozellikler, true);
+  if (kimlik == 0) co_return;
+  co_await Kapanis{this, kimlik};
+}
+
+void Sayfalar::git(const QString& sayfa, const QVariantMap& ozellikler) {
+  _iste(sayfa, ozellikler, false);
+}
+
+void Sayfalar::geri() {
+  if (!_acik.isEmpty()) emit geriIstendi();
+}
+
+void Sayfalar::kapandi(int kimlik) {
+  if (!_acik.removeOne(kimlik)) return;
+  emit derinlikDegisti();
+  if (!_bekleyenler.contains(kimlik)) return;
+  const auto bekleyen = _bekleyenler.take(kimlik);
+  if (!bekleyen) {
+    _kapananlar << kimlik;  // refused inside the request: ac() has not suspended yet
+    return;
+  }
+  sonraYay(this, [bekleyen] { bekleyen.resume(); });
+}
