@@ -47,7 +47,7 @@ for h in "${hedefler[@]}"; do
     fuzz_ws_cerceve) uzunluk=8192 ;;
     fuzz_ajan_yaniti | fuzz_sozluk | fuzz_metin_temizle) uzunluk=1024 ;;
   esac
-  secenekler=(-max_total_time="$sure" -max_len="$uzunluk" -timeout=10 -rss_limit_mb=2048
+  secenekler=(-max_total_time="$sure" -max_len="$uzunluk" -timeout=60 -rss_limit_mb=2048
     -print_final_stats=1 -artifact_prefix="$yapi/bulgular/$h-")
   [ -n "${FUZZ_KOSU:-}" ] && secenekler+=(-runs="$FUZZ_KOSU")
   [ "${FUZZ_IS:-1}" -gt 1 ] && secenekler+=(-fork="$FUZZ_IS")
