@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QVariant>
 
 namespace {
 
@@ -20,8 +21,13 @@ QString ogeMetni(const QJsonValue& v) {
   switch (v.type()) {
     case QJsonValue::String:
       return v.toString();
-    case QJsonValue::Double:
-      return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Double: {
+      // Plain decimal text, never exponent notation: 100000000, 2.5. Whole numbers that JSON
+      // gave exactly stay exact beyond a double's 53 bits.
+      const QVariant sayi = v.toVariant();
+      if (sayi.typeId() == QMetaType::LongLong) return QString::number(sayi.toLongLong());
+      return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    }
     case QJsonValue::Bool:
       return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Null:

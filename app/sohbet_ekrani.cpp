@@ -1,7 +1,10 @@
 #include "sohbet_ekrani.h"
 
+#include "guc.h"
 #include "gunluk.h"
 #include "hata.h"
+#include "izinler.h"
+#include "olay.h"
 #include "sunucu.h"
 #include "zaman.h"
 
@@ -77,7 +80,11 @@ void SohbetEkraniDurumu::basla() {
   _abonelikler << connect(s, &Sunucu::bitti, this, &SohbetEkraniDurumu::_bitti);
   _abonelikler << connect(s, &Sunucu::hata, this, &SohbetEkraniDurumu::_hataGeldi);
   _abonelikler << connect(s, &Sunucu::koptu, this, &SohbetEkraniDurumu::_baglantiKoptu);
-  _abonelikler << connect(s, &Sunucu::pcDegisti, this, &SohbetEkraniDurumu::degisti);
+  _abonelikler << connect(s, &Sunucu::pcDegisti, this, [this] {
+    emit degisti();
+    _izinleriDenetle();
+  });
+  _abonelikler << connect(s, &Sunucu::gucDegisti, this, &SohbetEkraniDurumu::_gucDegisti);
   _guncellemeKancalariniKur();
   _baglan();
 }
@@ -351,3 +358,35 @@ void SohbetEkraniDurumu::_guncellemeKancalariniSok() {
   if (_saatlik) _saatlik->durdur();
   _guncelleyici->kapat();
 }
+
+// Power approval: one dialog per distinct approval; a state without one lets the same approval
+// be shown again. The dialog is not awaited here.
+void SohbetEkraniDurumu::_gucDegisti(const GucDurumu& durum) {
+  emit degisti();
+  const std::optional<QString> imza = gucImzasi(durum);
+  if (!imza) {
+    _sonOnayImzasi.reset();
+    return;
+  }
+  if (imza == _sonOnayImzasi) return;
+  _sonOnayImzasi = imza;
+  gucOnayiniSor(this, _sunucu.get(), *durum.confirm);
+}
+
+// Warns once per distinct set of missing permissions, only while welcomed with the computer
+// connected; the warning opens after this turn of the event loop, if the screen still exists.
+void SohbetEkraniDurumu::_izinleriDenetle() {
+  if (!_sunucu || !_sunucu->karsilama() || !_sunucu->pcBagli()) return;
+  const QList<PcIzni> eksikler = eksikIzinler(_sunucu->pcIzinleri());
+  const QString imza = izinImzasi(eksikler);
+  if (imza == _sonIzinImzasi) return;
+  _sonIzinImzasi = imza;
+  if (eksikler.isEmpty()) return;
+  sonraYay(this, [this, eksikler] { izinUyarisiGoster(this, _sunucu.get(), eksikler); });
+}
+
+bool SohbetEkraniDurumu::izinEksikVar() const {
+  return _sunucu && !eksikIzinler(_sunucu->pcIzinleri()).isEmpty();
+}
+
+void SohbetEkraniDurumu::izinleriGoster() { ::izinleriGoster(this, _sunucu.get()); }

@@ -22,6 +22,7 @@ class Sayac;
 class Sunucu;
 struct Parca;
 struct Bitis;
+struct GucDurumu;
 
 // The chat session: owns the server link for as long as the chat screen exists, keeps the
 // conversation and the input box, and turns the link's events into messages. Every state
@@ -46,6 +47,9 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool kimlikReddedildi READ kimlikReddedildi NOTIFY degisti)
   // The update manager of this screen; the update strip reads it.
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
+  // Power approval and computer permissions: the header's permissions button warns while a
+  // required permission is off.
+  Q_PROPERTY(bool izinEksik READ izinEksikVar NOTIFY degisti)
 
   // Chat view: Esc belongs to dictation while it listens (the dictation controls set this).
   Q_PROPERTY(bool dikteDinliyor READ dikteDinliyor NOTIFY degisti)
@@ -124,6 +128,15 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Guncelleyici* guncelleyici() const { return _guncelleyici; }
   static constexpr std::chrono::seconds kGuncellemeAraligi{3600};
 
+  // Power approval and computer permissions.
+  void _gucDegisti(const GucDurumu& durum);
+  void _izinleriDenetle();
+  bool izinEksikVar() const;
+  // Opens the permissions page over this screen.
+  Q_INVOKABLE void izinleriGoster();
+  std::optional<QString> sonOnayImzasi() const { return _sonOnayImzasi; }
+  QString sonIzinImzasi() const { return _sonIzinImzasi; }
+
  signals:
   void degisti();
   void kutuDegisti();
@@ -131,6 +144,9 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   void kutuYazildi();
   // After this frame, scroll the conversation to its end.
   void asagiKaydir();
+  // The view opens the QML file `bilesen` over the screen with `kaynak` as its model (dialogs
+  // and sheets of the power approval and the permissions).
+  void acilsin(const QString& bilesen, QObject* kaynak);
 
  private:
   QCoro::Task<> _baglanGorevi();
@@ -169,4 +185,9 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Sayac* _durdurmaSayaci = nullptr;
   std::optional<std::chrono::milliseconds> _sonBitis;
   bool _dikteDinliyor = false;
+
+  // Power approval and computer permissions: the last approval shown, the last set of
+  // missing permissions warned about.
+  std::optional<QString> _sonOnayImzasi;
+  QString _sonIzinImzasi;
 };

@@ -125,6 +125,26 @@ class ProtokolTesti : public QObject {
     QVERIFY(pcIzinleriniCoz(QJsonValue()).isEmpty());
   }
 
+  // Numbers among an approval's items become plain decimal text, never exponent notation.
+  void ogeSayilari_data() {
+    QTest::addColumn<QByteArray>("sayi");
+    QTest::addColumn<QString>("metin");
+    QTest::newRow("yüz milyon") << QByteArray("100000000") << "100000000";
+    QTest::newRow("üslü yazılmış") << QByteArray("1e8") << "100000000";
+    QTest::newRow("kesirli") << QByteArray("2.5") << "2.5";
+    QTest::newRow("küçük kesir") << QByteArray("0.0000001") << "0.0000001";
+    QTest::newRow("eksi") << QByteArray("-3") << "-3";
+    QTest::newRow("double'dan büyük tam sayı")
+        << QByteArray("9007199254740993") << "9007199254740993";
+    QTest::newRow("büyük üslü") << QByteArray("1.5e21") << "1500000000000000000000";
+  }
+  void ogeSayilari() {
+    QFETCH(QByteArray, sayi);
+    QFETCH(QString, metin);
+    const GucOnayi o = GucOnayi::json(nesne(("{\"items\":[" + sayi + "]}").constData()));
+    QCOMPARE(o.items, (QStringList{metin}));
+  }
+
   // A member of the wrong JSON type stops the parse (the caller then drops the message).
   void yanlisTur_data() {
     QTest::addColumn<QByteArray>("json");

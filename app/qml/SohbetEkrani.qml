@@ -83,6 +83,14 @@ Item {
         onActivated: ekran.Window.window.close()
     }
 
+    // The power approval and the permission views that the controller opens over the screen.
+    Connections {
+        target: ekran.durum
+        function onAcilsin(bilesen, kaynak) {
+            Qt.createComponent(bilesen).createObject(ekran, {kaynak: kaynak})
+        }
+    }
+
     // Scrolls once the frame that shows the latest change has been laid out.
     Timer {
         id: kaydirmaZamani
@@ -231,12 +239,10 @@ Item {
                     onClicked: ekran.ayarlarGoster()
                 }
                 // The permissions button stands here while the computer reports permissions.
-                Item {
-                    id: izinDugmesiYeri
-                    objectName: "izinDugmesiYeri"
+                IzinDugmesi {
                     visible: ekran.durum.izinlerVar
-                    implicitWidth: childrenRect.width
-                    implicitHeight: childrenRect.height
+                    eksik: ekran.durum.izinEksik
+                    onClicked: ekran.durum.izinleriGoster()
                 }
             }
         }

@@ -67,6 +67,24 @@ class BetikliSunucu : public Sunucu {
     _yay([=, this] { emit durum(metin); });
   }
 
+  // Power approval and computer permissions: a power state arrives; the computer reports its
+  // connection and permissions; what the app sent back.
+  void gucYolla(const GucDurumu& durum) {
+    _yay([=, this] { emit gucDegisti(durum); });
+  }
+  void pcDurumu(bool bagli, QList<PcIzni> izinler, std::optional<QString> ad = std::nullopt) {
+    _pcBagli = bagli;
+    _pcAdi = ad;
+    _pcIzinleri = izinler;
+    _yay([this] { emit pcDegisti(); });
+  }
+  void gucIstegiGonder(QString action, bool onayli) override {
+    gucIstekleri << action + (onayli ? QStringLiteral(":onaylı") : QStringLiteral(":onaysız"));
+  }
+  void izinAc(QString id) override { acilanIzinler << id; }
+  QStringList gucIstekleri;
+  QStringList acilanIzinler;
+
   QStringList baslatilan;
   QList<Sohbet> sohbetler;
   QStringList iptaller;

@@ -35,6 +35,24 @@ class GelistirmeSureci {
         },
         5000);
   }
+  // Waits for an output line since the last clear that contains `parca`; "" when none came.
+  QString icerenSatir(const QString& parca, int ms = 5000) {
+    QString bulunan;
+    (void)QTest::qWaitFor(
+        [&] {
+          while (_surec.canReadLine()) _cikti << QString::fromUtf8(_surec.readLine()).trimmed();
+          for (const QString& s : _cikti)
+            if (s.contains(parca)) bulunan = s;
+          return !bulunan.isEmpty();
+        },
+        ms);
+    return bulunan;
+  }
+  // Forgets the output read so far.
+  void temizle() {
+    while (_surec.canReadLine()) _surec.readLine();
+    _cikti.clear();
+  }
   // One control line; true once the server has applied it.
   bool komut(const QByteArray& satir) {
     _cikti.clear();

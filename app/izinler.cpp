@@ -1,0 +1,157 @@
+#include "izinler.h"
+
+#include "sohbet_ekrani.h"
+#include "sunucu.h"
+
+#include <QQmlEngine>
+#include <algorithm>
+
+bool izinEksik(const PcIzni& izin) { return izin.required && izin.granted == false; }
+
+QList<PcIzni> eksikIzinler(const QList<PcIzni>& izinler) {
+  QList<PcIzni> eksikler;
+  for (const PcIzni& i : izinler)
+    if (izinEksik(i)) eksikler.append(i);
+  return eksikler;
+}
+
+QString izinImzasi(const QList<PcIzni>& eksikler) {
+  QStringList idler;
+  for (const PcIzni& i : eksikler) idler.append(i.id);
+  // By character codes, not by the locale's collation.
+  std::sort(idler.begin(), idler.end());
+  return idler.join(',');
+}
+
+QString izinUyarisiMetni(const QList<PcIzni>& eksikler) {
+  if (eksikler.size() == 1) {
+    const PcIzni& i = eksikler.first();
+    QString metin = i.title + QStringLiteral(" izni kapalı.");
+    if (i.reason) metin += '\n' + *i.reason;
+    return metin;
+  }
+  QStringList basliklar;
+  for (const PcIzni& i : eksikler) basliklar.append(i.title);
+  return basliklar.join(QStringLiteral(", ")) +
+         QStringLiteral(
+             " izinleri kapalı. Bu izinler olmadan asistan bilgisayarda bazı işleri yapamaz.");
+}
+
+IzinUyarisi::IzinUyarisi(SohbetEkraniDurumu* ekran, Sunucu* sunucu, QString metin)
+    : QObject(ekran), _ekran(ekran), _sunucu(sunucu), _metin(std::move(metin)) {
+  QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+void IzinUyarisi::izinlereBak() {
+  if (_ekran && _sunucu) izinleriGoster(_ekran, _sunucu);
+  kapat();
+}
+
+void IzinUyarisi::kapat() {
+  if (std::exchange(_kapandi, true)) return;
+  deleteLater();
+}
+
+IzinlerSayfasiDurumu::IzinlerSayfasiDurumu(Sunucu* sunucu, QObject* ebeveyn)
+    : QAbstractListModel(ebeveyn), _sunucu(sunucu) {
+  QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+  if (_sunucu) {
+    _izinler = _sunucu->pcIzinleri();
+    _abonelik = connect(_sunucu, &Sunucu::pcDegisti, this, &IzinlerSayfasiDurumu::_yenile);
+  }
+}
+
+IzinlerSayfasiDurumu::~IzinlerSayfasiDurumu() { disconnect(_abonelik); }
+
+int IzinlerSayfasiDurumu::rowCount(const QModelIndex& ust) const {
+  return ust.isValid() ? 0 : int(_izinler.size());
+}
+
+QVariant IzinlerSayfasiDurumu::data(const QModelIndex& indeks, int rol) const {
+  if (!indeks.isValid() || indeks.row() >= _izinler.size()) return {};
+  const PcIzni& i = _izinler.at(indeks.row());
+  switch (rol) {
+    case IdRol:
+      return i.id;
+    case BaslikRol:
+      return i.title;
+    case AltyaziRol:
+      return altyazi(i);
+    case SimgeRol:
+      return simge(i);
+    case AcilabilirRol:
+      return acilabilir(i);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> IzinlerSayfasiDurumu::roleNames() const {
+  return {{IdRol, "izinId"},
+          {BaslikRol, "baslik"},
+          {AltyaziRol, "altyazi"},
+          {SimgeRol, "simge"},
+          {AcilabilirRol, "acilabilir"}};
+}
+
+QString IzinlerSayfasiDurumu::altyazi(const PcIzni& izin) const {
+  if (_acilanlar.contains(izin.id) && izin.granted != true)
+    return QStringLiteral(
+        "Ayar bilgisayarda açıldı. Başındaki biri Nirvel Asistan'ın anahtarını açsın.");
+  if (izin.granted || izin.openable) return izin.reason.value_or(QString());
+  return QStringLiteral("İlk kullanımda bilgisayarda bir kez sorulur.");
+}
+
+QString IzinlerSayfasiDurumu::simge(const PcIzni& izin) {
+  if (!izin.granted) return QStringLiteral("soru");
+  return *izin.granted ? QStringLiteral("onay") : QStringLiteral("carpi");
+}
+
+bool IzinlerSayfasiDurumu::acilabilir(const PcIzni& izin) const {
+  return izin.openable && izin.granted != true && !_acilanlar.contains(izin.id);
+}
+
+void IzinlerSayfasiDurumu::bilgisayardaAc(const QString& id) {
+  if (_kapandi || !_sunucu) return;
+  _sunucu->izinAc(id);
+  _acilanlar.insert(id);
+  _yenile();
+}
+
+void IzinlerSayfasiDurumu::kapat() {
+  if (std::exchange(_kapandi, true)) return;
+  disconnect(_abonelik);
+  _acilanlar.clear();
+  deleteLater();
+}
+
+void IzinlerSayfasiDurumu::_yenile() {
+  if (_kapandi) return;
+  QList<PcIzni> yeni = _sunucu ? _sunucu->pcIzinleri() : QList<PcIzni>();
+  const bool ayniSatirlar =
+      yeni.size() == _izinler.size() &&
+      std::equal(yeni.begin(), yeni.end(), _izinler.begin(),
+                 [](const PcIzni& a, const PcIzni& b) { return a.id == b.id; });
+  if (ayniSatirlar) {
+    // Rows stay where they are, so a scrolled list keeps its place.
+    _izinler = std::move(yeni);
+    if (!_izinler.isEmpty()) emit dataChanged(index(0), index(int(_izinler.size()) - 1));
+  } else {
+    beginResetModel();
+    _izinler = std::move(yeni);
+    endResetModel();
+  }
+  emit degisti();
+}
+
+void izinUyarisiGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu, const QList<PcIzni>& eksikler) {
+  if (!ekran) return;
+  auto* uyari = new IzinUyarisi(ekran, sunucu, izinUyarisiMetni(eksikler));
+  emit ekran->acilsin(QStringLiteral("IzinUyarisi.qml"), uyari);
+}
+
+void izinleriGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu) {
+  if (!ekran) return;
+  auto* sayfa = new IzinlerSayfasiDurumu(sunucu, ekran);
+  emit ekran->acilsin(QStringLiteral("IzinlerSayfasi.qml"), sayfa);
+}

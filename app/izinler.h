@@ -1,0 +1,98 @@
+#pragma once
+
+#include "protokol.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class SohbetEkraniDurumu;
+class Sunucu;
+
+// Required and explicitly not granted; an unknown `granted` is never missing.
+bool izinEksik(const PcIzni& izin);
+// The missing permissions, in list order.
+QList<PcIzni> eksikIzinler(const QList<PcIzni>& izinler);
+// Their ids sorted by character codes, joined with ","; "" when none is missing.
+QString izinImzasi(const QList<PcIzni>& eksikler);
+// The warning's text for one or several missing permissions.
+QString izinUyarisiMetni(const QList<PcIzni>& eksikler);
+
+// The warning about missing permissions, as its dialog shows it.
+class IzinUyarisi : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Sohbet ekranı açar")
+  Q_PROPERTY(QString metin READ metin CONSTANT)
+
+ public:
+  IzinUyarisi(SohbetEkraniDurumu* ekran, Sunucu* sunucu, QString metin);
+
+  QString metin() const { return _metin; }
+  // "İzinlere bak": the dialog has closed; the permissions page opens over the chat screen.
+  Q_INVOKABLE void izinlereBak();
+  // The dialog is gone; so is this object, on the event loop.
+  Q_INVOKABLE void kapat();
+
+ private:
+  QPointer<SohbetEkraniDurumu> _ekran;
+  QPointer<Sunucu> _sunucu;
+  QString _metin;
+  bool _kapandi = false;
+};
+
+// The permissions page: one row per permission of the computer, following the link's reports
+// for as long as it is open. The ids whose setting the user asked the computer to open are
+// remembered until the page closes.
+class IzinlerSayfasiDurumu : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("izinleriGoster açar")
+  Q_PROPERTY(bool bos READ bos NOTIFY degisti)
+
+ public:
+  enum Rol { IdRol = Qt::UserRole + 1, BaslikRol, AltyaziRol, SimgeRol, AcilabilirRol };
+  Q_ENUM(Rol)
+
+  explicit IzinlerSayfasiDurumu(Sunucu* sunucu, QObject* ebeveyn = nullptr);
+  ~IzinlerSayfasiDurumu() override;
+
+  int rowCount(const QModelIndex& ust = {}) const override;
+  QVariant data(const QModelIndex& indeks, int rol) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // No permission to show: the computer is not connected, or no welcome yet.
+  bool bos() const { return _izinler.isEmpty(); }
+  // The subtitle of a row ("" for none) and its leading icon: "onay", "carpi" or "soru".
+  QString altyazi(const PcIzni& izin) const;
+  static QString simge(const PcIzni& izin);
+  // "Bilgisayarda aç" stands on the row.
+  bool acilabilir(const PcIzni& izin) const;
+
+  // "Bilgisayarda aç" on the row with this id.
+  Q_INVOKABLE void bilgisayardaAc(const QString& id);
+  // The page has closed: no more redraws; the object goes on the event loop.
+  Q_INVOKABLE void kapat();
+
+ signals:
+  void degisti();
+
+ private:
+  void _yenile();
+
+  QPointer<Sunucu> _sunucu;
+  QMetaObject::Connection _abonelik;
+  QSet<QString> _acilanlar;
+  QList<PcIzni> _izinler;
+  bool _kapandi = false;
+};
+
+// Shows the warning over the chat screen (after the caller's checks).
+void izinUyarisiGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu, const QList<PcIzni>& eksikler);
+// Opens the permissions page as a sheet over the chat screen.
+void izinleriGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu);

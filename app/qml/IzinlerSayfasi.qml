@@ -1,0 +1,194 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nirvel
+
+// The permissions page: a modal sheet from the bottom with one row per permission of the
+// computer. It follows the link's reports while open; Esc, a tap outside or a drag down close
+// it, and closing forgets which settings were opened.
+Drawer {
+    id: sayfa
+    objectName: "izinlerSayfasi"
+    required property IzinlerSayfasiDurumu kaynak
+
+    edge: Qt.BottomEdge
+    modal: true
+    focus: true
+    dragMargin: 0
+    width: parent ? parent.width : 0
+    height: Math.min(govde.implicitHeight, (parent ? parent.height : 0) * 0.85)
+    Material.theme: Material.Light
+    Material.primary: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.tohum
+    Material.foreground: AsistanTemasi.metin
+    font.capitalization: Font.MixedCase
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "İzinler"
+
+    background: Rectangle {
+        color: "white"
+        radius: 16
+        // Square lower corners: the sheet stands on the window's bottom edge.
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    Component.onCompleted: open()
+    onOpened: govde.forceActiveFocus()
+    onClosed: {
+        const k = kaynak
+        destroy()
+        if (k) k.kapat()
+    }
+    Component.onDestruction: if (kaynak) kaynak.kapat()
+
+    contentItem: FocusScope {
+        id: govde
+        implicitHeight: sutun.implicitHeight
+        ColumnLayout {
+            id: sutun
+            anchors.fill: parent
+            spacing: 0
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 10
+                implicitWidth: 36
+                implicitHeight: 4
+                radius: 2
+                color: "#DFE4EE"
+            }
+            Label {
+                objectName: "izinlerBasligi"
+                text: "İzinler"
+                font.pixelSize: 19
+                font.weight: Font.DemiBold
+                color: "#1E2430"
+                Layout.leftMargin: 20
+                Layout.topMargin: 12
+                Layout.bottomMargin: 8
+            }
+            Label {
+                objectName: "izinlerBos"
+                visible: !sayfa.kaynak || sayfa.kaynak.bos
+                text: "Bilgisayar bağlı değil."
+                font.pixelSize: 15
+                color: "#6B7280"
+                Layout.leftMargin: 20
+                Layout.topMargin: 8
+                Layout.bottomMargin: 28
+            }
+            Flickable {
+                id: kaydirici
+                objectName: "izinlerListesi"
+                visible: !!sayfa.kaynak && !sayfa.kaynak.bos
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredHeight: satirlar.implicitHeight
+                Layout.bottomMargin: 12
+                contentHeight: satirlar.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: satirlar
+                    width: kaydirici.width
+                    Repeater {
+                        model: sayfa.kaynak
+                        delegate: IzinSatiri {
+                            width: satirlar.width
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Makes an item that got keyboard focus visible in the list.
+    function gorunurYap(oge) {
+        const y = oge.mapToItem(satirlar, 0, 0).y
+        if (y < kaydirici.contentY)
+            kaydirici.contentY = y
+        else if (y + oge.height > kaydirici.contentY + kaydirici.height)
+            kaydirici.contentY = Math.min(y + oge.height - kaydirici.height,
+                                          Math.max(0, kaydirici.contentHeight - kaydirici.height))
+    }
+
+    component IzinSatiri: Item {
+        id: satir
+        objectName: "izinSatiri"
+        required property string izinId
+        required property string baslik
+        required property string altyazi
+        required property string simge
+        required property bool acilabilir
+        implicitHeight: Math.max(icerik.implicitHeight + 20, 56)
+
+        RowLayout {
+            id: icerik
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 20
+            anchors.rightMargin: 12
+            spacing: 14
+
+            Simge {
+                objectName: "izinSimgesi"
+                // onay: granted; carpi: not granted; soru: the computer has not said.
+                property string durum: satir.simge
+                ad: durum === "onay" ? "onay-daire" : durum === "carpi" ? "carpi-daire" : "soru"
+                renk: durum === "onay" ? "#1F8A4C" : durum === "carpi" ? "#B26A00" : "#6B7280"
+                boyut: 24
+                Layout.alignment: Qt.AlignVCenter
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    objectName: "izinBasligi"
+                    Layout.fillWidth: true
+                    text: satir.baslik
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 15
+                    color: "#1E2430"
+                }
+                Label {
+                    objectName: "izinAltyazisi"
+                    Layout.fillWidth: true
+                    visible: satir.altyazi !== ""
+                    text: satir.altyazi
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    lineHeight: 1.3
+                    color: "#6B7280"
+                }
+            }
+            Button {
+                objectName: "bilgisayardaAc"
+                visible: satir.acilabilir
+                text: "Bilgisayarda aç"
+                flat: true
+                font.pixelSize: 14
+                Layout.alignment: Qt.AlignVCenter
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onActiveFocusChanged: if (activeFocus) sayfa.gorunurYap(satir)
+                onClicked: {
+                    const k = sayfa.kaynak
+                    // The button gives way to the waiting text; keyboard focus stays in the sheet.
+                    govde.forceActiveFocus()
+                    if (k) k.bilgisayardaAc(satir.izinId)
+                }
+            }
+        }
+    }
+}
