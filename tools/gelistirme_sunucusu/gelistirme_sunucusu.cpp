@@ -148,22 +148,21 @@ QJsonObject GelistirmeSunucusu::_pcDurumu() const {
           {"permissions", _s.permissions}};
 }
 
-QJsonObject GelistirmeSunucusu::_onayIste(const QString& action, const QString& requestId) const {
+QJsonObject GelistirmeSunucusu::_onayIste(const QString& action,
+                                          const std::optional<QString>& requestId, bool ogeler,
+                                          bool etiket) const {
   const bool kapat = action == "shutdown" || action == "force-off";
-  return {{"type", "power-state"},
-          {"state", "on"},
-          {"pcName", _s.pcName},
-          {"canTurnOn", false},
-          {"canTurnOff", true},
-          {"canForceOff", true},
-          {"requestId", requestId},
-          {"confirm",
-           QJsonObject{{"action", action},
-                       {"title", kapat ? "Bilgisayar kapatılsın mı?" : "Onay gerekiyor"},
-                       {"message", kapat ? "Açık belgeler kapanabilir. Devam edilsin mi?"
-                                         : "İşlem bilgisayarınızda yapılacak."},
-                       {"items", QJsonArray{"Word — Dilekçe.docx", "Excel — Masraflar.xlsx", 2}},
-                       {"confirmLabel", kapat ? "Kapat" : "Evet"}}}};
+  QJsonObject onay{{"action", action},
+                   {"title", kapat ? "Bilgisayar kapatılsın mı?" : "Onay gerekiyor"},
+                   {"message", kapat ? "Açık belgeler kapanabilir. Devam edilsin mi?"
+                                     : "İşlem bilgisayarınızda yapılacak."}};
+  if (ogeler) onay["items"] = QJsonArray{"Word — Dilekçe.docx", "Excel — Masraflar.xlsx", 2};
+  if (etiket) onay["confirmLabel"] = kapat ? "Kapat" : "Evet";
+  QJsonObject durum{{"type", "power-state"}, {"state", "on"},      {"pcName", _s.pcName},
+                    {"canTurnOn", false},    {"canTurnOff", true}, {"canForceOff", true},
+                    {"confirm", onay}};
+  if (requestId) durum["requestId"] = *requestId;
+  return durum;
 }
 
 void GelistirmeSunucusu::_mesaj(QWebSocket* ws, const QString& metin) {
@@ -289,11 +288,18 @@ void GelistirmeSunucusu::_guc(QWebSocket* ws, const QJsonObject& o) {
   _gonder(ws, durum);
 }
 
-void GelistirmeSunucusu::_izinVer(const QString& id, bool ver) {
+void GelistirmeSunucusu::_izinVer(const QString& id, std::optional<bool> ver) {
   QJsonArray yeni;
   for (const QJsonValue& v : _s.permissions) {
+    if (!v.isObject() || v.toObject().value("id").toString() != id) {
+      yeni.append(v);
+      continue;
+    }
     QJsonObject izin = v.toObject();
-    if (izin.value("id").toString() == id) izin["granted"] = ver;
+    if (ver)
+      izin["granted"] = *ver;
+    else
+      izin.remove("granted");
     yeni.append(izin);
   }
   _s.permissions = yeni;
@@ -309,10 +315,46 @@ bool GelistirmeSunucusu::komut(const QString& satir) {
     if (const QString ad = arguman.section(' ', 1).trimmed(); !ad.isEmpty()) _s.pcName = ad;
     _herkese(_pcDurumu());
   } else if (k == "izin") {
-    _izinVer(arguman.section(' ', 0, 0), arguman.section(' ', 1, 1) != "al");
+    const QString durum = arguman.section(' ', 1, 1);
+    _izinVer(arguman.section(' ', 0, 0),
+             durum == "bilinmiyor" ? std::nullopt : std::optional<bool>(durum != "al"));
     _herkese(_pcDurumu());
   } else if (k == "guc-onay") {
-    _herkese(_onayIste(arguman.isEmpty() ? "shutdown" : arguman, {}));
+    // guc-onay [EYLEM] [ogesiz] [etiketsiz] [istek=ID]; the same line sends the same approval.
+    QString action = QStringLiteral("shutdown");
+    std::optional<QString> istek;
+    bool ogeler = true, etiket = true;
+    for (const QString& p : arguman.split(' ', Qt::SkipEmptyParts)) {
+      if (p == "ogesiz")
+        ogeler = false;
+      else if (p == "etiketsiz")
+        etiket = false;
+      else if (p.startsWith("istek="))
+        istek = p.mid(6);
+      else
+        action = p;
+    }
+    _herkese(_onayIste(action, istek, ogeler, etiket));
+  } else if (k == "guc-durumu") {
+    // Any power-state: the given members after "type", as they are (wrong types included).
+    const QJsonDocument d = QJsonDocument::fromJson(arguman.toUtf8());
+    if (!d.isObject()) {
+      _yaz("HATALI guc-durumu: JSON nesnesi bekleniyor");
+      return false;
+    }
+    QJsonObject durum{{"type", "power-state"}};
+    const QJsonObject uyeler = d.object();
+    for (auto it = uyeler.begin(); it != uyeler.end(); ++it) durum[it.key()] = it.value();
+    _herkese(durum);
+  } else if (k == "izinler") {
+    // The whole permission list, element by element as given, then pc-status.
+    const QJsonDocument d = QJsonDocument::fromJson(arguman.toUtf8());
+    if (!d.isArray()) {
+      _yaz("HATALI izinler: JSON dizisi bekleniyor");
+      return false;
+    }
+    _s.permissions = d.array();
+    _herkese(_pcDurumu());
   } else if (k == "guc") {
     _herkese({{"type", "power-state"},
               {"state", arguman.isEmpty() ? "on" : arguman},

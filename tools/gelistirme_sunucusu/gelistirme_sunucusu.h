@@ -61,13 +61,16 @@ class GelistirmeSunucusu : public QObject {
   void _sohbet(QWebSocket* ws, const QJsonObject& o);
   void _akisiBitir(const QString& requestId, bool iptal);
   void _guc(QWebSocket* ws, const QJsonObject& o);
-  void _izinVer(const QString& id, bool ver);
+  // Sets `granted`; none removes it (the computer has not said).
+  void _izinVer(const QString& id, std::optional<bool> ver);
   void _gonder(QWebSocket* ws, const QJsonObject& o);
   void _herkese(const QJsonObject& o);
   void _yaz(const QString& satir);
   QJsonObject _karsilama() const;
   QJsonObject _pcDurumu() const;
-  QJsonObject _onayIste(const QString& action, const QString& requestId) const;
+  // A power-state asking to approve `action`; items, confirmLabel and requestId only when asked.
+  QJsonObject _onayIste(const QString& action, const std::optional<QString>& requestId,
+                        bool ogeler = true, bool etiket = true) const;
 
   Senaryo _s;
   QTextStream& _cikti;

@@ -11,8 +11,15 @@
 // KOPTU code reason, RED status reason, TAMAM/BILINMEYEN for control lines).
 // Standard input: control lines, each applied to every open connection:
 //   pc bagli [AD] | pc kopuk        pc-status with the computer connected or not
-//   izin ID ver|al                  grant or revoke a permission, then pc-status
-//   guc-onay [EYLEM]                power-state asking to approve EYLEM (default shutdown)
+//   izin ID ver|al|bilinmiyor       grant, revoke or un-report (no "granted") a permission,
+//                                   then pc-status
+//   izinler JSON                    replace the permission list (a JSON array, sent as it is),
+//                                   then pc-status
+//   guc-onay [EYLEM] [ogesiz] [etiketsiz] [istek=ID]
+//                                   power-state asking to approve EYLEM (default shutdown), with
+//                                   items and confirmLabel unless told otherwise, requestId only
+//                                   when given; the same line again sends the same approval
+//   guc-durumu JSON                 power-state with the members of the JSON object as they are
 //   guc DURUM                       power-state with that state
 //   guncelleme [MANIFEST]           update-info (no manifest when omitted)
 //   hata MESAJ | olumcul MESAJ      an error, the second one fatal
