@@ -14,12 +14,16 @@ Dialog {
     property bool onayli: false
 
     modal: true
+    focus: true
     parent: Overlay.overlay
     anchors.centerIn: parent
     // A tap outside does not close it; Esc is a close by the system, never a confirmation.
     closePolicy: Popup.CloseOnEscape
     width: Math.min(420, parent.width - 32)
-    height: Math.min(implicitHeight, parent.height - 32)
+    // What the content may take so that the whole dialog fits the window; beyond it, it scrolls.
+    readonly property real enFazlaIcerik: Math.max(80, parent.height - 32 - topPadding - bottomPadding
+                                                   - (header ? header.implicitHeight : 0)
+                                                   - (footer ? footer.implicitHeight : 0))
     padding: 20
     topPadding: 12
     Material.theme: Material.Light
@@ -27,8 +31,6 @@ Dialog {
     Material.accent: AsistanTemasi.tohum
     Material.foreground: AsistanTemasi.metin
     font.capitalization: Font.MixedCase
-    Accessible.role: Accessible.Dialog
-    Accessible.name: baslik.text
 
     Component.onCompleted: open()
     onOpened: vazgec.forceActiveFocus()
@@ -58,11 +60,16 @@ Dialog {
     contentItem: ListView {
         id: liste
         objectName: "gucOnayiIcerigi"
-        implicitHeight: contentHeight
+        implicitHeight: Math.min(contentHeight, pencere.enFazlaIcerik)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: pencere.kaynak ? pencere.kaynak.items : []
-        ScrollBar.vertical: ScrollBar { policy: liste.contentHeight > liste.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        readonly property ScrollBar kaydirmaCubugu: ScrollBar.vertical
+        ScrollBar.vertical: ScrollBar {
+            // Shown for good when the content does not fit; off while the dialog lays itself out.
+            policy: !pencere.opened ? ScrollBar.AlwaysOff
+                    : liste.contentHeight > liste.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
         header: Label {
             objectName: "gucOnayiMesaji"
             width: ListView.view.width

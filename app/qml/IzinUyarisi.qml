@@ -13,6 +13,7 @@ Dialog {
     property bool bakilsin: false
 
     modal: true
+    focus: true
     parent: Overlay.overlay
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -25,8 +26,6 @@ Dialog {
     Material.accent: AsistanTemasi.tohum
     Material.foreground: AsistanTemasi.metin
     font.capitalization: Font.MixedCase
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "Bilgisayarda izin kapalı"
 
     Component.onCompleted: open()
     onOpened: bak.forceActiveFocus()

@@ -23,8 +23,6 @@ Drawer {
     Material.accent: AsistanTemasi.tohum
     Material.foreground: AsistanTemasi.metin
     font.capitalization: Font.MixedCase
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "İzinler"
 
     background: Rectangle {
         color: "white"
