@@ -158,9 +158,16 @@ class GizliDenetimTesti : public QObject {
       f.write("[General]\ntanitimGosterildi=true\n");
     }
 
+    // The computer reports no permissions, so no permission warning stands over the chat box.
+    const QString senaryo = _yol("senaryo.json");
+    {
+      QFile f(senaryo);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(R"({"permissions": []})");
+    }
     _sunucu.setProcessEnvironment(ortam);
     _sunucu.start(kIkili + QStringLiteral("/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu"),
-                  {});
+                  {QStringLiteral("--senaryo"), senaryo});
     QVERIFY2(_bekle([&] { return _sunucuSatirlari().contains(QStringLiteral("HAZIR ")); }, 30000),
              qPrintable(QString::fromUtf8(_sunucu.readAllStandardError())));
 
