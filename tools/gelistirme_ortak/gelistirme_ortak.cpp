@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -38,14 +39,11 @@ QByteArray oku(const QString& yol) {
 }
 
 void yaz(const QString& yol, const QByteArray& veri) {
-  QFile f(yol + ".yeni");
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(veri) != veri.size() ||
-      !f.flush())
+  // Replaced in one step: a program reading the file (the app reading guven.pem while a server
+  // restarts) never finds it missing or half written.
+  QSaveFile f(yol);
+  if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit())
     throw GelistirmeHatasi(("yazılamadı: " + yol + ": " + f.errorString()).toStdString());
-  f.close();
-  QFile::remove(yol);
-  if (!QFile::rename(yol + ".yeni", yol))
-    throw GelistirmeHatasi(("yazılamadı: " + yol).toStdString());
 }
 
 // Keys readable by the owner only.
