@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -77,8 +78,25 @@ qint64 whisperBoyutu(SesModeli model) {
   return 0;
 }
 
+ModelKaynagi ModelKaynagi::ortamdan() {
+  ModelKaynagi k;
+  const QString ortam = qEnvironmentVariable("HF_ENDPOINT").trimmed();
+  if (ortam.isEmpty()) return k;
+  const QUrl adres(ortam, QUrl::StrictMode);
+  const QString sema = adres.scheme().toLower();
+  if (!adres.isValid() || adres.host().isEmpty() || (sema != u"http" && sema != u"https") ||
+      adres.hasQuery() || adres.hasFragment()) {
+    qCWarning(lcSes) << "HF_ENDPOINT geçersiz, varsayılan sunucu kullanılıyor:" << ortam;
+    return k;
+  }
+  k.sema = sema;
+  k.sunucu = adres.toString(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::StripTrailingSlash)
+                 .mid(2);  // without the leading "//"
+  return k;
+}
+
 ModelDeposu::ModelDeposu(QObject* ust)
-    : ModelDeposu(ModelKaynagi{}, QString(), Zaman::sistem(), ust) {}
+    : ModelDeposu(ModelKaynagi::ortamdan(), QString(), Zaman::sistem(), ust) {}
 
 ModelDeposu::ModelDeposu(ModelKaynagi kaynak, QString klasor, Zaman& zaman, QObject* ust)
     : QObject(ust), _kaynak(std::move(kaynak)), _klasor(std::move(klasor)), _zaman(zaman) {
@@ -104,6 +122,12 @@ std::optional<QString> ModelDeposu::whisperYolu(SesModeli model) const {
   const qint64 enAz = (whisperBoyutu(model) * 9 + 9) / 10;
   if (bilgi.isFile() && bilgi.size() >= enAz) return yol;
   return std::nullopt;
+}
+
+qint64 ModelDeposu::yarimKalan(SesModeli model) const {
+  const QFileInfo bilgi(_whisperDosyasi(model) + kismiUzanti);
+  if (!bilgi.isFile() || bilgi.size() >= whisperBoyutu(model)) return 0;
+  return bilgi.size();
 }
 
 void ModelDeposu::whisperSil(SesModeli model) {
@@ -176,6 +200,7 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
     bool basladi = false;  // status checked, file opened
     qint64 inen = 0;
     qint64 toplam = 0;
+    qint64 govde = -1;  // the body's stated length, -1 when not stated
     qint64 sonRapor = 0;
     bool iptal = false;
     bool baglandi = false;
@@ -209,6 +234,7 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
     const qint64 uzunluk =
         cevap->header(QNetworkRequest::ContentLengthHeader).toLongLong(&uzunlukVar);
     d.toplam = (uzunlukVar && uzunluk > 0) ? uzunluk + baslangic : beklenen;
+    if (uzunlukVar && uzunluk >= 0) d.govde = uzunluk;
     d.inen = baslangic;
     const auto kip = devam ? (QIODevice::WriteOnly | QIODevice::Append)
                            : (QIODevice::WriteOnly | QIODevice::Truncate);
@@ -289,6 +315,11 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QString kismi,
       } catch (...) {
         return std::current_exception();
       }
+      // The network layer may end a reply without an error when the host closes the
+      // connection mid-body; a short body is never a finished model.
+      if (d.govde >= 0 && d.inen - baslangic != d.govde)
+        return std::make_exception_ptr(ModelHatasi(
+            QStringLiteral("İndirme kesildi: Bağlantı dosyanın sonu gelmeden kapandı.")));
       return {};
     }
     if (soketHatasi(hata))

@@ -36,9 +36,13 @@ class ModelIptalEdildi : public std::exception {
 
 // Where the speech models come from. Tests point it at plain http on loopback.
 struct ModelKaynagi {
-  QString sunucu = QStringLiteral("huggingface.co");  // host, optionally with ":port"
+  QString sunucu = QStringLiteral("huggingface.co");  // host, optionally ":port" and a path
   QString depo = QStringLiteral("ggerganov/whisper.cpp");
   QString sema = QStringLiteral("https");
+
+  // The public host, or the mirror named by HF_ENDPOINT (a base address such as
+  // "http://127.0.0.1:8080" or "https://mirror.example/hf"), as the model hub's own tools do.
+  static ModelKaynagi ortamdan();
 };
 
 // Expected size in bytes of a model's file; "shown as" on the setup screen is this ÷ 1 MiB.
@@ -52,7 +56,7 @@ class ModelDeposu : public QObject {
   using IlerlemeBildirimi = std::function<void(const ModelIlerlemesi&)>;
   using IptalSorusu = std::function<bool()>;
 
-  // `klasor` empty: the per-user data folder of the app, looked up once.
+  // The per-user data folder of the app, looked up once, and ModelKaynagi::ortamdan().
   explicit ModelDeposu(QObject* ust = nullptr);
   ModelDeposu(ModelKaynagi kaynak, QString klasor, Zaman& zaman, QObject* ust = nullptr);
 
@@ -63,6 +67,9 @@ class ModelDeposu : public QObject {
   // ModelIptalEdildi, or NirvelHatasi for other failures (files, TLS).
   QCoro::Task<QString> whisperIndir(SesModeli model, IlerlemeBildirimi ilerleme = {},
                                     IptalSorusu iptalMi = {});
+  // Bytes of a cut download that the next whisperIndir would resume; 0 when there is none or
+  // when it would start over.
+  qint64 yarimKalan(SesModeli model) const;
   // Deletes the model file; a partial download is kept for a later resume.
   void whisperSil(SesModeli model);
   // Removes the older builds of `small` once the current one is present.

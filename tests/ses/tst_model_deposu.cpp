@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -167,6 +169,8 @@ class TstModelDeposu : public QObject {
   void ilerleme();
   void modeller_data();
   void modeller();
+  void aynaSunucu_data();
+  void aynaSunucu();
   void eskiDosyalar();
   void silKismiyiBirakir();
   void varsaIndirmez();
@@ -298,6 +302,37 @@ void TstModelDeposu::modeller() {
   // A partial download alone is not a model.
   QFile::rename(yol, yol + u".indiriliyor"_qs);
   QVERIFY(!d->whisperYolu(model));
+}
+
+void TstModelDeposu::aynaSunucu_data() {
+  QTest::addColumn<QByteArray>("ortam");  // HF_ENDPOINT
+  QTest::addColumn<QString>("adres");     // of tiny
+
+  const QString genel =
+      u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-tiny.bin"_qs;
+  QTest::newRow("yok") << QByteArray() << genel;
+  QTest::newRow("boşluk") << QByteArray("  ") << genel;
+  QTest::newRow("yerel")
+      << QByteArray("http://127.0.0.1:8080")
+      << u"http://127.0.0.1:8080/ggerganov/whisper.cpp/resolve/main/ggml-tiny.bin"_qs;
+  QTest::newRow("yol ve bölü")
+      << QByteArray(" https://ayna.example/hf/ ")
+      << u"https://ayna.example/hf/ggerganov/whisper.cpp/resolve/main/ggml-tiny.bin"_qs;
+  // Anything that is not an http(s) base address keeps the public host.
+  QTest::newRow("şemasız") << QByteArray("ayna.example") << genel;
+  QTest::newRow("ftp") << QByteArray("ftp://ayna.example") << genel;
+  QTest::newRow("sorgulu") << QByteArray("https://ayna.example/?a=b") << genel;
+}
+
+void TstModelDeposu::aynaSunucu() {
+  QFETCH(QByteArray, ortam);
+  QFETCH(QString, adres);
+  const QByteArray onceki = qgetenv("HF_ENDPOINT");
+  const auto geriAl = qScopeGuard([&] { qputenv("HF_ENDPOINT", onceki); });
+  qputenv("HF_ENDPOINT", ortam);
+  if (!ortam.trimmed().isEmpty() && adres.startsWith(u"https://huggingface.co"_qs))
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"HF_ENDPOINT geçersiz.*"_qs));
+  QCOMPARE(ModelDeposu()._whisperAdresi(SesModeli::tiny), adres);
 }
 
 void TstModelDeposu::eskiDosyalar() {
