@@ -19,7 +19,9 @@ quint16 bosPort() {
 
 }  // namespace
 
-YerelNginx::~YerelNginx() {
+YerelNginx::~YerelNginx() { durdur(); }
+
+void YerelNginx::durdur() {
   if (_surec.state() != QProcess::NotRunning) {
     _surec.terminate();
     if (!_surec.waitForFinished(2000)) _surec.kill();
@@ -27,7 +29,8 @@ YerelNginx::~YerelNginx() {
   }
 }
 
-bool YerelNginx::baslat(const QString& kok, const QString& ekAyar) {
+bool YerelNginx::baslat(const QString& kok, const QString& ekAyar, quint16 port) {
+  durdur();
   QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"));
   if (nginx.isEmpty())
     nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")});
@@ -40,7 +43,7 @@ bool YerelNginx::baslat(const QString& kok, const QString& ekAyar) {
     return false;
   }
   const QString k = _klasor.path();
-  _port = bosPort();
+  _port = port ? port : bosPort();
   // One process, in the foreground, as whoever runs the test: no privilege change, and the
   // process dies with the test.
   const QString ayar = QStringLiteral(R"(daemon off;

@@ -15,8 +15,11 @@ class YerelNginx {
   YerelNginx& operator=(const YerelNginx&) = delete;
 
   // Serves `kok`; `ekAyar` goes inside the server block (extra locations). False with the
-  // reason in hata() when nginx is missing or did not start.
-  bool baslat(const QString& kok, const QString& ekAyar = {});
+  // reason in hata() when nginx is missing or did not start. `port` 0: a free one; a port
+  // given again restarts the server where clients found it before.
+  bool baslat(const QString& kok, const QString& ekAyar = {}, quint16 port = 0);
+  // Ends the server at once, cutting the transfers it is in.
+  void durdur();
   quint16 port() const { return _port; }
   QString hata() const { return _hata; }
   // Access log lines so far: status, the request's Range header (or "-") and the URI.

@@ -1,0 +1,296 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nirvel
+
+// The voice setup page: speech models to download, choose and delete, and the spelling
+// correction switch. Opened on the window's page stack with the settings store.
+Page {
+    id: ekran
+    objectName: "sesKurulumEkrani"
+    property Ayarlar ayarlar
+
+    readonly property color lacivert: "#1F3864"
+    readonly property color ikincil: "#5B6475"
+
+    SesKurulumEkraniDurumu {
+        id: durum
+        objectName: "sesKurulumDurumu"
+        ayarlar: ekran.ayarlar
+    }
+    Component.onCompleted: durum._durumuTara()
+
+    background: Rectangle { color: AsistanTemasi.arkaPlan }
+    header: SayfaBasligi { metin: "Ses ve yazıya çevirme" }
+
+    BusyIndicator {
+        objectName: "taraniyor"
+        anchors.centerIn: parent
+        running: !durum.tarandi
+        visible: running
+    }
+
+    ScrollView {
+        id: kaydirici
+        objectName: "liste"
+        anchors.fill: parent
+        visible: durum.tarandi
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            objectName: "sutun"
+            width: Math.min(kaydirici.availableWidth - 40, 640)
+            x: (kaydirici.availableWidth - width) / 2
+            spacing: 0
+
+            Item { implicitHeight: 20 }
+            Aciklama {
+                text: "Konuşmanız bu bilgisayarda yazıya çevrilir; ses hiçbir yere gönderilmez. "
+                      + "Bunun için bir model gerekiyor ve bir kez indirilir."
+            }
+            Item { implicitHeight: 24 }
+            Baslik { metin: "1 · Yazıya çevirme" }
+            Aciklama {
+                text: "Kayıt bitince ekrana gelecek metni bu model yazar. Büyüğü daha doğru, "
+                      + "küçüğü daha hızlı ve az yer kaplar. Bilgisayarınız zorlanırsa küçüğe geçin."
+            }
+            Item { implicitHeight: 12 }
+            Repeater {
+                model: 3
+                ModelKarti {
+                    required property int index
+                    veri: durum.kartlar[index]
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 10
+                }
+            }
+            Item { implicitHeight: 14 }
+            Baslik { metin: "2 · Yapay zekâ yazım düzeltmesi" }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: anahtarSatiri.implicitHeight + 24
+                radius: 12
+                color: "white"
+                border.color: "#DFE4EE"
+                RowLayout {
+                    id: anahtarSatiri
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 8
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 3
+                        Label {
+                            objectName: "duzeltmeBasligi"
+                            Layout.fillWidth: true
+                            text: "Metni gönderilmeden önce düzelt"
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            objectName: "duzeltmeAciklamasi"
+                            Layout.fillWidth: true
+                            text: "Çıkan metin sunucudaki asistana gider, yazım hataları ve kurum "
+                                  + "adları düzeltilip kutuya öyle yazılır. Birkaç saniye sürer. "
+                                  + "Ses değil, yalnızca metin gönderilir."
+                            font.pixelSize: 12
+                            color: ekran.ikincil
+                            lineHeight: 1.3
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    Switch {
+                        objectName: "duzeltmeAnahtari"
+                        checked: durum.yazimDuzeltme
+                        onToggled: durum.yazimDuzeltmeDegistir(checked)
+                        Accessible.name: "Metni gönderilmeden önce düzelt"
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "hataKutusu"
+                visible: durum.hata !== ""
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                implicitHeight: hataMetni.implicitHeight + 24
+                radius: 10
+                color: "#FDECEA"
+                border.color: "#D32F2F"
+                Label {
+                    id: hataMetni
+                    objectName: "hataMetni"
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    text: durum.hata
+                    color: "#B71C1C"
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                }
+            }
+            Item { implicitHeight: 28 }
+        }
+    }
+
+    // Section heading in plain capitals (the dotted i becomes I), whatever the language.
+    component Baslik: Label {
+        property string metin
+        objectName: "bolumBasligi"
+        Layout.fillWidth: true
+        Layout.bottomMargin: 6
+        text: durum.baslik(metin)
+        color: ekran.lacivert
+        font.pixelSize: 12
+        font.weight: Font.Bold
+        font.letterSpacing: 0.6
+    }
+
+    component Aciklama: Label {
+        objectName: "aciklama"
+        Layout.fillWidth: true
+        font.pixelSize: 13
+        color: ekran.ikincil
+        lineHeight: 1.3
+        wrapMode: Text.Wrap
+    }
+
+    // One speech model: title and size or check mark, description, then the download progress
+    // or the card's actions. The chosen card is highlighted, also when its model is absent.
+    component ModelKarti: Rectangle {
+        property var veri
+        objectName: "modelKarti-" + veri.model
+        implicitHeight: icerik.implicitHeight + 28
+        radius: 12
+        color: veri.secili ? "#EAF0FA" : "white"
+        border.color: veri.secili ? ekran.lacivert : "#DFE4EE"
+        border.width: veri.secili ? 2 : 1
+
+        ColumnLayout {
+            id: icerik
+            anchors.fill: parent
+            anchors.margins: 14
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    objectName: "kartBasligi"
+                    Layout.fillWidth: true
+                    text: veri.baslik
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+                Image {
+                    objectName: "varIsareti"
+                    visible: veri.var
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                    sourceSize: Qt.size(40, 40)
+                    source: "data:image/svg+xml;utf8," + encodeURIComponent(
+                        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#2E7D32" '
+                        + 'd="M9 16.17 4.83 12l-1.42 1.41L9 19 21 7l-1.41-1.41z"/></svg>')
+                    Accessible.name: "İndirildi"
+                }
+                Label {
+                    objectName: "kartBoyutu"
+                    visible: !veri.var
+                    text: veri.boyut
+                    font.pixelSize: 13
+                    color: ekran.ikincil
+                }
+            }
+            Label {
+                objectName: "kartAciklamasi"
+                Layout.fillWidth: true
+                text: veri.aciklama
+                font.pixelSize: 13
+                color: ekran.ikincil
+                lineHeight: 1.3
+                wrapMode: Text.Wrap
+            }
+
+            // Downloading: the progress and "Vazgeç".
+            ColumnLayout {
+                visible: veri.indiriliyor
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                spacing: 2
+                ProgressBar {
+                    objectName: "ilerlemeCubugu"
+                    Layout.fillWidth: true
+                    indeterminate: veri.oran < 0
+                    value: Math.max(0, veri.oran)
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        objectName: "indirmeDurumu"
+                        Layout.fillWidth: true
+                        text: veri.durum
+                        font.pixelSize: 13
+                        color: ekran.ikincil
+                        elide: Text.ElideRight
+                    }
+                    Button {
+                        objectName: "vazgecDugmesi"
+                        text: "Vazgeç"
+                        flat: true
+                        font.pixelSize: 14
+                        Material.foreground: ekran.lacivert
+                        onClicked: durum.vazgec()
+                    }
+                }
+            }
+
+            // Otherwise the actions.
+            RowLayout {
+                visible: !veri.indiriliyor
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                spacing: 10
+                DoluButon {
+                    objectName: "kullanDugmesi"
+                    visible: veri.var && !veri.secili
+                    text: "Bunu kullan"
+                    onClicked: durum.sec(veri.model)
+                }
+                Label {
+                    objectName: "kullanimda"
+                    visible: veri.var && veri.secili
+                    text: "Kullanımda"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: ekran.lacivert
+                }
+                DoluButon {
+                    objectName: "indirDugmesi"
+                    visible: !veri.var
+                    text: "İndir"
+                    onClicked: durum._whisperIndir(veri.model)
+                }
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "silDugmesi"
+                    visible: veri.var
+                    text: "Sil"
+                    flat: true
+                    font.pixelSize: 14
+                    Material.foreground: "#B71C1C"
+                    onClicked: durum._sil(veri.model)
+                }
+            }
+            Label {
+                objectName: "yarimKalan"
+                visible: text !== ""
+                Layout.fillWidth: true
+                text: veri.indiriliyor ? "" : veri.yarimKalan
+                font.pixelSize: 12
+                color: ekran.ikincil
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

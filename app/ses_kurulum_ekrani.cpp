@@ -1,0 +1,244 @@
+#include "ses_kurulum_ekrani.h"
+
+#include "gunluk.h"
+
+#include <QList>
+#include <array>
+
+namespace {
+
+constexpr std::array<SesModeli, 3> modeller{SesModeli::tiny, SesModeli::base, SesModeli::small};
+
+QString kartBasligi(SesModeli m) {
+  const QString baslik = QStringLiteral("whisper ") + sesModeliAdi(m);
+  return m == SesModeli::small ? baslik + QStringLiteral(" — önerilen") : baslik;
+}
+
+QString kartAciklamasi(SesModeli m) {
+  switch (m) {
+    case SesModeli::tiny:
+      return QStringLiteral("En hızlısı, en az yer kaplayanı. Türkçede hataya açık.");
+    case SesModeli::base:
+      return QStringLiteral("Dengeli. Eski telefonlarda small yerine bunu seçin.");
+    case SesModeli::small:
+      return QStringLiteral(
+          "Türkçesi belirgin biçimde daha iyi. Hız ve yer için küçültülmüş (q8_0) sürümü iner. "
+          "Kayıt başına birkaç saniye sürer ve bellek ister.");
+  }
+  return {};
+}
+
+// Downloads running in this process, whichever screen started them. A screen that presses
+// "İndir" for one of them follows it rather than writing a second copy into its partial file.
+struct SurenIndirme {
+  std::shared_ptr<bool> iptal;  // the cancel flag of the screen that started or follows it
+  std::optional<ModelIlerlemesi> son;
+};
+
+std::map<SesModeli, SurenIndirme>& surenler() {
+  static std::map<SesModeli, SurenIndirme> s;
+  return s;
+}
+
+// The screens that are shown now.
+QList<SesKurulumEkraniDurumu*>& ekranlar() {
+  static QList<SesKurulumEkraniDurumu*> e;
+  return e;
+}
+
+// Runs one download to its end, whether or not a screen is still shown, and tells the shown
+// screens its progress and outcome. `depo` is kept alive for as long as the download runs.
+QCoro::Task<> indirmeyiCalistir(std::shared_ptr<ModelDeposu> depo, SesModeli model) {
+  QString hata;
+  try {
+    auto indirme = depo->whisperIndir(
+        model,
+        [model](const ModelIlerlemesi& rapor) {
+          if (auto s = surenler().find(model); s != surenler().end()) s->second.son = rapor;
+          for (auto* e : QList(ekranlar())) e->_ilerlemeGeldi(model, rapor);
+        },
+        [model] {
+          const auto s = surenler().find(model);
+          return s != surenler().end() && *s->second.iptal;
+        });
+    co_await std::move(indirme);
+  } catch (const ModelIptalEdildi&) {
+    // The user asked for it; nothing to show.
+  } catch (const ModelHatasi& h) {
+    hata = h.mesaj;
+  } catch (const NirvelHatasi& h) {
+    hata = QStringLiteral("İndirme başarısız: ") + h.mesaj;
+  } catch (const std::exception& h) {
+    hata = QStringLiteral("İndirme başarısız: ") + QString::fromUtf8(h.what());
+  }
+  if (!hata.isEmpty()) qCWarning(lcSes) << "Model indirilemedi: " << hata;
+  surenler().erase(model);
+  for (auto* e : QList(ekranlar())) e->_indirmeBitti(model, hata);
+}
+
+}  // namespace
+
+SesKurulumEkraniDurumu::SesKurulumEkraniDurumu(QObject* ust)
+    : QObject(ust), _depo(std::make_shared<ModelDeposu>()) {
+  ekranlar() << this;
+}
+
+SesKurulumEkraniDurumu::~SesKurulumEkraniDurumu() { ekranlar().removeOne(this); }
+
+void SesKurulumEkraniDurumu::ayarlariKoy(Ayarlar* a) {
+  if (_ayarlar == a) return;
+  if (_ayarlar) disconnect(_ayarlar, nullptr, this, nullptr);
+  _ayarlar = a;
+  // The chosen model and the switch are read from the settings on every redraw.
+  if (a) connect(a, &Ayarlar::degisti, this, &SesKurulumEkraniDurumu::degisti);
+  emit ayarlarDegisti();
+  emit degisti();
+}
+
+QString SesKurulumEkraniDurumu::baslik(const QString& metin) { return metin.toUpper(); }
+
+bool SesKurulumEkraniDurumu::yazimDuzeltme() const {
+  return _ayarlar ? _ayarlar->yazimDuzeltme() : true;
+}
+
+QVariantList SesKurulumEkraniDurumu::kartlar() const {
+  const auto secilen = _ayarlar ? _ayarlar->sesModeli() : std::nullopt;
+  QVariantList liste;
+  for (const SesModeli m : modeller) {
+    const bool var = _varlar.count(m) && _varlar.at(m);
+    const bool indiriliyor = _indirilen == m;
+    const qint64 yarim = _yarimlar.count(m) ? _yarimlar.at(m) : 0;
+    QString yarimMetni;
+    if (!var && !indiriliyor && yarim > 0)
+      yarimMetni = QStringLiteral("Yarım kalan indirme: ") + ModelIlerlemesi::_mb(yarim) +
+                   QStringLiteral(" / ") + ModelIlerlemesi::_mb(whisperBoyutu(m)) +
+                   QStringLiteral(" MB — İndir kaldığı yerden sürdürür.");
+    const auto oran = indiriliyor && _ilerleme ? _ilerleme->oran() : std::nullopt;
+    liste << QVariantMap{
+        {QStringLiteral("model"), sesModeliAdi(m)},
+        {QStringLiteral("baslik"), kartBasligi(m)},
+        {QStringLiteral("aciklama"), kartAciklamasi(m)},
+        {QStringLiteral("boyut"), ModelIlerlemesi::_mb(whisperBoyutu(m)) + QStringLiteral(" MB")},
+        {QStringLiteral("var"), var},
+        {QStringLiteral("secili"), secilen == m},
+        {QStringLiteral("indiriliyor"), indiriliyor},
+        {QStringLiteral("oran"), oran.value_or(-1.0)},
+        {QStringLiteral("durum"), indiriliyor && _ilerleme
+                                      ? _ilerleme->durum + QStringLiteral(" — ") + _ilerleme->ozet()
+                                      : QStringLiteral("Başlatılıyor…")},
+        {QStringLiteral("yarimKalan"), yarimMetni},
+    };
+  }
+  return liste;
+}
+
+void SesKurulumEkraniDurumu::_durumuTara() {
+  _depo->eskiDosyalariSil();
+  std::map<SesModeli, bool> varlar;
+  std::map<SesModeli, qint64> yarimlar;
+  for (const SesModeli m : modeller) {
+    varlar[m] = _depo->whisperYolu(m).has_value();
+    yarimlar[m] = _depo->yarimKalan(m);
+  }
+  _varlar = std::move(varlar);
+  _yarimlar = std::move(yarimlar);
+  _tarandi = true;
+  emit degisti();
+}
+
+void SesKurulumEkraniDurumu::_whisperIndir(const QString& ad) {
+  const auto model = sesModeliAdindan(ad);
+  if (!model) return;
+  _indirilen = model;
+  *_iptal = false;
+  _ilerleme.reset();
+  _hata.reset();
+  _izlenen << int(*model);
+  if (auto s = surenler().find(*model); s != surenler().end()) {
+    // Already running (started here or on a screen closed since): follow it.
+    s->second.iptal = _iptal;
+    _ilerleme = s->second.son;
+    emit degisti();
+    return;
+  }
+  surenler()[*model] = SurenIndirme{_iptal, std::nullopt};
+  emit degisti();
+  indirmeyiCalistir(_depo, *model);
+}
+
+void SesKurulumEkraniDurumu::_ilerlemeGeldi(SesModeli model, const ModelIlerlemesi& rapor) {
+  // Progress shows on the card pressed last, from its own download only.
+  if (_indirilen != model || !_izlenen.contains(int(model))) return;
+  _ilerleme = rapor;
+  emit degisti();
+}
+
+void SesKurulumEkraniDurumu::_indirmeBitti(SesModeli model, const QString& hata) {
+  if (!_izlenen.remove(int(model))) return;
+  if (!hata.isEmpty()) _hata = hata;
+  // The first download to end clears the progress display.
+  _indirilen.reset();
+  _ilerleme.reset();
+  emit degisti();
+  _durumuTara();
+}
+
+void SesKurulumEkraniDurumu::vazgec() {
+  *_iptal = true;
+  emit degisti();
+}
+
+void SesKurulumEkraniDurumu::sec(const QString& ad) {
+  const auto model = sesModeliAdindan(ad);
+  if (!model || !_ayarlar) return;
+  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar,
+     SesModeli model) -> QCoro::Task<> {
+    try {
+      auto yazma = ayarlar->sesModeliYaz(model);
+      co_await std::move(yazma);
+    } catch (const NirvelHatasi& h) {
+      qCWarning(lcAyarlar) << "Ses modeli kaydedilemedi: " << h.mesaj;
+    }
+    if (!ben) co_return;
+    emit ben->degisti();
+  }(this, _ayarlar, *model);
+}
+
+void SesKurulumEkraniDurumu::_sil(const QString& ad) {
+  const auto model = sesModeliAdindan(ad);
+  if (!model) return;
+  try {
+    _depo->whisperSil(*model);
+  } catch (const NirvelHatasi& h) {
+    _hata = h.mesaj;
+    emit degisti();
+    return;
+  }
+  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar,
+     SesModeli model) -> QCoro::Task<> {
+    if (ayarlar && ayarlar->sesModeli() == model) {
+      try {
+        auto yazma = ayarlar->sesModeliYaz(std::nullopt);
+        co_await std::move(yazma);
+      } catch (const NirvelHatasi& h) {
+        qCWarning(lcAyarlar) << "Ses modeli kaydedilemedi: " << h.mesaj;
+      }
+    }
+    if (!ben) co_return;
+    ben->_durumuTara();
+  }(this, _ayarlar, *model);
+}
+
+void SesKurulumEkraniDurumu::yazimDuzeltmeDegistir(bool acik) {
+  if (!_ayarlar) return;
+  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar, bool acik) -> QCoro::Task<> {
+    try {
+      auto yazma = ayarlar->yazimDuzeltmeYaz(acik);
+      co_await std::move(yazma);
+    } catch (const NirvelHatasi& h) {
+      qCWarning(lcAyarlar) << "Yazım düzeltmesi kaydedilemedi: " << h.mesaj;
+    }
+    if (!ben) co_return;
+    emit ben->degisti();
+  }(this, _ayarlar, acik);
+}
