@@ -5,6 +5,7 @@
 #include "hata.h"
 #include "izinler.h"
 #include "olay.h"
+#include "sayfalar.h"
 #include "sunucu.h"
 #include "zaman.h"
 
@@ -28,6 +29,11 @@ Zaman*& varsayilanZaman() {
 
 Zaman& zaman() { return varsayilanZaman() ? *varsayilanZaman() : Zaman::sistem(); }
 
+SohbetEkraniDurumu::DikteUretici& dikteUreticisi() {
+  static SohbetEkraniDurumu::DikteUretici u;
+  return u;
+}
+
 }  // namespace
 
 void SohbetEkraniDurumu::sunucuUreticisiKur(SunucuUretici uretici) {
@@ -35,6 +41,10 @@ void SohbetEkraniDurumu::sunucuUreticisiKur(SunucuUretici uretici) {
 }
 
 void SohbetEkraniDurumu::zamanKur(Zaman* z) { varsayilanZaman() = z; }
+
+void SohbetEkraniDurumu::dikteUreticisiKur(DikteUretici uretici) {
+  dikteUreticisi() = std::move(uretici);
+}
 
 SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn)
     : QObject(ebeveyn), _guncelleyici(new Guncelleyici(this)), _zaman(&zaman()) {}
@@ -51,7 +61,13 @@ SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   // Nothing of the link may reach a screen that is going away.
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
   _abonelikler.clear();
+  if (_notZamanlayici) _notZamanlayici->durdur();
   if (_sunucu) _sunucu->kapat();
+  if (_dikte) {
+    _dikte->kapat();
+    // A finish still awaiting the recorder deletes it when it resumes.
+    if (_dikteBitiyor) _dikte->setParent(nullptr);
+  }
 }
 
 void SohbetEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
@@ -86,6 +102,8 @@ void SohbetEkraniDurumu::basla() {
   });
   _abonelikler << connect(s, &Sunucu::gucDegisti, this, &SohbetEkraniDurumu::_gucDegisti);
   _guncellemeKancalariniKur();
+  _abonelikler << connect(s, &Sunucu::baglandi, this, &SohbetEkraniDurumu::_duzeltmeyiDene);
+  _dikteKur();
   _baglan();
 }
 
@@ -120,7 +138,7 @@ QCoro::Task<> SohbetEkraniDurumu::_baglanGorevi() {
 bool SohbetEkraniDurumu::karsilandi() const { return _sunucu && _sunucu->karsilama().has_value(); }
 
 bool SohbetEkraniDurumu::_gonderilebilir() const {
-  return karsilandi() && _sunucu->pcBagli() && !_calisiyor;
+  return karsilandi() && _sunucu->pcBagli() && !_calisiyor && !_bekleyen;
 }
 
 bool SohbetEkraniDurumu::gonderEtkin() const {
@@ -148,6 +166,7 @@ void SohbetEkraniDurumu::kutuDegistir(const QString& metin) {
   _kutu = metin;
   emit kutuDegisti();
   emit degisti();
+  _kutuDegisti();
 }
 
 void SohbetEkraniDurumu::_yaz(const QString& metin) {
@@ -390,3 +409,208 @@ bool SohbetEkraniDurumu::izinEksikVar() const {
 }
 
 void SohbetEkraniDurumu::izinleriGoster() { ::izinleriGoster(this, _sunucu.get()); }
+
+// --- Spelling correction of dictated text ---
+
+void SohbetEkraniDurumu::sestenMetinGeldi(const QString& metin) {
+  if (metin.trimmed().isEmpty()) return;
+  _sestenGeldi = true;
+  if (_ayarlar && _ayarlar->yazimDuzeltme()) {
+    if (!_bekleyen) {
+      QString onceki = _kutu;
+      while (!onceki.isEmpty() && onceki.back().isSpace()) onceki.chop(1);
+      _bekleyen = std::make_shared<BekleyenDuzeltme>(onceki, metin);
+    } else {
+      _bekleyen->ekle(metin);
+    }
+    _yaz(_bekleyen->kutuMetni());
+  } else {
+    QString kutu = _kutu;
+    while (!kutu.isEmpty() && kutu.back().isSpace()) kutu.chop(1);
+    _yaz(kutu.isEmpty() ? metin : kutu + QLatin1Char(' ') + metin);
+  }
+  emit degisti();
+  _duzeltmeyiDene();
+}
+
+void SohbetEkraniDurumu::_duzeltmeyiDene() { _duzeltmeyiDeneGorevi(); }
+
+QCoro::Task<> SohbetEkraniDurumu::_duzeltmeyiDeneGorevi() {
+  QPointer<SohbetEkraniDurumu> ben(this);
+  while (_bekleyen && !_duzeltiliyor && karsilandi()) {
+    const std::shared_ptr<BekleyenDuzeltme> p = _bekleyen;
+    const int n = p->parcaSayisi;
+    _duzeltiliyor = true;
+    emit degisti();
+    std::optional<QString> cevap;
+    try {
+      auto istek = _sunucu->duzeltmeIste(p->sesMetni);
+      cevap = co_await std::move(istek);
+    } catch (const std::exception& e) {
+      // The correction stays pending; the next welcome tries again.
+      qCWarning(lcSohbet).noquote()
+          << QStringLiteral("Yazım düzeltmesi istenemedi: ") + QString::fromUtf8(e.what());
+      if (!ben) co_return;
+      _duzeltiliyor = false;
+      emit degisti();
+      co_return;
+    }
+    if (!ben) co_return;
+    _duzeltiliyor = false;
+    // Cancelled by a manual edit meanwhile: the answer is dropped, a newer piece goes next.
+    if (_bekleyen != p) {
+      emit degisti();
+      continue;
+    }
+    // The link went: still pending, sent again at once if welcomed again, else on the next one.
+    if (!cevap) {
+      emit degisti();
+      continue;
+    }
+    if (p->parcaSayisi == n) {
+      _bekleyen.reset();
+      _yaz(p->duzeltilmisKutu(*cevap));
+      emit degisti();
+      co_return;
+    }
+    // More dictation arrived meanwhile: all pieces go again, joined.
+  }
+  if (ben) emit degisti();
+}
+
+void SohbetEkraniDurumu::_kutuDegisti() {
+  if (_kutuyaYaziliyor || !_bekleyen) return;
+  if (!_bekleyen->elleDegisti(_kutu)) return;
+  _bekleyen.reset();
+  emit degisti();
+  _notGoster();
+}
+
+void SohbetEkraniDurumu::_notGoster() {
+  using namespace std::chrono_literals;
+  if (!_notZamanlayici) {
+    _notZamanlayici = _zaman->sayacYap(this);
+    connect(_notZamanlayici, &Sayac::doldu, this, [this] {
+      _not.reset();
+      emit degisti();
+    });
+  }
+  _notZamanlayici->durdur();
+  _not = QStringLiteral("Metni elle düzelttiniz; yapay zekâ düzeltmesi iptal edildi.");
+  emit degisti();
+  _notZamanlayici->baslat(5s);
+}
+
+// --- Dictation ---
+
+QString SohbetEkraniDurumu::dikteAsamasi() const {
+  switch (_asama) {
+    case DikteAsamasi::bos:
+      return QStringLiteral("bos");
+    case DikteAsamasi::hazirlaniyor:
+      return QStringLiteral("hazirlaniyor");
+    case DikteAsamasi::dinliyor:
+      return QStringLiteral("dinliyor");
+    case DikteAsamasi::cevriliyor:
+      return QStringLiteral("cevriliyor");
+  }
+  return {};
+}
+
+void SohbetEkraniDurumu::_dikteKur() {
+  const SesModeli model =
+      (_ayarlar ? _ayarlar->sesModeli() : std::nullopt).value_or(SesModeli::small);
+  if (_dikte) {
+    _dikte->model = model;
+    _dikte->whisperKullan = true;
+    return;
+  }
+  auto& uretici = dikteUreticisi();
+  _dikte = uretici ? uretici(true, model) : new Dikte(true, model);
+  _dikte->setParent(this);
+  _abonelikler << connect(_dikte, &Dikte::asama, this, [this](DikteAsamasi a) {
+    _asama = a;
+    dikteDinliyorKur(a == DikteAsamasi::dinliyor);
+    emit degisti();
+  });
+  _abonelikler << connect(_dikte, &Dikte::seviye, this, [this](double s) {
+    _seviye = s;
+    emit seviyeDegisti();
+  });
+  emit degisti();
+}
+
+void SohbetEkraniDurumu::_mikrofon() {
+  if (!_dikte) return;
+  if (_dikte->simdikiAsama() == DikteAsamasi::dinliyor)
+    _dikteyiBitir();
+  else if (_asama == DikteAsamasi::bos)
+    _dikteyiBaslat();
+}
+
+QCoro::Task<> SohbetEkraniDurumu::_dikteyiBaslat() {
+  QPointer<SohbetEkraniDurumu> ben(this);
+  QPointer<Dikte> dikte = _dikte;
+  auto hazirMi = dikte->hazirMi();
+  const bool hazir = co_await std::move(hazirMi);
+  if (!ben || !dikte) co_return;
+  if (hazir) {
+    try {
+      auto basla = dikte->basla();
+      co_await std::move(basla);
+    } catch (const DikteHatasi& h) {
+      if (ben) _sistemeYaz(h.mesaj);
+    } catch (const std::exception& e) {
+      qCWarning(lcSes).noquote() << QStringLiteral("Dikte başlatılamadı: ") +
+                                        QString::fromUtf8(e.what());
+    }
+    co_return;
+  }
+  // No model on this computer: the voice setup screen, then the model chosen there. The user
+  // starts recording again himself.
+  auto kurulum = Sayfalar::ornek().ac(
+      QStringLiteral("SesKurulumEkrani.qml"),
+      {{QStringLiteral("ayarlar"), QVariant::fromValue(static_cast<Ayarlar*>(_ayarlar))}});
+  co_await std::move(kurulum);
+  if (!ben) co_return;
+  _dikteKur();
+}
+
+QCoro::Task<> SohbetEkraniDurumu::_dikteyiBitir() {
+  QPointer<SohbetEkraniDurumu> ben(this);
+  Dikte* dikte = _dikte;
+  _dikteBitiyor = true;
+  QString metin;
+  std::optional<QString> hata;
+  try {
+    auto bitir = dikte->bitir();
+    metin = co_await std::move(bitir);
+  } catch (const DikteHatasi& h) {
+    hata = h.mesaj;
+  } catch (const std::exception& e) {
+    hata = QStringLiteral("Ses işlenemedi: ") + QString::fromUtf8(e.what());
+  }
+  if (!ben) {
+    // The screen went while the recorder was busy; it was left to us.
+    dikte->deleteLater();
+    co_return;
+  }
+  _dikteBitiyor = false;
+  if (hata)
+    _sistemeYaz(*hata);
+  else if (!metin.trimmed().isEmpty())
+    sestenMetinGeldi(metin);
+  else
+    _sistemeYaz(QStringLiteral("Anlaşılmadı, tekrar deneyin."));
+}
+
+void SohbetEkraniDurumu::_dikteIptal() { _dikteIptalGorevi(); }
+
+QCoro::Task<> SohbetEkraniDurumu::_dikteIptalGorevi() {
+  QPointer<SohbetEkraniDurumu> ben(this);
+  if (_dikte) {
+    auto iptal = _dikte->iptal();
+    co_await std::move(iptal);
+  }
+  if (ben) emit degisti();
+}

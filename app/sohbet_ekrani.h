@@ -3,6 +3,9 @@
 #include "ayarlar.h"
 #include "guncelleme/guncelleyici.h"
 #include "mesaj.h"
+#include "ses/bekleyen_duzeltme.h"
+#include "ses/dikte.h"
+#include "ses/ses_modeli.h"
 #include "zaman.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -51,6 +54,17 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // required permission is off.
   Q_PROPERTY(bool izinEksik READ izinEksikVar NOTIFY degisti)
 
+  // Spelling correction of dictated text: pending, request in flight, the strip's note.
+  Q_PROPERTY(bool duzeltmeBekliyor READ duzeltmeBekliyor NOTIFY degisti)
+  Q_PROPERTY(bool duzeltiliyor READ duzeltiliyor NOTIFY degisti)
+  Q_PROPERTY(QString notMetni READ notMetni NOTIFY degisti)
+  // Dictation: a recorder exists, its stage ("bos", "hazirlaniyor", "dinliyor", "cevriliyor")
+  // and the microphone level 0..1, which has a signal of its own so that it redraws only the
+  // level indicator.
+  Q_PROPERTY(bool dikteVar READ dikteVar NOTIFY degisti)
+  Q_PROPERTY(QString dikteAsamasi READ dikteAsamasi NOTIFY degisti)
+  Q_PROPERTY(double seviye READ seviye NOTIFY seviyeDegisti)
+
   // Chat view: Esc belongs to dictation while it listens (the dictation controls set this).
   Q_PROPERTY(bool dikteDinliyor READ dikteDinliyor NOTIFY degisti)
 
@@ -79,6 +93,9 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // A press of the send button this soon after an answer ended is taken as the second click
   // on "Durdur" and ignored.
   static constexpr std::chrono::milliseconds kCiftTiklama{400};
+  // Makes the recorder of every screen from now on (tests); empty restores the real one.
+  using DikteUretici = std::function<Dikte*(bool whisperKullan, SesModeli model)>;
+  static void dikteUreticisiKur(DikteUretici uretici);
 
   void classBegin() override {}
   void componentComplete() override;
@@ -137,6 +154,28 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   std::optional<QString> sonOnayImzasi() const { return _sonOnayImzasi; }
   QString sonIzinImzasi() const { return _sonIzinImzasi; }
 
+  // --- Spelling correction of dictated text ---
+  // A finished transcript enters the input box, pending correction when that is on.
+  void sestenMetinGeldi(const QString& metin);
+  // Sends the pending correction when connected and none is in flight; also on every welcome.
+  void _duzeltmeyiDene();
+  const BekleyenDuzeltme* bekleyen() const { return _bekleyen.get(); }
+  bool duzeltmeBekliyor() const { return _bekleyen != nullptr; }
+  bool duzeltiliyor() const { return _duzeltiliyor; }
+  QString notMetni() const { return _not.value_or(QString()); }
+
+  // --- Dictation ---
+  // Creates the recorder, or gives the existing one the model of the settings.
+  Q_INVOKABLE void _dikteKur();
+  // The microphone button: starts listening, or finishes while listening.
+  Q_INVOKABLE void _mikrofon();
+  // The voice strip's "Vazgeç".
+  Q_INVOKABLE void _dikteIptal();
+  Dikte* dikte() const { return _dikte; }
+  bool dikteVar() const { return _dikte != nullptr; }
+  QString dikteAsamasi() const;
+  double seviye() const { return _seviye; }
+
  signals:
   void degisti();
   void kutuDegisti();
@@ -147,6 +186,8 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // The view opens the QML file `bilesen` over the screen with `kaynak` as its model (dialogs
   // and sheets of the power approval and the permissions).
   void acilsin(const QString& bilesen, QObject* kaynak);
+
+  void seviyeDegisti();
 
  private:
   QCoro::Task<> _baglanGorevi();
@@ -190,4 +231,23 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // missing permissions warned about.
   std::optional<QString> _sonOnayImzasi;
   QString _sonIzinImzasi;
+
+  // --- Spelling correction of dictated text ---
+  QCoro::Task<> _duzeltmeyiDeneGorevi();
+  void _kutuDegisti();
+  void _notGoster();
+  std::shared_ptr<BekleyenDuzeltme> _bekleyen;
+  bool _duzeltiliyor = false;
+  std::optional<QString> _not;
+  Sayac* _notZamanlayici = nullptr;
+
+  // --- Dictation ---
+  QCoro::Task<> _dikteyiBaslat();
+  QCoro::Task<> _dikteyiBitir();
+  QCoro::Task<> _dikteIptalGorevi();
+  Dikte* _dikte = nullptr;
+  DikteAsamasi _asama = DikteAsamasi::bos;
+  double _seviye = 0;
+  // A finish is awaiting the recorder: at tear-down the recorder outlives the screen until then.
+  bool _dikteBitiyor = false;
 };

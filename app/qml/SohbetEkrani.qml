@@ -21,6 +21,19 @@ Item {
     function ayarlarGoster() {
     }
 
+    // Dictation from the keyboard: Ctrl+M does what the microphone button does, Esc while
+    // listening cancels like "Vazgeç".
+    Shortcut {
+        sequence: "Ctrl+M"
+        enabled: ekran.durum.dikteVar && ekran.visible
+        onActivated: ekran.durum._mikrofon()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: ekran.durum.dikteDinliyor && ekran.visible
+        onActivated: ekran.durum._dikteIptal()
+    }
+
     SohbetEkraniDurumu {
         id: durumNesnesi
         objectName: "sohbetDurumu"
@@ -337,6 +350,14 @@ Item {
             objectName: "sesSeridiYeri"
             Layout.fillWidth: true
             implicitHeight: childrenRect.height
+            SesSeridi {
+                objectName: "sesSeridi"
+                width: parent.width
+                visible: ekran.durum.dikteVar && asama !== "bos"
+                asama: ekran.durum.dikteAsamasi
+                seviye: ekran.durum.seviye
+                onVazgec: ekran.durum._dikteIptal()
+            }
         }
         // The update strip: empty and without height while there is no update.
         GuncellemeSeridi {
@@ -347,6 +368,14 @@ Item {
             objectName: "duzeltmeSeridiYeri"
             Layout.fillWidth: true
             implicitHeight: childrenRect.height
+            DuzeltmeSeridi {
+                objectName: "duzeltmeSeridi"
+                width: parent.width
+                bekliyor: ekran.durum.duzeltmeBekliyor
+                ucusta: ekran.durum.duzeltiliyor
+                bagli: ekran.durum.karsilandi
+                notMetni: ekran.durum.notMetni
+            }
         }
 
         GirisSatiri {
@@ -426,6 +455,14 @@ Item {
                 Layout.alignment: Qt.AlignBottom
                 implicitWidth: childrenRect.width
                 implicitHeight: childrenRect.height
+                MikrofonDugmesi {
+                    objectName: "mikrofonDugmesi"
+                    visible: ekran.durum.dikteVar
+                    dinliyor: ekran.durum.dikteAsamasi === "dinliyor"
+                    isleniyor: ekran.durum.dikteAsamasi === "hazirlaniyor"
+                               || ekran.durum.dikteAsamasi === "cevriliyor"
+                    onClicked: ekran.durum._mikrofon()
+                }
             }
             ScrollView {
                 id: kaydirici

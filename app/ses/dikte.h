@@ -27,7 +27,8 @@ class DikteHatasi : public NirvelHatasi {
 
 // Turns one spoken request into text: records the microphone as 16 kHz mono s16le PCM into
 // memory with a live level, and on stop tests for speech, transcribes locally and cleans up.
-// Audio never leaves the computer.
+// Audio never leaves the computer. The operations are virtual so that tests of the chat can stand
+// in a scripted recorder.
 class Dikte : public QObject {
   Q_OBJECT
  public:
@@ -41,11 +42,11 @@ class Dikte : public QObject {
   SesModeli model;
 
   DikteAsamasi simdikiAsama() const { return _asama; }
-  QCoro::Task<bool> hazirMi();
-  QCoro::Task<> basla();
-  QCoro::Task<QString> bitir();
-  QCoro::Task<> iptal();
-  QCoro::Task<> kapat();
+  virtual QCoro::Task<bool> hazirMi();
+  virtual QCoro::Task<> basla();
+  virtual QCoro::Task<QString> bitir();
+  virtual QCoro::Task<> iptal();
+  virtual QCoro::Task<> kapat();
 
   // Level of one chunk, 0..1; full scale is reached at a quarter of the largest sample.
   static double _rms(QByteArrayView parca);
@@ -55,9 +56,12 @@ class Dikte : public QObject {
   void asama(DikteAsamasi asama);
   void seviye(double seviye);
 
- private:
+ protected:
+  // Both deliver their event later on the event loop, and nothing once closed.
   void _asamaYaz(DikteAsamasi a);
   void _seviyeYay(double s);
+
+ private:
   void _parcaGeldi(const QByteArray& parca);
   void _aboneligiBirak();
   void _kaydediciyiBirak();

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nirvel
+
+// The spelling-correction strip above the input row. First matching row: a request in flight;
+// waiting for a connection (warning colours); about to be sent; otherwise the note of a manual
+// edit, or nothing at all.
+Rectangle {
+    id: serit
+    property bool bekliyor
+    property bool ucusta
+    property bool bagli
+    property string notMetni
+
+    readonly property string satir: bekliyor ? (ucusta ? "ucusta" : bagli ? "gidecek" : "baglantiYok")
+                                             : notMetni !== "" ? "not" : ""
+    readonly property bool uyari: satir === "baglantiYok"
+
+    visible: satir !== ""
+    implicitHeight: visible ? yazi.implicitHeight + 18 : 0
+    color: uyari ? "#FFF4E5" : "#E7ECF7"
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: "#DFE4EE"
+    }
+    RowLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 10
+
+        Item {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 16
+            implicitHeight: 16
+            BusyIndicator {
+                anchors.fill: parent
+                padding: 0
+                running: serit.satir === "ucusta" || serit.satir === "gidecek"
+                visible: running
+            }
+            Simge {
+                anchors.centerIn: parent
+                visible: serit.uyari || serit.satir === "not"
+                ad: serit.uyari ? "bulutYok" : "kalem"
+                renk: serit.uyari ? "#7A4B00" : "#1F3864"
+                boyut: 16
+            }
+        }
+        Label {
+            id: yazi
+            objectName: "duzeltmeSeridiMetni"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: serit.uyari ? "#7A4B00" : "#1F3864"
+            text: serit.satir === "ucusta"
+                  ? "Yazım düzeltiliyor… Düzeltilmiş metin gelince Gönder açılır."
+                  : serit.satir === "baglantiYok"
+                  ? "Bağlantı yok. Metin, bağlantı gelince yapay zekâya düzelttirilecek; Gönder o zaman açılır. Bir kelimeyi elle değiştirirseniz düzeltme iptal olur."
+                  : serit.satir === "gidecek" ? "Yazım düzeltilecek…"
+                  : serit.notMetni
+        }
+    }
+}

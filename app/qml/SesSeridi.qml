@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nirvel
+
+// The voice strip above the correction strip: what the recorder is doing, the live level, and
+// "Vazgeç" while listening. It takes no space while the recorder is idle.
+Rectangle {
+    id: serit
+    property string asama: "bos"
+    property real seviye
+    signal vazgec()
+
+    visible: asama !== "bos"
+    implicitHeight: visible ? Math.max(satir.implicitHeight, 24) + 12 : 0
+    color: "#E7ECF7"
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: "#DFE4EE"
+    }
+    RowLayout {
+        id: satir
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        spacing: 10
+
+        Item {
+            implicitWidth: 13
+            implicitHeight: 13
+            BusyIndicator {
+                anchors.fill: parent
+                padding: 0
+                running: serit.asama === "cevriliyor"
+                visible: running
+            }
+            SesGostergesi {
+                anchors.fill: parent
+                visible: serit.asama !== "cevriliyor"
+                seviye: serit.seviye
+            }
+        }
+        Label {
+            objectName: "sesSeridiMetni"
+            Layout.fillWidth: true
+            color: "#1F3864"
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            text: serit.asama === "hazirlaniyor" ? "Mikrofon açılıyor…"
+                : serit.asama === "dinliyor" ? "Dinliyorum — bitince mikrofona tekrar basın"
+                : serit.asama === "cevriliyor" ? "Yazıya çevriliyor…" : ""
+        }
+        Button {
+            objectName: "vazgecDugmesi"
+            visible: serit.asama === "dinliyor"
+            text: "Vazgeç"
+            flat: true
+            focusPolicy: Qt.NoFocus
+            topInset: 0
+            bottomInset: 0
+            implicitHeight: 30
+            leftPadding: 10
+            rightPadding: 10
+            font.pixelSize: 13
+            font.capitalization: Font.MixedCase
+            Material.foreground: "#6B7280"
+            onClicked: serit.vazgec()
+        }
+    }
+
+    // The level: a red dot 7 px across in silence, 13 px at full level.
+    component SesGostergesi: Item {
+        property real seviye
+        Rectangle {
+            objectName: "seviyeNoktasi"
+            anchors.centerIn: parent
+            width: 7 + 6 * Math.max(0, Math.min(1, parent.seviye))
+            height: width
+            radius: width / 2
+            color: "#D32F2F"
+            Behavior on width { NumberAnimation { duration: 90 } }
+        }
+    }
+}
