@@ -190,9 +190,13 @@ void GelistirmeSunucusu::_mesaj(QWebSocket* ws, const QString& metin) {
       if (a->sessionId == oturum) bitecek << a->requestId;
     for (const QString& id : bitecek) _akisiBitir(id, true);
   } else if (tur == "correct") {
-    _gonder(ws, {{"type", "corrected"},
-                 {"requestId", o.value("requestId")},
-                 {"text", gelistirmeDuzeltmesi(o.value("text").toString())}});
+    if (_s.duzeltmeYut) return;
+    const QJsonObject cevap{{"type", "corrected"},
+                            {"requestId", o.value("requestId")},
+                            {"text", gelistirmeDuzeltmesi(o.value("text").toString())}};
+    if (_s.duzeltmeGecikmesiMs <= 0) return _gonder(ws, cevap);
+    QTimer::singleShot(_s.duzeltmeGecikmesiMs, this,
+                       [this, ws = QPointer<QWebSocket>(ws), cevap] { _gonder(ws, cevap); });
   } else if (tur == "power-request") {
     _guc(ws, o);
   } else if (tur == "permission-open") {
@@ -393,6 +397,17 @@ bool GelistirmeSunucusu::komut(const QString& satir) {
     if (_sunucu) _sunucu->sustur(std::chrono::minutes(2));
   } else if (k == "tls") {
     if (_sunucu) _sunucu->tlsKes = arguman == "bozuk";
+  } else if (k == "duzeltme") {
+    const QString kip = arguman.section(' ', 0, 0);
+    if (kip == "geciktir") {
+      _s.duzeltmeYut = false;
+      _s.duzeltmeGecikmesiMs = qBound(0, arguman.section(' ', 1, 1).toInt(), 600000);
+    } else if (kip == "yut") {
+      _s.duzeltmeYut = true;
+    } else {
+      _s.duzeltmeYut = false;
+      _s.duzeltmeGecikmesiMs = 0;
+    }
   } else if (k == "ham") {
     for (const auto& ws : _baglantilar)
       if (ws) ws->sendTextMessage(arguman);

@@ -26,6 +26,8 @@ struct Senaryo {
   int parcaAraligiMs = 40;          // pause between deltas
   std::optional<QString> cevap;     // fixed answer text; a canned one when absent
   QStringList karsilamadanSonra;    // control lines run after every welcome
+  int duzeltmeGecikmesiMs = 0;      // pause before a "corrected" answer
+  bool duzeltmeYut = false;         // leave "correct" requests unanswered
 
   // Throws std::runtime_error with a readable reason.
   static Senaryo oku(const QString& yol);

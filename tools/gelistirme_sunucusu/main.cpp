@@ -26,6 +26,9 @@
 //   kapat [KOD] [NEDEN]             close every connection with that code and reason
 //   reddet KOD                      answer every upgrade with HTTP KOD (0: accept again)
 //   ara MS                          pause between answer pieces
+//   duzeltme geciktir MS            answer corrections MS later
+//   duzeltme yut                    leave corrections unanswered
+//   duzeltme cevapla                answer corrections at once again (the default)
 //   ham METIN                       send METIN as it is (any text frame)
 //   kes                             drop every connection at once (no close frame)
 //   sessiz                          open connections go half-open: no data, no FIN
