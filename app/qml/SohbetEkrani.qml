@@ -22,15 +22,15 @@ Item {
     }
 
     // Dictation from the keyboard: Ctrl+M does what the microphone button does, Esc while
-    // listening cancels like "Vazgeç".
+    // listening cancels like "Vazgeç"; both only while no page covers the chat.
     Shortcut {
         sequence: "Ctrl+M"
-        enabled: ekran.durum.dikteVar && ekran.visible
+        enabled: ekran.durum.dikteVar && ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum._mikrofon()
     }
     Shortcut {
         sequence: "Esc"
-        enabled: ekran.durum.dikteDinliyor && ekran.visible
+        enabled: ekran.durum.dikteDinliyor && ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum._dikteIptal()
     }
 
