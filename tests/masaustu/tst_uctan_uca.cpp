@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -59,10 +60,22 @@ class UctanUcaTesti : public QObject {
 
   QString _yol(const QString& alt) const { return _kok.filePath(alt); }
 
-  void _ekran(const QString& ad) {
+  // The screen as drawn, kept in the build tree as ekran-uctan-uca-N-<ad>.png.
+  QImage _ekran(const QString& ad) {
     const QString dosya =
         kIkili + QStringLiteral("/ekran-uctan-uca-%1-%2.png").arg(++_ekranNo).arg(ad);
     QProcess::execute(QStringLiteral("import"), {"-window", "root", dosya});
+    return QImage(dosya);
+  }
+
+  // Mean brightness (0–255) of a part of a picture.
+  static double parlaklik(const QImage& resim, const QRect& alan) {
+    double toplam = 0;
+    qint64 n = 0;
+    const QRect r = alan.intersected(resim.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+      for (int x = r.left(); x <= r.right(); x += 2, ++n) toplam += qGray(resim.pixel(x, y));
+    return n ? toplam / double(n) : 0;
   }
 
   QString _sunucuSatirlari() {
@@ -199,8 +212,6 @@ class UctanUcaTesti : public QObject {
                             .arg(_uygulama.state() == QProcess::Running ? "çalışıyor" : "bitti")
                             .arg(_uygulama.exitCode()) +
                         _sunucuSatirlari() + QString::fromUtf8(_uygulama.readAll()).right(3000)));
-    QTest::qWait(300);
-    _ekran(QStringLiteral("sohbet"));
 
     // 4. A typed request gets a streamed answer.
     QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g / 3),
@@ -217,13 +228,21 @@ class UctanUcaTesti : public QObject {
                  10000),
              qPrintable(_sunucuSatirlari()));
     QTest::qWait(500);  // some of the answer streams in before the screenshot
-    _ekran(QStringLiteral("cevap"));
+    const QRect pencereAlani(x, y, g, h);
+    const double once = parlaklik(_ekran(QStringLiteral("cevap")), pencereAlani);
+    QVERIFY(once > 100);  // a light window, drawn
 
-    // The header's phone button shows a fresh code from the agent.
+    // The header's phone button opens the modal pairing dialog, which dims the window around it.
     QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g - 185),
                                                   QString::number(y + 30), "click", "1"});
-    QTest::qWait(500);
-    _ekran(QStringLiteral("telefon"));
+    double sonra = once;
+    QVERIFY2(bekle(
+                 [&] {
+                   sonra = parlaklik(_ekran(QStringLiteral("telefon")), pencereAlani);
+                   return sonra < once * 0.92;
+                 },
+                 5000),
+             qPrintable(QStringLiteral("parlaklık %1 → %2").arg(once).arg(sonra)));
 
     // The pairing secrets live in the secure store only.
     const QString sertifika = oku("istemciSertifikasi");
