@@ -111,10 +111,17 @@ class GucIzinPencereTesti : public QObject {
     auto* dugme = _pencere->bul("izinDugmesi");
     QVERIFY(dugme->isVisible());
     QCOMPARE(dugme->property("eksik").toBool(), true);
-    QAccessibleInterface* erisim = QAccessible::queryAccessibleInterface(dugme);
-    QVERIFY(erisim);
-    QCOMPARE(erisim->text(QAccessible::Name), QStringLiteral("İzinler"));
-    _tikla(icinde(uyari, "izinlereBak"));
+    // The header's icon-only buttons are named by their tooltips.
+    for (const auto& [ad, ipucu] :
+         {std::pair{"izinDugmesi", "İzinler"}, std::pair{"telefonDugmesi", "Telefonu bağla"},
+          std::pair{"ayarlarDugmesi", "Ayarlar"}}) {
+      QAccessibleInterface* erisim = QAccessible::queryAccessibleInterface(_pencere->bul(ad));
+      QVERIFY(erisim);
+      QCOMPARE(erisim->text(QAccessible::Name), QString::fromUtf8(ipucu));
+    }
+    // The focus starts on "İzinlere bak"; Enter presses it.
+    QTRY_VERIFY(icinde(uyari, "izinlereBak")->hasActiveFocus());
+    QTest::keyClick(_pencere->pencere(), Qt::Key_Return);
 
     QTRY_COMPARE(_acik("izinUyarisi").size(), 0);
     QTRY_COMPARE(_acik("izinlerSayfasi").size(), 1);

@@ -120,6 +120,7 @@ Dialog {
             Layout.bottomMargin: 12
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
+            OdakHalkasi { hedef: vazgec; anchors.fill: parent; anchors.margins: 2 }
             onClicked: {
                 pencere.onayli = false
                 pencere.close()

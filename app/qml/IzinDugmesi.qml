@@ -26,4 +26,5 @@ ToolButton {
             boyut: 22
         }
     }
+    OdakHalkasi { hedef: dugme; anchors.fill: parent; anchors.margins: 2; radius: width / 2 }
 }

@@ -85,6 +85,7 @@ Dialog {
         spacing: 8
         Item { Layout.fillWidth: true }
         Button {
+            id: sonra
             objectName: "izinSonra"
             text: "Sonra"
             flat: true
@@ -92,6 +93,7 @@ Dialog {
             Layout.bottomMargin: 12
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
+            OdakHalkasi { hedef: sonra; anchors.fill: parent; anchors.margins: 2 }
             onClicked: pencere.close()
         }
         DoluButon {

@@ -180,6 +180,7 @@ Drawer {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onActiveFocusChanged: if (activeFocus) sayfa.gorunurYap(satir)
+                OdakHalkasi { hedef: parent; anchors.fill: parent; anchors.margins: 2 }
                 onClicked: {
                     const k = sayfa.kaynak
                     // The button gives way to the waiting text; keyboard focus stays in the sheet.

@@ -393,6 +393,7 @@ Item {
         ToolTip.text: ipucu
         ToolTip.visible: hovered
         ToolTip.delay: 500
+        Accessible.name: ipucu
         contentItem: Item {
             Simge {
                 anchors.centerIn: parent
