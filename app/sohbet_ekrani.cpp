@@ -34,7 +34,14 @@ SohbetEkraniDurumu::DikteUretici& dikteUreticisi() {
   return u;
 }
 
+QString& gecmisYolu() {
+  static QString yol;
+  return yol;
+}
+
 }  // namespace
+
+void SohbetEkraniDurumu::gecmisYoluKur(QString yol) { gecmisYolu() = std::move(yol); }
 
 void SohbetEkraniDurumu::sunucuUreticisiKur(SunucuUretici uretici) {
   sunucuUreticisi() = std::move(uretici);
@@ -57,6 +64,8 @@ SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject
       _zaman(&zaman()) {}
 
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
+  // An answer still streaming is kept as it stands; the next start shows it as stopped.
+  if (_gecmis && _cevap) _gecmis->yaz(_cevap);
   _guncellemeKancalariniSok();
   // Nothing of the link may reach a screen that is going away.
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
@@ -104,6 +113,7 @@ void SohbetEkraniDurumu::basla() {
   _guncellemeKancalariniKur();
   _abonelikler << connect(s, &Sunucu::baglandi, this, &SohbetEkraniDurumu::_duzeltmeyiDene);
   _dikteKur();
+  _gecmisiYukle();
   _baglan();
 }
 
@@ -179,7 +189,30 @@ void SohbetEkraniDurumu::_yaz(const QString& metin) {
 }
 
 void SohbetEkraniDurumu::_ekle(const QString& rol, const QString& metin) {
-  _mesajlar.ekle(std::make_shared<Mesaj>(rol, metin));
+  auto m = std::make_shared<Mesaj>(rol, metin);
+  _mesajlar.ekle(m);
+  if (_gecmis) _gecmis->yaz(m);
+}
+
+void SohbetEkraniDurumu::_gecmisiYukle() {
+  if (!_ayarlar || _gecmis) return;
+  _gecmis =
+      std::make_unique<Gecmis>(gecmisYolu().isEmpty() ? Gecmis::varsayilanYol() : gecmisYolu(),
+                               _ayarlar->oturumId(), *_zaman);
+  for (auto& m : _gecmis->al()) _mesajlar.ekle(std::move(m));
+  // Said once, for this start only.
+  if (_gecmis->sorun()) _mesajlar.ekle(std::make_shared<Mesaj>(kSistem, *_gecmis->sorun()));
+  if (_mesajlar.sayi() > 0) _asagiKaydir();
+}
+
+// The answer ends here: kept as it ended, or dropped when it left the conversation.
+void SohbetEkraniDurumu::_cevabiGecmiseYaz() {
+  if (!_gecmis || !_cevap) return;
+  const auto& hepsi = _mesajlar.hepsi();
+  if (std::find(hepsi.rbegin(), hepsi.rend(), _cevap) != hepsi.rend())
+    _gecmis->yaz(_cevap);
+  else
+    _gecmis->sil(_cevap);
 }
 
 void SohbetEkraniDurumu::_gonder() {
@@ -189,6 +222,7 @@ void SohbetEkraniDurumu::_gonder() {
   _ekle(kKullanici, metin);
   _cevap = std::make_shared<Mesaj>(kAsistan, QString(), true);
   _mesajlar.ekle(_cevap);
+  if (_gecmis) _gecmis->yaz(_cevap);
   _calisiyor = true;
   _yaz(QString());
   _sestenGeldi = false;
@@ -213,6 +247,7 @@ void SohbetEkraniDurumu::_parcaGeldi(const Parca& p) {
                           << " karakterden sonrası atıldı";
     }
     _mesajlar.buyudu(_cevap.get());
+    if (_gecmis) _gecmis->buyudu(_cevap);
   }
   _asagiKaydir();
 }
@@ -220,6 +255,7 @@ void SohbetEkraniDurumu::_parcaGeldi(const Parca& p) {
 // Ends the running request: the answer stops streaming and the input row offers "Gönder".
 void SohbetEkraniDurumu::_bitir() {
   _mesajlar.bekleyenleriBildir();
+  _cevabiGecmiseYaz();
   if (_calisiyor) _sonBitis = _zaman->simdi();
   _cevap.reset();
   _istekId.reset();
@@ -338,6 +374,7 @@ QCoro::Task<> SohbetEkraniDurumu::_yeniKonusmaGorevi() {
   }
   if (!ben) co_return;
   _mesajlar.temizle();
+  if (_gecmis && ayarlar) _gecmis->yeniOturum(ayarlar->oturumId());
   _cevap.reset();
   _istekId.reset();
   _calisiyor = false;

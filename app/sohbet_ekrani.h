@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ayarlar.h"
+#include "gecmis.h"
 #include "guncelleme/guncelleyici.h"
 #include "mesaj.h"
 #include "ses/bekleyen_duzeltme.h"
@@ -96,6 +97,10 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // Makes the recorder of every screen from now on (tests); empty restores the real one.
   using DikteUretici = std::function<Dikte*(bool whisperKullan, SesModeli model)>;
   static void dikteUreticisiKur(DikteUretici uretici);
+
+  // Where every screen created afterwards keeps its conversation history (tests); empty
+  // restores the per-user data folder.
+  static void gecmisYoluKur(QString yol);
 
   void classBegin() override {}
   void componentComplete() override;
@@ -200,6 +205,12 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   void _bitir();
   void _durdurmaDoldu();
   void _ekle(const QString& rol, const QString& metin);
+
+  // Conversation history: restored at start, written when a message is added or an answer
+  // ends, dropped with a new conversation.
+  void _gecmisiYukle();
+  void _cevabiGecmiseYaz();
+  std::unique_ptr<Gecmis> _gecmis;
 
   QPointer<Ayarlar> _ayarlar;
   std::unique_ptr<Sunucu> _sunucu;
