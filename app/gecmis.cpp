@@ -97,23 +97,30 @@ bool Gecmis::_ac() {
                                   " metin TEXT NOT NULL,"
                                   " akiyor INTEGER NOT NULL,"
                                   " durduruldu INTEGER NOT NULL,"
+                                  " kesildi INTEGER NOT NULL,"
                                   " zaman INTEGER NOT NULL)"));
 }
 
 bool Gecmis::_oku() {
-  QSqlQuery eski(_db);
-  eski.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum <> ?"));
-  eski.addBindValue(_oturum);
-  if (!eski.exec()) {
-    _hata = eski.lastError();
-    return false;
+  // Messages of another conversation id belong to no conversation the app can reach.
+  for (const char* sql : {"SELECT 1 FROM mesajlar WHERE oturum <> ? LIMIT 1",
+                          "DELETE FROM mesajlar WHERE oturum <> ?"}) {
+    QSqlQuery eski(_db);
+    eski.prepare(QString::fromLatin1(sql));
+    eski.addBindValue(_oturum);
+    if (!eski.exec()) {
+      _hata = eski.lastError();
+      return false;
+    }
+    if (eski.isSelect() && !eski.next()) break;  // none: no write at start
   }
 
   QSqlQuery s(_db);
   s.setForwardOnly(true);
-  s.prepare(QStringLiteral(
-      "SELECT kimlik, rol, metin, akiyor, durduruldu, zaman FROM mesajlar WHERE oturum = ?"
-      " ORDER BY kimlik"));
+  s.prepare(
+      QStringLiteral("SELECT kimlik, rol, metin, akiyor, durduruldu, kesildi, zaman FROM mesajlar"
+                     " WHERE oturum = ?"
+                     " ORDER BY kimlik"));
   s.addBindValue(_oturum);
   if (!s.exec()) {
     _hata = s.lastError();
@@ -127,8 +134,9 @@ bool Gecmis::_oku() {
       continue;
     }
     auto m = std::make_shared<Mesaj>(rol, s.value(2).toString(), false,
-                                     QDateTime::fromMSecsSinceEpoch(s.value(5).toLongLong()));
+                                     QDateTime::fromMSecsSinceEpoch(s.value(6).toLongLong()));
     m->durduruldu = s.value(4).toBool();
+    m->kesildi = s.value(5).toBool();
     if (s.value(3).toBool()) {
       // The app ended while this answer streamed.
       if (m->metin.isEmpty())
@@ -169,16 +177,18 @@ void Gecmis::yaz(const std::shared_ptr<Mesaj>& m) {
   if (kayit.kimlik == 0) {
     s.prepare(
         QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, akiyor, durduruldu, "
-                       "zaman) VALUES (?, ?, ?, ?, ?, ?)"));
+                       "kesildi, zaman) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     s.addBindValue(_oturum);
     s.addBindValue(m->rol);
   } else {
-    s.prepare(QStringLiteral(
-        "UPDATE mesajlar SET metin = ?, akiyor = ?, durduruldu = ? WHERE kimlik = ?"));
+    s.prepare(
+        QStringLiteral("UPDATE mesajlar SET metin = ?, akiyor = ?, durduruldu = ?, kesildi = ? "
+                       "WHERE kimlik = ?"));
   }
   s.addBindValue(m->metin.isNull() ? QStringLiteral("") : m->metin);  // never NULL
   s.addBindValue(int(m->akiyor));
   s.addBindValue(int(m->durduruldu));
+  s.addBindValue(int(m->kesildi));
   if (kayit.kimlik == 0)
     s.addBindValue(m->zaman.toMSecsSinceEpoch());
   else

@@ -18,13 +18,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// "rol: metin", with " [akıyor]" / " [durduruldu]" where set.
+// "rol: metin", with " [akıyor]", " [durduruldu]", " [kesildi]" where set.
 QStringList ozet(const std::vector<std::shared_ptr<Mesaj>>& mesajlar) {
   QStringList l;
   for (const auto& m : mesajlar)
     l << m->rol + QStringLiteral(": ") + m->metin +
              (m->akiyor ? QStringLiteral(" [akıyor]") : QString()) +
-             (m->durduruldu ? QStringLiteral(" [durduruldu]") : QString());
+             (m->durduruldu ? QStringLiteral(" [durduruldu]") : QString()) +
+             (m->kesildi ? QStringLiteral(" [kesildi]") : QString());
   return l;
 }
 
@@ -119,10 +120,13 @@ class GecmisTesti : public QObject {
       auto durdurulan = mesaj("asistan", "Kısa");
       durdurulan->durduruldu = true;
       g.yaz(durdurulan);
+      auto kesilen = mesaj("asistan", "Uzun");
+      kesilen->kesildi = true;
+      g.yaz(kesilen);
     }
     Gecmis g(_yol, QStringLiteral("o1"));
     QCOMPARE(ozet(g.al()), (QStringList{"asistan: Yarım [durduruldu]", "asistan: (iptal edildi)",
-                                        "asistan: Kısa [durduruldu]"}));
+                                        "asistan: Kısa [durduruldu]", "asistan: Uzun [kesildi]"}));
   }
 
   void baskaOturumVeYeniOturum() {
