@@ -239,9 +239,9 @@ WhisperSonucu WhisperYerel::_sonucOku(const QJsonObject& c) {
 
   const QJsonValue metin = c.value(QLatin1String("text"));
   if (!metin.isString()) {
-    const QJsonValue mesaj = c.value(QLatin1String("message"));
-    throw WhisperHatasi(mesaj.isUndefined() || mesaj.isNull() ? QStringLiteral("bilinmeyen hata")
-                                                              : metinHali(mesaj));
+    // A blank message says no more than none: the user still gets a text.
+    const QString mesaj = metinHali(c.value(QLatin1String("message"))).trimmed();
+    throw WhisperHatasi(mesaj.isEmpty() ? QStringLiteral("bilinmeyen hata") : mesaj);
   }
 
   WhisperSonucu s;

@@ -162,6 +162,8 @@ class WhisperYerelTesti : public QObject {
         << QByteArray("{\"text\":null,\"message\":\"model açılamadı\"}") << true
         << QStringLiteral("model açılamadı");
     QTest::newRow("boş nesne") << QByteArray("{}") << true << QStringLiteral("bilinmeyen hata");
+    QTest::newRow("boş mesaj") << QByteArray("{\"message\":\" \"}") << true
+                               << QStringLiteral("bilinmeyen hata");
     QTest::newRow("mesaj sayı") << QByteArray("{\"message\":42}") << true << QStringLiteral("42");
     QTest::newRow("dizi") << QByteArray("[]") << false << QString();
     QTest::newRow("bozuk JSON") << QByteArray("{\"text\":") << false << QString();
