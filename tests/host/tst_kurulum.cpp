@@ -1,0 +1,57 @@
+// `cmake --install` into a throwaway prefix gives a program that starts there: it finds its
+// library through its relative run path, not through the build tree.
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class KurulumTesti : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void onekteCalisir() {
+    QTemporaryDir onek;
+    QProcess kur;
+    kur.setProcessChannelMode(QProcess::MergedChannels);
+    kur.start(QStringLiteral(NIRVEL_CMAKE),
+              {QStringLiteral("--install"), QStringLiteral(NIRVEL_IKILI_DIZINI),
+               QStringLiteral("--prefix"), onek.path()});
+    QVERIFY(kur.waitForFinished(120000));
+    QVERIFY2(kur.exitCode() == 0, kur.readAll().constData());
+
+    const QString program = onek.filePath(QStringLiteral("bin/nirvel-asistan"));
+    for (const QString& dosya :
+         {program, onek.filePath(QStringLiteral("share/applications/nirvel-asistan.desktop")),
+          onek.filePath(QStringLiteral("share/icons/hicolor/256x256/apps/nirvel-asistan.png"))})
+      QVERIFY2(QFileInfo::exists(dosya), qPrintable(dosya));
+
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QString baglar = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    QVERIFY2(!baglar.contains(QStringLiteral("not found")), qPrintable(baglar));
+    QVERIFY2(baglar.contains(QDir(onek.path()).canonicalPath() + QStringLiteral("/bin/../")),
+             qPrintable(baglar));
+
+    // It starts and keeps running until it is stopped.
+    QTemporaryDir ev;
+    QProcess p;
+    auto ortam = QProcessEnvironment::systemEnvironment();
+    ortam.insert(QStringLiteral("HOME"), ev.path());
+    ortam.insert(QStringLiteral("XDG_CONFIG_HOME"), ev.filePath(QStringLiteral("c")));
+    ortam.insert(QStringLiteral("XDG_DATA_HOME"), ev.filePath(QStringLiteral("d")));
+    ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ortam.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    p.setProcessEnvironment(ortam);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {});
+    QVERIFY(p.waitForStarted(10000));
+    QVERIFY2(!p.waitForFinished(3000), p.readAll().constData());
+    p.terminate();
+    if (!p.waitForFinished(10000)) p.kill();
+  }
+};
+
+QTEST_GUILESS_MAIN(KurulumTesti)
+#include "tst_kurulum.moc"
