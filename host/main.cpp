@@ -14,11 +14,12 @@
 namespace {
 
 // The host's share of the platform layers, in a fixed order; a failing one is logged and
-// start-up goes on.
+// start-up goes on. The web view is initialised in main, before the application object, as
+// Qt requires; this build has no QR scanner.
 void platformKatmanlariniKur() {
   const std::pair<const char*, std::function<void()>> katmanlar[] = {
-      {"güvenli anahtar deposu", [] {}},  // QtKeychain reaches the Secret Service per request
-      {"QR tarayıcı", [] {}},             // not used by this build
+      {"güvenli anahtar deposu",
+       [] { uygulamaGizliDeposunuAyarla(std::make_shared<AnahtarlikDepo>()); }},
       {"sürüm bilgisi",
        [] {
          QCoreApplication::setApplicationVersion(QStringLiteral(NIRVEL_SURUM));
@@ -34,7 +35,6 @@ void platformKatmanlariniKur() {
          QSettings s;
          if (s.status() != QSettings::NoError) throw std::runtime_error("tercih dosyası okunamadı");
        }},
-      {"web görünümü", [] {}},  // initialised before the application object, as it must be
   };
   for (const auto& [ad, kur] : katmanlar) {
     try {
