@@ -72,20 +72,28 @@ Item {
             border.color: "#DFE4EE"
         }
 
-        Column {
+        // Laid out by bindings, not a positioner: the row's height is then known as soon as
+        // it is built, so the list never re-lays out rows whose height came later.
+        Item {
             id: icerik
             x: satir.dolgu
             y: satir.ustBosluk
             width: kutu.width - 2 * satir.dolgu
-            spacing: 2
+            implicitHeight: (alt.visible ? alt.y + alt.implicitHeight
+                             : kesildiNotu.visible ? kesildiNotu.y + kesildiNotu.implicitHeight
+                             : durdurulduNotu.visible ? durdurulduNotu.y + durdurulduNotu.implicitHeight
+                             : yukleyici.implicitHeight)
 
             Loader {
+                id: yukleyici
                 width: parent.width
                 sourceComponent: satir.yaziyor ? yaziyorBileseni
                                : satir.tur === "kod" ? kodBileseni : yaziBileseni
             }
             Text {
+                id: durdurulduNotu
                 objectName: "durdurulduNotu"
+                y: yukleyici.implicitHeight + 2
                 visible: satir.son && satir.durduruldu
                 text: "durduruldu"
                 font.pixelSize: 12
@@ -93,7 +101,9 @@ Item {
                 color: "#6B7280"
             }
             Text {
+                id: kesildiNotu
                 objectName: "kesildiNotu"
+                y: (durdurulduNotu.visible ? durdurulduNotu.y + durdurulduNotu.implicitHeight : yukleyici.implicitHeight) + 2
                 visible: satir.son && satir.kesildi
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -104,6 +114,9 @@ Item {
             }
             Item {
                 id: alt
+                y: (kesildiNotu.visible ? kesildiNotu.y + kesildiNotu.implicitHeight
+                    : durdurulduNotu.visible ? durdurulduNotu.y + durdurulduNotu.implicitHeight
+                    : yukleyici.implicitHeight) + 2
                 visible: satir.son && !satir.sistem
                 width: parent.width
                 implicitWidth: saatMetni.implicitWidth + (kopyaDugmesi.visible ? kopyaDugmesi.implicitWidth + 8 : 0)
@@ -177,12 +190,14 @@ Item {
             color: "#F3F5F9"
             radius: 6
             implicitHeight: kodSutunu.implicitHeight + (satir.kodBasi ? 6 : 0) + (satir.kodSonu ? 8 : 0)
-            Column {
+            Item {
                 id: kodSutunu
                 x: 10
                 y: satir.kodBasi ? 6 : 0
                 width: parent.width - 20
+                implicitHeight: kodMetni.y + kodMetni.implicitHeight
                 Item {
+                    id: kodBasligi
                     visible: satir.kodBasi
                     width: parent.width
                     implicitHeight: kodKopya.implicitHeight
@@ -200,8 +215,10 @@ Item {
                     }
                 }
                 TextEdit {
+                    id: kodMetni
                     objectName: "balonMetni"
                     readonly property string metin: text
+                    y: kodBasligi.visible ? kodBasligi.implicitHeight : 0
                     width: parent.width
                     readOnly: true
                     selectByMouse: true
@@ -221,9 +238,10 @@ Item {
     // "yazıyor…" with three dots that pulse, so that a working answer looks alive.
     Component {
         id: yaziyorBileseni
-        Row {
-            spacing: 8
+        Item {
+            implicitHeight: yaziyorMetni.implicitHeight
             Text {
+                id: yaziyorMetni
                 objectName: "balonMetni"
                 readonly property string metin: text
                 text: "yazıyor…"
@@ -233,6 +251,7 @@ Item {
             }
             Row {
                 objectName: "yaziyorGostergesi"
+                x: yaziyorMetni.implicitWidth + 8
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 3
                 Repeater {

@@ -126,7 +126,6 @@ Item {
     function sonaKaydir(animasyonla) {
         if (!liste.visible) return
         ekran.kendiKaydirmam = true
-        liste.forceLayout()
         const simdiki = liste.contentY
         liste.positionViewAtEnd()
         const hedef = liste.contentY
@@ -142,6 +141,12 @@ Item {
         }
         ekran.sonaBagli = true
         ekran.yeniIcerik = false
+    }
+    // Keeps a list that follows at its end; does nothing while it is there already, so that
+    // the list's own re-estimates after a jump cannot keep it jumping.
+    function sondaTut() {
+        if (ekran.sonaBagli && !kaydirma.running && !kaydirmaZamani.running && !ekran.sondaMi())
+            ekran.sonaKaydir(false)
     }
     function sondaMi() {
         const son = liste.originY + liste.contentHeight + liste.bottomMargin - liste.height
@@ -274,15 +279,10 @@ Item {
                 topMargin: 14
                 bottomMargin: 2
                 boundsBehavior: Flickable.StopAtBounds
-                // Room for the scroll bar beside the bubbles, never over them.
                 readonly property real cubukYeri: Math.max(0, (width - ekran.sutunGenisligi) / 2)
-                ScrollBar.vertical: ScrollBar {
-                    id: cubuk
-                    objectName: "kaydirmaCubugu"
-                }
                 delegate: BalonSatiri {
                     width: ListView.view.width
-                    sutun: Math.min(ekran.okumaGenisligi, ListView.view.width - 2 * Math.max(0, cubuk.width - liste.cubukYeri))
+                    sutun: ekran.sutunGenisligi
                     satirlar: ekran.durum.mesajlar.satirlar
                 }
                 onContentYChanged: {
@@ -291,10 +291,29 @@ Item {
                     if (ekran.sonaBagli) ekran.yeniIcerik = false
                 }
                 // A list that was at its end stays there when its text or its size changes.
-                onContentHeightChanged: if (ekran.sonaBagli && !kaydirma.running) Qt.callLater(ekran.sonaKaydir, false)
-                onHeightChanged: if (ekran.sonaBagli && !kaydirma.running) Qt.callLater(ekran.sonaKaydir, false)
-                onWidthChanged: if (ekran.sonaBagli && !kaydirma.running) Qt.callLater(ekran.sonaKaydir, false)
+                onContentHeightChanged: Qt.callLater(ekran.sondaTut)
+                onHeightChanged: Qt.callLater(ekran.sondaTut)
+                onWidthChanged: Qt.callLater(ekran.sondaTut)
                 onVisibleChanged: if (visible) { ekran.sonaBagli = true; Qt.callLater(ekran.sonaKaydir, false) }
+            }
+
+            // The scroll bar, narrower than the bubbles' 14-pixel margin so that it never covers
+            // them. It only follows the list and moves it while dragged: attached to the list,
+            // its clamping wrote the position back while the list re-estimated its rows, and
+            // the two could chase each other without end.
+            ScrollBar {
+                id: cubuk
+                objectName: "kaydirmaCubugu"
+                orientation: Qt.Vertical
+                anchors.top: liste.top
+                anchors.bottom: liste.bottom
+                anchors.right: liste.right
+                width: 10
+                visible: liste.visible && size < 1
+                size: liste.visibleArea.heightRatio
+                position: liste.visibleArea.yPosition
+                active: liste.moving || hovered || pressed
+                onPositionChanged: if (pressed) liste.contentY = position * liste.contentHeight + liste.originY
             }
 
             // Back to the end of the conversation; a dot says that new text arrived meanwhile.
