@@ -133,15 +133,16 @@ class PencereTesti : public QObject {
     QVERIFY(qAbs(w.alan.x() + w.alan.width() / 2 - WidthOfScreen(ekran) / 2) <= 1);
     QVERIFY(qAbs(w.alan.y() + w.alan.height() / 2 - HeightOfScreen(ekran) / 2) <= 1);
 
-    // Device number and session id exist by the time the window shows its first screen.
+    // Device number and session id exist by the time the window shows its first screen; the two
+    // keys may reach the file in separate writes, so both are awaited.
+    const auto kimlikler = [this] {
+      const QSettings t(_tercihler(), QSettings::IniFormat);
+      return std::pair{t.value("cihazId").toString(), t.value("oturumId").toString()};
+    };
     QTRY_VERIFY(
-        QRegularExpression(QStringLiteral("^[0-9a-f]{12}$"))
-            .match(QSettings(_tercihler(), QSettings::IniFormat).value("cihazId").toString())
-            .hasMatch());
-    const QString cihaz = QSettings(_tercihler(), QSettings::IniFormat).value("cihazId").toString();
-    const QString oturum =
-        QSettings(_tercihler(), QSettings::IniFormat).value("oturumId").toString();
-    QCOMPARE(oturum.size(), 32);
+        QRegularExpression(QStringLiteral("^[0-9a-f]{12}$")).match(kimlikler().first).hasMatch() &&
+        QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(kimlikler().second).hasMatch());
+    const auto [cihaz, oturum] = kimlikler();
 
     // The user resizes and moves it; a smaller size than the minimum is not accepted.
     XMoveResizeWindow(_x, w.kimlik, 100, 80, 620, 700);
