@@ -650,4 +650,18 @@ QCoro::Task<> SohbetEkraniDurumu::_dikteIptalGorevi() {
     co_await std::move(iptal);
   }
   if (ben) emit degisti();
+
+// --- Settings ---
+
+void SohbetEkraniDurumu::ayarlariAc() { _ayarlarSirasi(); }
+
+QCoro::Task<> SohbetEkraniDurumu::_ayarlarSirasi() {
+  QPointer<SohbetEkraniDurumu> ben(this);
+  auto hub =
+      Sayfalar::ornek().ac(QStringLiteral("AyarlarEkrani.qml"),
+                           {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.data())}});
+  co_await std::move(hub);
+  if (!ben) co_return;
+  _dikteKur();
+  _baglan();
 }

@@ -181,6 +181,12 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   QString dikteAsamasi() const;
   double seviye() const { return _seviye; }
 
+  // --- Settings ---
+  // Opens the settings hub on top; once it has closed, dictation takes the settings as they are
+  // now and the link restarts, also when nothing changed.
+  Q_INVOKABLE void ayarlariAc();
+  QCoro::Task<> _ayarlarSirasi();
+
  signals:
   void degisti();
   void kutuDegisti();

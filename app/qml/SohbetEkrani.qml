@@ -19,6 +19,7 @@ Item {
 
     // Opens the settings screen; when it closes, the link restarts with the settings as they are.
     function ayarlarGoster() {
+        ekran.durum.ayarlariAc()
     }
 
     // Dictation from the keyboard: Ctrl+M does what the microphone button does, Esc while

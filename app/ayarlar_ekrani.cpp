@@ -1,0 +1,113 @@
+#include "ayarlar_ekrani.h"
+
+#include "gunluk.h"
+#include "hata.h"
+#include "surum_bilgisi.h"
+
+namespace {
+
+QVariantMap baslik(const QString& metin) {
+  return {{QStringLiteral("tur"), QStringLiteral("baslik")},
+          {QStringLiteral("metin"), AyarlarEkraniDurumu::baslikMetni(metin)}};
+}
+QVariantMap acilir(const QString& ad, const QString& baslik, const QString& aciklama) {
+  return {{QStringLiteral("tur"), QStringLiteral("acilir")},
+          {QStringLiteral("ad"), ad},
+          {QStringLiteral("baslik"), baslik},
+          {QStringLiteral("aciklama"), aciklama}};
+}
+QVariantMap bilgi(const QString& ad, const QString& etiket, const QString& deger) {
+  return {{QStringLiteral("tur"), QStringLiteral("bilgi")},
+          {QStringLiteral("ad"), ad},
+          {QStringLiteral("etiket"), etiket},
+          {QStringLiteral("deger"), deger}};
+}
+QVariantMap bosluk(int yukseklik) {
+  return {{QStringLiteral("tur"), QStringLiteral("bosluk")},
+          {QStringLiteral("yukseklik"), yukseklik}};
+}
+QVariantMap ipucu(const QString& metin) {
+  return {{QStringLiteral("tur"), QStringLiteral("ipucu")}, {QStringLiteral("metin"), metin}};
+}
+
+}  // namespace
+
+AyarlarEkraniDurumu::AyarlarEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
+
+void AyarlarEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
+  if (_ayarlar == ayarlar) return;
+  disconnect(_ayarAboneligi);
+  _ayarlar = ayarlar;
+  // A write to the store (a pairing, for one) is a reason to build the list again.
+  if (ayarlar)
+    _ayarAboneligi = connect(ayarlar, &Ayarlar::degisti, this, &AyarlarEkraniDurumu::degisti);
+  emit degisti();
+}
+
+void AyarlarEkraniDurumu::componentComplete() {
+  if (_basladi) return;
+  _basladi = true;
+  _durumuOku();
+  _surumuOku();
+}
+
+QString AyarlarEkraniDurumu::baslikMetni(const QString& metin) {
+  // QString's case mapping is Unicode's default one, independent of the locale.
+  return metin.toUpper();
+}
+
+QCoro::Task<> AyarlarEkraniDurumu::_durumuOku() {
+  QPointer<AyarlarEkraniDurumu> ben(this);
+  QPointer<Ayarlar> ayarlar = _ayarlar;
+  if (ayarlar) {
+    try {
+      auto sertifika = ayarlar->sertifika();
+      co_await std::move(sertifika);
+      if (!ben || !ayarlar) co_return;
+      auto anahtar = ayarlar->anahtar();
+      co_await std::move(anahtar);
+    } catch (const NirvelHatasi& h) {
+      // An unreadable store still answered; the hub shows nothing of these values anyway.
+      qCWarning(lcAyarlar) << "Kimlik okunamadı: " << h.mesaj;
+    }
+  }
+  if (!ben) co_return;
+  _yuklendi = true;
+  emit degisti();
+}
+
+QCoro::Task<> AyarlarEkraniDurumu::_surumuOku() {
+  QPointer<AyarlarEkraniDurumu> ben(this);
+  auto okuma = surumBilgisiOku();
+  const auto b = co_await std::move(okuma);
+  if (!ben || !b) co_return;
+  _surum = b->surum + QStringLiteral(" (") + b->derleme + QStringLiteral(")");
+  emit degisti();
+}
+
+QVariantList AyarlarEkraniDurumu::satirlar() const {
+  const QString cihaz = _ayarlar ? _ayarlar->cihazId() : QString();
+  return {
+      baslik(QStringLiteral("Bu bilgisayar")),
+      acilir(QStringLiteral("kurulum"), QStringLiteral("Kurulum ve izinler"),
+             QStringLiteral("Hesap, bilgisayarın izinleri ve kurulum adımları.")),
+      bosluk(10),
+      acilir(QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
+             QStringLiteral("Telefondaki Nirvel Asistan'a okutulacak QR kodu.")),
+      bosluk(24),
+      baslik(QStringLiteral("Ses")),
+      acilir(QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
+             QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
+      bosluk(24),
+      baslik(QStringLiteral("Uygulama")),
+      acilir(QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
+             QStringLiteral("Kısa tanıtımı yeniden açar.")),
+      bosluk(10),
+      bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
+      bosluk(24),
+      baslik(QStringLiteral("Cihaz")),
+      bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
+      ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
+                           "tanımak için kullanılır.")),
+  };
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ayarlar.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+
+// State of the settings hub: the start-up read of the stored identity, the app's version and the
+// list of rows. It changes no setting itself; its opening rows lead to the other set-up screens.
+class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
+  Q_PROPERTY(Ayarlar* ayarlar READ ayarlar WRITE ayarlarKur NOTIFY degisti)
+  // The stored identity has been read: the list may show.
+  Q_PROPERTY(bool yuklendi READ yuklendi NOTIFY degisti)
+  // The list top to bottom, built anew on every read. Each row is a map with "tur":
+  //   "baslik" {metin}, "acilir" {ad, baslik, aciklama}, "bilgi" {ad, etiket, deger},
+  //   "bosluk" {yukseklik}, "ipucu" {metin}.
+  Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
+
+ public:
+  explicit AyarlarEkraniDurumu(QObject* ebeveyn = nullptr);
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  Ayarlar* ayarlar() const { return _ayarlar; }
+  void ayarlarKur(Ayarlar* ayarlar);
+  bool yuklendi() const { return _yuklendi; }
+  QVariantList satirlar() const;
+  // "…" until the version information has arrived, then "VERSION (BUILD)".
+  QString surum() const { return _surum; }
+
+  // A section header's text: plain upper case, the same in every language ("Bu bilgisayar"
+  // reads "BU BILGISAYAR").
+  static QString baslikMetni(const QString& metin);
+
+  // Reads the certificate pair, then the connection key; the values are not kept.
+  QCoro::Task<> _durumuOku();
+  QCoro::Task<> _surumuOku();
+
+ signals:
+  void degisti();
+
+ private:
+  QPointer<Ayarlar> _ayarlar;
+  QMetaObject::Connection _ayarAboneligi;
+  bool _yuklendi = false;
+  bool _basladi = false;
+  QString _surum = QStringLiteral("…");
+};

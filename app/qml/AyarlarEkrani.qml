@@ -1,0 +1,248 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+import Nirvel
+
+// The settings hub: rows that open the other set-up screens, the app's version and this
+// installation's device number. A page of the window's page stack; back closes it.
+Page {
+    id: ekran
+    objectName: "ayarlarEkrani"
+    property Ayarlar ayarlar
+
+    AyarlarEkraniDurumu {
+        id: durum
+        objectName: "ayarlarDurumu"
+        ayarlar: ekran.ayarlar
+    }
+
+    // What an opening row opens. Pages stack on top of the hub; closing one shows the hub
+    // again as it was.
+    function ac(ad) {
+        switch (ad) {
+        case "kurulum":
+            Sayfalar.git("SihirbazEkrani.qml", {
+                baslik: "Kurulum ve izinler",
+                kapatilabilir: true,
+                bitince: function() { Sayfalar.geri() }
+            })
+            break
+        case "telefon":
+            Qt.createComponent("TelefonQr.qml").createObject(ekran)
+            break
+        case "ses":
+            Sayfalar.git("SesKurulumEkrani.qml", { ayarlar: ekran.ayarlar })
+            break
+        case "tanitim":
+            // Finishing or skipping only closes the page; the intro flag stays as it is.
+            Sayfalar.git("TanitimEkrani.qml", { bitince: function() { Sayfalar.geri() } })
+            break
+        }
+    }
+
+    background: Rectangle { color: AsistanTemasi.arkaPlan }
+
+    // The top bar is laid out with the list, not as the page's header: a page hidden under
+    // another one drops its header from the layout, which would clamp the list's position.
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SayfaBasligi {
+            Layout.fillWidth: true
+            metin: "Ayarlar"
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "ayarlarYukleniyor"
+                anchors.centerIn: parent
+                visible: !durum.yuklendi
+                running: visible
+            }
+
+            ScrollView {
+                id: kaydirici
+                objectName: "ayarlarListesi"
+                anchors.fill: parent
+                visible: durum.yuklendi
+                contentWidth: availableWidth
+
+                ColumnLayout {
+                    width: Math.min(kaydirici.availableWidth - 32, 560)
+                    x: (kaydirici.availableWidth - width) / 2
+                    spacing: 0
+
+                    Item { implicitHeight: 16 }
+
+                    Repeater {
+                        model: durum.satirlar
+                        delegate: Loader {
+                            id: yukleyici
+                            required property var modelData
+                            Layout.fillWidth: true
+                            sourceComponent: yukleyici.modelData.tur === "baslik" ? baslikBileseni
+                                           : yukleyici.modelData.tur === "acilir" ? acilirBileseni
+                                           : yukleyici.modelData.tur === "bilgi" ? bilgiBileseni
+                                           : yukleyici.modelData.tur === "ipucu" ? ipucuBileseni
+                                           : boslukBileseni
+                            Component {
+                                id: baslikBileseni
+                                Baslik { metin: yukleyici.modelData.metin }
+                            }
+                            Component {
+                                id: acilirBileseni
+                                AcilirSatir {
+                                    objectName: "ayarlar-" + yukleyici.modelData.ad
+                                    baslik: yukleyici.modelData.baslik
+                                    aciklama: yukleyici.modelData.aciklama
+                                    onClicked: ekran.ac(yukleyici.modelData.ad)
+                                }
+                            }
+                            Component {
+                                id: bilgiBileseni
+                                Satir {
+                                    objectName: "ayarlar-" + yukleyici.modelData.ad
+                                    etiket: yukleyici.modelData.etiket
+                                    deger: yukleyici.modelData.deger
+                                }
+                            }
+                            Component {
+                                id: ipucuBileseni
+                                Ipucu { metin: yukleyici.modelData.metin }
+                            }
+                            Component {
+                                id: boslukBileseni
+                                Item { implicitHeight: yukleyici.modelData.yukseklik }
+                            }
+                        }
+                    }
+
+                    Item { implicitHeight: 24 }
+                }
+            }
+        }
+    }
+
+    // Section header, already in capitals.
+    component Baslik: Label {
+        property string metin
+        objectName: "ayarlarBasligi"
+        text: metin
+        color: "#1F3864"
+        font.pixelSize: 12
+        font.bold: true
+        font.letterSpacing: 0.6
+        bottomPadding: 10
+    }
+
+    // A card that opens a screen: title, one-line hint and a chevron; ripples when tapped.
+    component AcilirSatir: AbstractButton {
+        id: satir
+        property string baslik
+        property string aciklama
+        hoverEnabled: true
+        focusPolicy: Qt.TabFocus
+        leftPadding: 14
+        rightPadding: 10
+        topPadding: 12
+        bottomPadding: 12
+
+        background: Rectangle {
+            radius: 12
+            color: "#F7F9FC"
+            border.width: 1
+            border.color: "#E3E8F0"
+            Ripple {
+                anchors.fill: parent
+                clip: visible
+                clipRadius: 12
+                pressed: satir.pressed
+                anchor: satir
+                active: satir.down || satir.visualFocus || satir.hovered
+                color: satir.Material.rippleColor
+            }
+        }
+
+        contentItem: RowLayout {
+            spacing: 8
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    Layout.fillWidth: true
+                    text: satir.baslik
+                    font.pixelSize: 15  // 14.5, rounded to a whole pixel
+                    font.weight: Font.DemiBold
+                    color: "#1E2430"
+                    elide: Text.ElideRight
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: satir.aciklama
+                    font.pixelSize: 12
+                    lineHeight: 1.4
+                    color: "#6B7280"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+            Label {
+                text: "›"
+                font.pixelSize: 22
+                color: "#9AA3B2"
+                Layout.alignment: Qt.AlignVCenter
+            }
+        }
+    }
+
+    // A read-only fact: the label on the left, the value on the right in a monospaced font.
+    component Satir: Rectangle {
+        property string etiket
+        property string deger
+        implicitHeight: satirIcerik.implicitHeight + 24
+        radius: 12
+        color: "#F7F9FC"
+        border.width: 1
+        border.color: "#E3E8F0"
+        RowLayout {
+            id: satirIcerik
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 12
+            Label {
+                text: etiket
+                font.pixelSize: 13
+                color: "#6B7280"
+            }
+            Label {
+                objectName: "ayarlarDegeri"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
+                text: deger
+                font.family: "monospace"
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: "#1E2430"
+                elide: Text.ElideLeft
+            }
+        }
+    }
+
+    component Ipucu: Label {
+        property string metin
+        objectName: "ayarlarIpucu"
+        topPadding: 6
+        text: metin
+        wrapMode: Text.WordWrap
+        font.pixelSize: 12
+        lineHeight: 1.4
+        color: "#6B7280"
+    }
+}

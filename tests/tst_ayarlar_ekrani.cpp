@@ -1,0 +1,289 @@
+// The settings hub on the window's page stack, and the chat's settings sequence.
+#include <ayarlar.h>
+#include <ayarlar_ekrani.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gelistirme_sureci.h>
+#include <destek/gorev.h>
+#include <destek/qml_pencere.h>
+#include <destek/sahte_ajan.h>
+#include <gelistirme_ortak.h>
+#include <sayfalar.h>
+#include <sohbet_ekrani.h>
+#include <sunucu.h>
+#include <surum_bilgisi.h>
+
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <qcorosignal.h>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickStyle>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+std::unique_ptr<Ayarlar> ayarlarAc(const QTemporaryDir& dizin) {
+  return bitir(
+      Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                     std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
+}
+
+// The window's page stack with an empty first page, as under the chat screen.
+const QString kYigin = QStringLiteral(
+    "SayfaYigini { objectName: \"sayfaYigini\"; anchors.fill: parent; initialItem: Item { "
+    "objectName: \"altSayfa\" } }");
+
+}  // namespace
+
+class AyarlarEkraniTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _dizin;
+  std::unique_ptr<Ayarlar> _ayarlar;
+
+  // An item named `ad` in the window, a visible one first (pages and dialogs live in the visual
+  // tree, not always under the window's object tree).
+  static QQuickItem* bul(QmlPencere& p, const QString& ad) {
+    const auto hepsi = p.hepsi(ad);
+    for (auto it = hepsi.rbegin(); it != hepsi.rend(); ++it)
+      if ((*it)->isVisible()) return *it;
+    return hepsi.isEmpty() ? p.bul(ad) : hepsi.last();
+  }
+
+  // A press and release as a hand makes them (a list's flickable ignores a zero-length press).
+  static void tikla(QmlPencere& p, QQuickItem* oge) {
+    const QPoint orta = oge->mapToScene(QPointF(oge->width() / 2, oge->height() / 2)).toPoint();
+    QTest::mouseMove(p.pencere(), orta);
+    QTest::mousePress(p.pencere(), Qt::LeftButton, {}, orta, 20);
+    QTest::mouseRelease(p.pencere(), Qt::LeftButton, {}, orta, 80);
+  }
+  // The stack has finished its transitions.
+  static bool durgun(QmlPencere& p) {
+    return QTest::qWaitFor(
+        [&] { return !p.bul(QStringLiteral("sayfaYigini"))->property("busy").toBool(); }, 5000);
+  }
+
+  QQuickItem* ustSayfa(QmlPencere& p) {
+    auto* yigin = bul(p, QStringLiteral("sayfaYigini"));
+    return yigin ? yigin->property("currentItem").value<QQuickItem*>() : nullptr;
+  }
+  // The hub opened on `p`'s stack, its list shown.
+  QQuickItem* hubAc(QmlPencere& p) {
+    Sayfalar::ornek().git(QStringLiteral("AyarlarEkrani.qml"),
+                          {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.get())}});
+    auto durum = [&] { return p.bul<AyarlarEkraniDurumu>(QStringLiteral("ayarlarDurumu")); };
+    if (!QTest::qWaitFor([&] { return durum() && durum()->yuklendi(); }, 5000) || !durgun(p))
+      return nullptr;
+    return bul(p, QStringLiteral("ayarlarEkrani"));
+  }
+  // Closes every page while the window still stands.
+  static bool kapat() {
+    return QTest::qWaitFor(
+        [] {
+          Sayfalar::ornek().geri();
+          return Sayfalar::ornek().derinlik() == 0;
+        },
+        5000);
+  }
+  static QString deger(QmlPencere& p, const QString& satir) {
+    auto* s = bul(p, QStringLiteral("ayarlar-") + satir);
+    return s ? s->property("deger").toString() : QStringLiteral("(satır yok)");
+  }
+
+ private slots:
+  void initTestCase() { _ayarlar = ayarlarAc(_dizin); }
+  void cleanup() { surumKaynagiKur({}); }
+
+  void basliklarDuzBuyukHarf() {
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });  // before the window goes
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    QStringList metinler;
+    for (auto* b : p.hepsi(QStringLiteral("ayarlarBasligi")))
+      metinler << b->property("text").toString();
+    QCOMPARE(metinler, (QStringList{"BU BILGISAYAR", "SES", "UYGULAMA", "CIHAZ"}));
+    const auto basliklar = p.hepsi(QStringLiteral("sayfaBasligi"));
+    QCOMPARE(basliklar.size(), 1);
+    QCOMPARE(basliklar.first()->property("text").toString(), QStringLiteral("Ayarlar"));
+    QCOMPARE(p.hepsi(QStringLiteral("ayarlarIpucu")).value(0)->property("text").toString(),
+             QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
+                            "tanımak için kullanılır."));
+  }
+
+  // Every opening row opens its screen; leaving that screen shows the hub as it was.
+  void satirlarAcarVeDoner_data() {
+    QTest::addColumn<QString>("satir");
+    QTest::addColumn<QString>("ajan");     // script of the scripted agent
+    QTest::addColumn<QString>("acilan");   // an item of the opened screen
+    QTest::addColumn<QString>("kapatan");  // what closes it ("" = it ends by itself)
+    const QString bekleyen = QStringLiteral("echo $$ > \"$HOME/pid\"; exec sleep 30");
+    QTest::newRow("kurulum, Kapat") << "kurulum" << bekleyen << "sihirbazBasligi"
+                                    << "sihirbazKapat";
+    QTest::newRow("telefon") << "telefon"
+                             << "exit 3"
+                             << "telefonQrKapat"
+                             << "telefonQrKapat";
+    QTest::newRow("ses") << "ses" << bekleyen << "sesKurulumEkrani"
+                         << "geriDugmesi";
+    QTest::newRow("tanıtım, Atla") << "tanitim" << bekleyen << "tanitim-atla"
+                                   << "tanitim-atla";
+  }
+  void satirlarAcarVeDoner() {
+    QFETCH(QString, satir);
+    QFETCH(QString, ajan);
+    QFETCH(QString, acilan);
+    QFETCH(QString, kapatan);
+    SahteAjan sahteAjan;
+    sahteAjan.yaz(ajan);
+    QmlPencere p(kYigin, nullptr, {480, 520});
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });  // before the window goes
+    QVERIFY(p.acildi());
+    auto* hub = hubAc(p);
+    QVERIFY(hub);
+    auto* liste = bul(p, QStringLiteral("ayarlarListesi"));
+    auto* kaydirma = liste->property("contentItem").value<QQuickItem*>();
+    QVERIFY(kaydirma);
+    // The row in view, the list scrolled as far as that needs.
+    auto* dugme = bul(p, QStringLiteral("ayarlar-") + satir);
+    QVERIFY(dugme);
+    const qreal y =
+        dugme->mapToItem(kaydirma, QPointF(0, 0)).y() + kaydirma->property("contentY").toReal();
+    const qreal enFazla =
+        std::max<qreal>(0, kaydirma->property("contentHeight").toReal() - kaydirma->height());
+    kaydirma->setProperty("contentY", std::min(enFazla, std::max<qreal>(0, y - 100)));
+    QTest::qWait(50);
+    const qreal kaydirilan = kaydirma->property("contentY").toReal();
+    const QVariant satirlar = hub->findChild<AyarlarEkraniDurumu*>()->property("satirlar");
+
+    tikla(p, dugme);
+    QTRY_VERIFY_WITH_TIMEOUT(bul(p, acilan) && bul(p, acilan)->isVisible(), 5000);
+    if (satir == QLatin1String("kurulum"))
+      QCOMPARE(bul(p, QStringLiteral("sihirbazBasligi"))->property("text").toString(),
+               QStringLiteral("Kurulum ve izinler"));
+    if (satir != QLatin1String("telefon")) {
+      QCOMPARE(Sayfalar::ornek().derinlik(), 2);
+      QVERIFY(ustSayfa(p) != hub);
+    }
+    if (!kapatan.isEmpty()) {
+      QTRY_VERIFY_WITH_TIMEOUT(bul(p, kapatan) && bul(p, kapatan)->isVisible(), 5000);
+      QVERIFY(durgun(p));
+      QTest::qWait(300);  // a dialog's opening animation
+      // The top page's control: the hub's own back control is further down the tree.
+      tikla(p, bul(p, kapatan));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Sayfalar::ornek().derinlik(), 1, 5000);
+    QTRY_VERIFY(!bul(p, acilan) || !bul(p, acilan)->isVisible());
+    QTRY_COMPARE(ustSayfa(p), hub);
+    QVERIFY(durgun(p));
+    QCOMPARE(kaydirma->property("contentY").toReal(), kaydirilan);
+    QCOMPARE(hub->findChild<AyarlarEkraniDurumu*>()->property("satirlar"), satirlar);
+    QVERIFY(!_ayarlar->tanitimGosterildi());
+
+    // The hub's own back control closes it.
+    tikla(p, bul(p, QStringLiteral("geriDugmesi")));
+    QTRY_COMPARE(Sayfalar::ornek().derinlik(), 0);
+  }
+
+  void surumBilinenceyeKadarUcNokta() {
+    QObject kapi;
+    surumKaynagiKur([&kapi]() -> QCoro::Task<std::optional<SurumBilgisi>> {
+      auto bekle = qCoro(&kapi, &QObject::objectNameChanged);
+      co_await std::move(bekle);
+      co_return SurumBilgisi{QStringLiteral("1.4.0"), QStringLiteral("52")};
+    });
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });  // before the window goes
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    QCOMPARE(deger(p, "surum"), QStringLiteral("…"));
+    kapi.setObjectName(QStringLiteral("hazır"));
+    QTRY_COMPARE(deger(p, "surum"), QStringLiteral("1.4.0 (52)"));
+  }
+
+  void ayarlarSirasi();
+
+  // Read from the preferences each time the list is built.
+  void cihazNumarasi() {
+    QTemporaryDir dizin;
+    _ayarlar = ayarlarAc(dizin);
+    QSettings(_ayarlar->tercihDosyasi(), QSettings::IniFormat).setValue("cihazId", QString());
+    {
+      QmlPencere p(kYigin);
+      const auto sayfalariKapat = qScopeGuard([] { kapat(); });  // before the window goes
+      QVERIFY(p.acildi());
+      QVERIFY(hubAc(p));
+      QCOMPARE(deger(p, "cihaz"), QString());
+      Sayfalar::ornek().geri();
+      QTRY_COMPARE(Sayfalar::ornek().derinlik(), 0);
+    }
+    bitir(_ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", "ozel", "sertifika", "wss://x/ws"));
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });  // before the window goes
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    QCOMPARE(deger(p, "cihaz"), QStringLiteral("a1b2c3d4e5f6"));
+    _ayarlar = ayarlarAc(_dizin);
+  }
+};
+
+// The chat's settings button opens the hub; closing it restarts the link, also when nothing
+// changed, and an answer running meanwhile ends with the link-drop texts.
+void AyarlarEkraniTesti::ayarlarSirasi() {
+  QTemporaryDir klasor;
+  qputenv("NIRVEL_GELISTIRME_KLASORU", klasor.path().toLocal8Bit());
+  gelistirmeCasiniHazirla();
+  qputenv("SSL_CERT_FILE", (klasor.path() + "/guven.pem").toLocal8Bit());
+  GelistirmeSureci sunucu;
+  QVERIFY(sunucu.baslat());
+  const auto [sertifika, anahtar] = istemciKimligiVer("ayarlar");
+  bitir(_ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
+
+  QmlPencere p(QStringLiteral("SayfaYigini { objectName: \"sayfaYigini\"; anchors.fill: parent; "
+                              "initialItem: SohbetEkrani { ayarlar: girdi } }"),
+               _ayarlar.get());
+  const auto sayfalariKapat = qScopeGuard([] { kapat(); });  // before the window goes
+  QVERIFY(p.acildi());
+  auto* d = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
+  QVERIFY(d);
+  QTRY_VERIFY_WITH_TIMEOUT(d->_gonderilebilir(), 10000);
+  QSignalSpy baglandi(d->sunucu(), &Sunucu::baglandi);
+
+  for (const bool cevapSuruyor : {false, true}) {
+    if (cevapSuruyor) {
+      QVERIFY(sunucu.komut("ara 5000"));
+      d->kutuDegistir(QStringLiteral("Raporları taşı"));
+      d->_gonder();
+      QVERIFY(d->calisiyor());
+    }
+    const int onceki = baglandi.count();
+    tikla(p, bul(p, QStringLiteral("ayarlarDugmesi")));
+    QTRY_VERIFY_WITH_TIMEOUT(bul(p, QStringLiteral("ayarlarEkrani")), 5000);
+    QVERIFY(durgun(p));
+    QTest::qWait(100);
+    QCOMPARE(baglandi.count(), onceki);  // nothing happens while the hub is open
+    tikla(p, bul(p, QStringLiteral("geriDugmesi")));
+    QTRY_COMPARE_WITH_TIMEOUT(Sayfalar::ornek().derinlik(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(baglandi.count(), onceki + 1, 10000);
+  }
+  QVERIFY(!d->calisiyor());
+  QCOMPARE(d->mesajlar()->hepsi().back()->metin,
+           QStringLiteral("Bağlantı koptu, cevap alınamadı. İstek bilgisayarda çalışmış olabilir; "
+                          "bağlantı gelince yeniden göndermeden önce sonucu kontrol edin."));
+  _ayarlar = ayarlarAc(_dizin);
+}
+
+int main(int argc, char** argv) {
+  QtWebEngineQuick::initialize();
+  QGuiApplication uygulama(argc, argv);
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  AyarlarEkraniTesti t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_ayarlar_ekrani.moc"
