@@ -139,6 +139,9 @@ class AyarlarEkraniTesti : public QObject {
     QFETCH(QString, ajan);
     QFETCH(QString, acilan);
     QFETCH(QString, kapatan);
+    if (satir == QLatin1String("ses") &&
+        !QFile::exists(QStringLiteral(":/qt/qml/Nirvel/SesKurulumEkrani.qml")))
+      QSKIP("Ses kurulum ekranı bu derlemede yok");
     SahteAjan sahteAjan;
     sahteAjan.yaz(ajan);
     QmlPencere p(kYigin, nullptr, {480, 520});
@@ -239,8 +242,13 @@ void AyarlarEkraniTesti::ayarlarSirasi() {
   qputenv("NIRVEL_GELISTIRME_KLASORU", klasor.path().toLocal8Bit());
   gelistirmeCasiniHazirla();
   qputenv("SSL_CERT_FILE", (klasor.path() + "/guven.pem").toLocal8Bit());
+  // The computer reports no permissions, so no permission warning stands over the chat.
+  QFile senaryo(klasor.filePath("senaryo.json"));
+  QVERIFY(senaryo.open(QIODevice::WriteOnly));
+  senaryo.write(R"({"permissions": []})");
+  senaryo.close();
   GelistirmeSureci sunucu;
-  QVERIFY(sunucu.baslat());
+  QVERIFY(sunucu.baslat({"--senaryo", senaryo.fileName()}));
   const auto [sertifika, anahtar] = istemciKimligiVer("ayarlar");
   bitir(_ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
 
@@ -262,12 +270,15 @@ void AyarlarEkraniTesti::ayarlarSirasi() {
       QVERIFY(d->calisiyor());
     }
     const int onceki = baglandi.count();
-    tikla(p, bul(p, QStringLiteral("ayarlarDugmesi")));
-    QTRY_VERIFY_WITH_TIMEOUT(bul(p, QStringLiteral("ayarlarEkrani")), 5000);
+    // The button's own signal: the chat may have a dialog of its own over it.
+    QVERIFY(QMetaObject::invokeMethod(bul(p, QStringLiteral("ayarlarDugmesi")), "clicked"));
+    QTRY_COMPARE_WITH_TIMEOUT(Sayfalar::ornek().derinlik(), 1, 5000);
     QVERIFY(durgun(p));
     QTest::qWait(100);
     QCOMPARE(baglandi.count(), onceki);  // nothing happens while the hub is open
-    tikla(p, bul(p, QStringLiteral("geriDugmesi")));
+    auto* geri = bul(p, QStringLiteral("geriDugmesi"));
+    QVERIFY(geri && geri->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(geri, "clicked"));
     QTRY_COMPARE_WITH_TIMEOUT(Sayfalar::ornek().derinlik(), 0, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(baglandi.count(), onceki + 1, 10000);
   }
