@@ -650,6 +650,7 @@ QCoro::Task<> SohbetEkraniDurumu::_dikteIptalGorevi() {
     co_await std::move(iptal);
   }
   if (ben) emit degisti();
+}
 
 // --- Settings ---
 
