@@ -139,9 +139,6 @@ class AyarlarEkraniTesti : public QObject {
     QFETCH(QString, ajan);
     QFETCH(QString, acilan);
     QFETCH(QString, kapatan);
-    if (satir == QLatin1String("ses") &&
-        !QFile::exists(QStringLiteral(":/qt/qml/Nirvel/SesKurulumEkrani.qml")))
-      QSKIP("Ses kurulum ekranı bu derlemede yok");
     SahteAjan sahteAjan;
     sahteAjan.yaz(ajan);
     QmlPencere p(kYigin, nullptr, {480, 520});
