@@ -71,24 +71,22 @@ class SohbetSinirlariTesti : public QObject {
   // characters and says the rest was cut, no text item lays out more than a piece, only the
   // rows on screen are built, and the whole kept text is copyable.
   void devasaCevap() {
-    auto a = _ayarlar();
-    bitir(a->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
-    BetikliSunucu* s = nullptr;
-    SohbetEkraniDurumu::sunucuUreticisiKur([&s] { return s = new BetikliSunucu; });
-    QmlPencere p(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), a.get());
-    SohbetEkraniDurumu::sunucuUreticisiKur({});
-    QVERIFY(p.acildi());
-    auto* d = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
-    s->karsila();
-    QCoreApplication::processEvents();
+    TestWssSunucusu t;
+    auto e = _ekran(t);
+    QVERIFY(e.durum);
+    auto* d = e.durum;
+    QmlPencere& p = *e.pencere;
     d->kutuDegistir(QStringLiteral("uzun"));
     d->_gonder();
     const QString id = *d->istekId();
     const qsizetype sinir = SohbetEkraniDurumu::kEnCokCevap;
-    for (int i = 0; i < 5; ++i) s->parcaYolla(id, QString(199'990, QLatin1Char('x')));
-    for (int i = 0; i < 3; ++i) s->parcaYolla(id, QStringLiteral("satır\n").repeated(20000));
-    s->bitir(id, QString());
-    QTRY_VERIFY(!d->calisiyor());
+    auto parca = [&](const QString& metin) {
+      t.gonder({{"type", "delta"}, {"requestId", id}, {"text", metin}});
+    };
+    for (int i = 0; i < 5; ++i) parca(QString(199'990, QLatin1Char('x')));
+    for (int i = 0; i < 3; ++i) parca(QStringLiteral("satır\n").repeated(20000));
+    t.gonder({{"type", "done"}, {"requestId", id}, {"text", QString()}});
+    QTRY_VERIFY_WITH_TIMEOUT(!d->calisiyor(), 20000);
 
     const Mesaj& cevap = *d->mesajlar()->hepsi().back();
     QCOMPARE(cevap.metin.size(), sinir);
