@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 #include <QAudioSource>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMediaDevices>
@@ -57,8 +58,14 @@ Dikte::Dikte(bool whisperKullan_, SesModeli model_, const QString& modelKlasoru,
       _whisper(whisper) {}
 
 Dikte::~Dikte() {
+  // Destroying an audio source runs the event loop: it must happen while this recorder is still
+  // whole (not inside ~QObject, where queued events would reach a half-destroyed object), and
+  // nothing emitted meanwhile may reach a listener that is already gone.
+  blockSignals(true);
   _aboneligiBirak();
   _kaydediciyiBirak();
+  qDeleteAll(findChildren<QAudioSource*>(Qt::FindDirectChildrenOnly));
+  QCoreApplication::removePostedEvents(this);
 }
 
 double Dikte::_rms(QByteArrayView parca) {
