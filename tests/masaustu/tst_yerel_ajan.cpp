@@ -56,6 +56,13 @@ void tepeBellekSifirla() {
   if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+// ASan holds freed memory in quarantine, so there the peak says nothing about what is kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTepeOlculur = false;
+#else
+constexpr bool kTepeOlculur = true;
+#endif
+
 // A flood of output that a scripted agent writes without a line feed.
 constexpr qint64 kSel = 64 << 20;
 // What the app may keep of it: the answer line's bound and change.
@@ -211,7 +218,7 @@ class YerelAjanTesti : public QObject {
     const auto b = bitir(YerelAjan::bilgi(zaman), 60000);
     QVERIFY(b.has_value());
     QCOMPARE(b->cihazAdi, QStringLiteral("A"));
-    QCOMPARE_LT(tepeBellek() - once, kPay);
+    if (kTepeOlculur) QCOMPARE_LT(tepeBellek() - once, kPay);
   }
 
   // After its time limit the child is left running and what it writes is discarded.
@@ -233,7 +240,7 @@ class YerelAjanTesti : public QObject {
     const qint64 once = tepeBellek();
     QFile(ajan.ev() + QStringLiteral("/basla")).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ajan.ev() + QStringLiteral("/bitti")), 60000);
-    QCOMPARE_LT(tepeBellek() - once, kPay);
+    if (kTepeOlculur) QCOMPARE_LT(tepeBellek() - once, kPay);
     QVERIFY(SahteAjan::yasiyor(ajan.pid()));
   }
 
@@ -285,8 +292,8 @@ class YerelAjanTesti : public QObject {
     QVERIFY(SahteAjan::yasiyor(ajan.pid()));
 
     // Left alone, but not beyond the app's end.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    qApp->exec();
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
     QTRY_VERIFY(!SahteAjan::yasiyor(ajan.pid()));
   }
 
@@ -349,7 +356,7 @@ class YerelAjanTesti : public QObject {
     auto oturum = bitir(YerelAjan::sihirbaz(zaman), 60000);
     QCOMPARE(oturum->adres(), QUrl(QStringLiteral("http://a:1/")));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ajan.ev() + QStringLiteral("/bitti")), 60000);
-    QCOMPARE_LT(tepeBellek() - once, kPay);
+    if (kTepeOlculur) QCOMPARE_LT(tepeBellek() - once, kPay);
   }
 
   void sihirbazOturumu() {
