@@ -14,6 +14,7 @@
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <qcorosignal.h>
+#include <qcorotimer.h>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -191,10 +192,9 @@ class AyarlarEkraniTesti : public QObject {
   }
 
   void surumBilinenceyeKadarUcNokta() {
-    QObject kapi;
-    surumKaynagiKur([&kapi]() -> QCoro::Task<std::optional<SurumBilgisi>> {
-      auto bekle = qCoro(&kapi, &QObject::objectNameChanged);
-      co_await std::move(bekle);
+    bool hazir = false;
+    surumKaynagiKur([&hazir]() -> QCoro::Task<std::optional<SurumBilgisi>> {
+      while (!hazir) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
       co_return SurumBilgisi{QStringLiteral("1.4.0"), QStringLiteral("52")};
     });
     QmlPencere p(kYigin);
@@ -202,7 +202,7 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
     QCOMPARE(deger(p, "surum"), QStringLiteral("…"));
-    kapi.setObjectName(QStringLiteral("hazır"));
+    hazir = true;
     QTRY_COMPARE(deger(p, "surum"), QStringLiteral("1.4.0 (52)"));
   }
 
