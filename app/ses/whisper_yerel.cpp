@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,6 +61,13 @@ void turDenetle(const QJsonObject& cevap, const char* anahtar, QJsonValue::Type 
 
 double sayi(const QJsonObject& cevap, const char* anahtar) {
   return cevap.value(QLatin1String(anahtar)).toDouble(0);
+}
+
+// A count that does not fit an int says nothing we can show; converting it would be undefined.
+int tamSayi(const QJsonObject& cevap, const char* anahtar) {
+  const double d = std::trunc(sayi(cevap, anahtar));
+  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) return 0;
+  return static_cast<int>(d);
 }
 
 }  // namespace
@@ -246,7 +254,7 @@ WhisperSonucu WhisperYerel::_sonucOku(const QJsonObject& c) {
 
   WhisperSonucu s;
   s.metin = metin.toString();
-  s.audioCtx = static_cast<int>(std::trunc(sayi(c, "audio_ctx")));
+  s.audioCtx = tamSayi(c, "audio_ctx");
   s.loadMs = sayi(c, "load_ms");
   s.fullMs = sayi(c, "full_ms");
   s.sureler = _sureleriAyikla(c.value(QLatin1String("timings_log")).toString());

@@ -154,6 +154,23 @@ class WhisperYerelTesti : public QObject {
     QCOMPARE(s.loadMs, 0.0);
   }
 
+  // A count the library should never send still gives a result, not undefined behaviour.
+  void baglamSayisiSinirda_data() {
+    QTest::addColumn<QByteArray>("deger");
+    QTest::addColumn<int>("beklenen");
+    QTest::newRow("olağan") << QByteArray("1500.7") << 1500;
+    QTest::newRow("int'ten büyük") << QByteArray("7.7e54") << 0;
+    QTest::newRow("int'ten küçük") << QByteArray("-3e10") << 0;
+    QTest::newRow("en büyük int") << QByteArray("2147483647") << 2147483647;
+  }
+  void baglamSayisiSinirda() {
+    QFETCH(QByteArray, deger);
+    QFETCH(int, beklenen);
+    const auto s = WhisperYerel::_sonucOku(
+        WhisperYerel::_cevapOku("{\"text\":\"a\",\"audio_ctx\":" + deger + "}"));
+    QCOMPARE(s.audioCtx, beklenen);
+  }
+
   void basarisizCevaplar_data() {
     QTest::addColumn<QByteArray>("cevap");
     QTest::addColumn<bool>("kutuphaneMesaji");  // WhisperHatasi rather than a call failure
