@@ -1,53 +1,14 @@
 #include "pencere.h"
+#include "platform_servisleri.h"
 
-#include <gunluk.h>
 #include <main.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#include <QAudioDevice>
 #include <QGuiApplication>
-#include <QMediaDevices>
 #include <QQuickStyle>
-#include <QSettings>
-#include <functional>
-
-namespace {
-
-// The host's share of the platform layers, in a fixed order; a failing one is logged and
-// start-up goes on. The web view is initialised in main, before the application object, as
-// Qt requires; this build has no QR scanner.
-void platformKatmanlariniKur() {
-  const std::pair<const char*, std::function<void()>> katmanlar[] = {
-      {"güvenli anahtar deposu",
-       [] { uygulamaGizliDeposunuAyarla(std::make_shared<AnahtarlikDepo>()); }},
-      {"sürüm bilgisi",
-       [] {
-         QCoreApplication::setApplicationVersion(QStringLiteral(NIRVEL_SURUM));
-         qApp->setProperty("yapiNumarasi", QStringLiteral(NIRVEL_YAPI_NUMARASI));
-       }},
-      {"mikrofon",
-       [] {
-         if (QMediaDevices::audioInputs().isEmpty())
-           throw std::runtime_error("ses girişi aygıtı yok");
-       }},
-      {"tercih deposu",
-       [] {
-         QSettings s;
-         if (s.status() != QSettings::NoError) throw std::runtime_error("tercih dosyası okunamadı");
-       }},
-  };
-  for (const auto& [ad, kur] : katmanlar) {
-    try {
-      kur();
-    } catch (const std::exception& h) {
-      qCWarning(lcUygulama) << "Platform katmanı kurulamadı: " << ad << h.what();
-    }
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
+  // The web view's native half: Qt wants it before the application object exists.
   QtWebEngineQuick::initialize();
   QGuiApplication uygulama(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Nirvel"));
@@ -58,7 +19,7 @@ int main(int argc, char** argv) {
   QQuickStyle::setStyle(QStringLiteral("Material"));
 
   AnaPencere pencere;
-  platformKatmanlariniKur();
+  platformServisleriniKaydet(masaustuPlatformServisleri());
   pencere.show();
   auto baslangic = uygulamaMain(&pencere);
   return uygulama.exec();
