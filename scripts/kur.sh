@@ -18,6 +18,7 @@ PAKETLER=(
   python3-websockets nginx-light
   pulseaudio pulseaudio-utils espeak-ng sox libpulse0
   clang-14 libclang-rt-14-dev
+  desktop-file-utils python3-xdg lxmenu-data
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

@@ -1,5 +1,6 @@
 // `cmake --install` into a throwaway prefix gives a program that starts there: it finds its
-// library through its relative run path, not through the build tree.
+// library through its relative run path, not through the build tree. Its desktop entry is valid
+// and a desktop menu lists it.
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,6 +51,48 @@ class KurulumTesti : public QObject {
     QVERIFY2(!p.waitForFinished(3000), p.readAll().constData());
     p.terminate();
     if (!p.waitForFinished(10000)) p.kill();
+
+    menudeGorunur(onek.path());
+  }
+
+ private:
+  // The freedesktop menu as a menu implementation (pyxdg, with the LXDE menu layout) reads it.
+  static void menudeGorunur(const QString& onek) {
+    const QString giris = onek + QStringLiteral("/share/applications/nirvel-asistan.desktop");
+    QProcess dogrula;
+    dogrula.setProcessChannelMode(QProcess::MergedChannels);
+    dogrula.start(QStringLiteral("desktop-file-validate"), {giris});
+    if (!dogrula.waitForStarted(10000)) QSKIP("desktop-file-validate yok (scripts/kur.sh kurar)");
+    QVERIFY(dogrula.waitForFinished(30000));
+    // Hints count too: two main categories put the program in the menu twice.
+    const QByteArray bulgular = dogrula.readAll().trimmed();
+    QVERIFY2(dogrula.exitCode() == 0 && bulgular.isEmpty(), bulgular.constData());
+
+    const char* betik = R"(
+import sys, xdg.Menu
+def gez(menu, yol):
+    for e in menu.getEntries():
+        if isinstance(e, xdg.Menu.Menu):
+            gez(e, yol + [e.getName()])
+        elif isinstance(e, xdg.Menu.MenuEntry) and e.DesktopFileID == "nirvel-asistan.desktop":
+            d = e.DesktopEntry
+            print("/".join(yol), d.getName(), d.getExec(), d.getIcon(), sep="|")
+gez(xdg.Menu.parse(), [])
+)";
+    QProcess menu;
+    auto ortam = QProcessEnvironment::systemEnvironment();
+    ortam.insert(QStringLiteral("XDG_DATA_DIRS"), onek + QStringLiteral("/share"));
+    ortam.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+    ortam.insert(QStringLiteral("XDG_MENU_PREFIX"), QStringLiteral("lxde-"));
+    ortam.insert(QStringLiteral("XDG_DATA_HOME"), onek + QStringLiteral("/yok"));
+    ortam.insert(QStringLiteral("XDG_CONFIG_HOME"), onek + QStringLiteral("/yok"));
+    menu.setProcessEnvironment(ortam);
+    menu.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(betik)});
+    QVERIFY(menu.waitForFinished(30000));
+    QVERIFY2(menu.exitCode() == 0, menu.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(menu.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Office|Nirvel Asistan|nirvel-asistan|nirvel-asistan"));
+    QVERIFY(QFileInfo::exists(onek + QStringLiteral("/share/icons/hicolor/256x256/apps/nirvel-asistan.png")));
   }
 };
 
