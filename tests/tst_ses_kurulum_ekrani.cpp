@@ -373,6 +373,54 @@ class SesKurulumEkraniTesti : public QObject {
     QTRY_VERIFY(kapandi);
   }
 
+  // Keyboard alone in a short window: Tab reaches every action in order, each scrolled into
+  // view with its ring; Enter presses buttons and flips the switch.
+  void klavyeIle() {
+    seyrekYaz(modelYolu(u"tiny"_qs), whisperBoyutu(SesModeli::tiny));
+    QmlPencere p(u"SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }"_qs, _ayarlar.get(),
+                 {480, 420});
+    QVERIFY(p.acildi());
+    auto* pencere = p.pencere();
+    auto* liste = p.bul(u"liste"_qs);
+    p.bul(u"sesKurulumEkrani"_qs)->forceActiveFocus();  // as the page stack gives it
+    auto kartModeli = [](QQuickItem* o) {
+      for (auto* u = o; u; u = u->parentItem())
+        if (u->objectName().startsWith(u"modelKarti-"_qs)) return u->objectName().mid(11);
+      return QString();
+    };
+    const QStringList sira{u"kullanDugmesi tiny"_qs, u"silDugmesi tiny"_qs,
+                           u"indirDugmesi base"_qs, u"indirDugmesi small"_qs,
+                           u"duzeltmeAnahtari "_qs};
+    QStringList gorulen;
+    for (int i = 0; i < 12 && gorulen.size() < sira.size(); ++i) {
+      QTest::keyClick(pencere, Qt::Key_Tab);
+      auto* odak = pencere->activeFocusItem();
+      QVERIFY(odak);
+      const QString ad = odak->objectName() + u' ' + kartModeli(odak);
+      if (!sira.contains(ad)) continue;  // the page's own back control
+      gorulen << ad;
+      // Wholly inside the list's visible part.
+      QTRY_VERIFY2(liste->mapRectToScene(liste->boundingRect())
+                       .contains(odak->mapRectToScene(odak->boundingRect())),
+                   qPrintable(ad));
+      if (!ad.startsWith(u"duzeltme"_qs)) {
+        QQuickItem* halka = nullptr;
+        for (auto* h : p.hepsi(u"odakHalkasi"_qs))
+          for (auto* u = h; u && !halka; u = u->parentItem())
+            if (u == odak) halka = h;
+        QVERIFY2(halka && halka->isVisible(), qPrintable(ad));
+      }
+    }
+    QCOMPARE(gorulen, sira);
+
+    QTest::keyClick(pencere, Qt::Key_Return);  // the switch
+    QTRY_VERIFY(!_ayarlar->yazimDuzeltme());
+    for (int i = 0; i < 4; ++i) QTest::keyClick(pencere, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(pencere->activeFocusItem()->objectName(), u"kullanDugmesi"_qs);
+    QTest::keyClick(pencere, Qt::Key_Return);
+    QTRY_COMPARE(_ayarlar->sesModeli(), std::optional(SesModeli::tiny));
+  }
+
   // The page as drawn: order of the texts, the chosen card, the download row, the error box.
   void gorunum() {
     seyrekYaz(modelYolu(u"tiny"_qs), whisperBoyutu(SesModeli::tiny));

@@ -13,6 +13,9 @@ Button {
     font.pixelSize: AsistanTemasi.butonYaziBoyu
     font.weight: AsistanTemasi.butonYaziKalinligi
     font.capitalization: Font.MixedCase
+    // Enter presses it too, not only Space.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     contentItem: Text {
         text: dugme.text

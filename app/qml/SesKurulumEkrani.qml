@@ -21,6 +21,26 @@ Page {
     }
     Component.onCompleted: durum._durumuTara()
 
+    // A control reached with Tab is scrolled into view.
+    Connections {
+        target: ekran.Window.window
+        function onActiveFocusItemChanged() { ekran.odagiGoster() }
+    }
+    function odagiGoster() {
+        const oge = ekran.Window.activeFocusItem
+        const f = kaydirici.contentItem
+        if (!oge || !f || !f.contentItem) return
+        let u = oge
+        while (u && u !== f.contentItem) u = u.parent
+        if (!u) return
+        const r = oge.mapToItem(f.contentItem, 0, 0, oge.width, oge.height)
+        const pay = 12
+        if (r.y - pay < f.contentY)
+            f.contentY = Math.max(0, r.y - pay)
+        else if (r.y + r.height + pay > f.contentY + f.height)
+            f.contentY = Math.min(Math.max(0, f.contentHeight - f.height), r.y + r.height + pay - f.height)
+    }
+
     background: Rectangle { color: AsistanTemasi.arkaPlan }
     header: SayfaBasligi { metin: "Ses ve yazıya çevirme" }
 
@@ -106,6 +126,8 @@ Page {
                         objectName: "duzeltmeAnahtari"
                         checked: durum.yazimDuzeltme
                         onToggled: durum.yazimDuzeltmeDegistir(checked)
+                        Keys.onReturnPressed: { toggle(); toggled() }
+                        Keys.onEnterPressed: { toggle(); toggled() }
                         Accessible.name: "Metni gönderilmeden önce düzelt"
                     }
                 }
@@ -145,6 +167,16 @@ Page {
         font.pixelSize: 12
         font.weight: Font.Bold
         font.letterSpacing: 0.6
+    }
+
+    // A flat text button that Enter presses and that shows the focus ring.
+    component DuzDugme: Button {
+        id: duz
+        flat: true
+        font.pixelSize: 14
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        OdakHalkasi { objectName: "odakHalkasi"; hedef: duz; anchors.fill: parent; anchors.margins: 4 }
     }
 
     component Aciklama: Label {
@@ -234,11 +266,9 @@ Page {
                         color: ekran.ikincil
                         elide: Text.ElideRight
                     }
-                    Button {
+                    DuzDugme {
                         objectName: "vazgecDugmesi"
                         text: "Vazgeç"
-                        flat: true
-                        font.pixelSize: 14
                         Material.foreground: ekran.lacivert
                         onClicked: durum.vazgec()
                     }
@@ -272,12 +302,10 @@ Page {
                     onClicked: durum._whisperIndir(veri.model)
                 }
                 Item { Layout.fillWidth: true }
-                Button {
+                DuzDugme {
                     objectName: "silDugmesi"
                     visible: veri.var
                     text: "Sil"
-                    flat: true
-                    font.pixelSize: 14
                     Material.foreground: "#B71C1C"
                     onClicked: durum._sil(veri.model)
                 }
