@@ -24,8 +24,10 @@ for n in $(seq 90 140); do
 done
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Secret Service: gnome-keyring, unlocked with a throwaway password.
-eval "$(printf %s nirvel-test | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null | sed 's/^/export /')"
+# Secret Service: gnome-keyring, unlocked with a throwaway password, its keyring in the throwaway
+# folder so that no secret outlives the run (nor comes from an earlier one).
+mkdir -p "$gecici/veri"
+eval "$(printf %s nirvel-test | XDG_DATA_HOME="$gecici/veri" gnome-keyring-daemon --unlock --components=secrets 2>/dev/null | sed 's/^/export /')"
 
 # Optional pieces that later parts of the test environment add (virtual microphone, …).
 for ek in "$kok"/scripts/test-ortami.d/*.sh; do

@@ -245,6 +245,17 @@ void GelistirmeSunucusu::_sohbet(QWebSocket* ws, const QJsonObject& o) {
                      "denenebilsin. Durdur düğmesiyle cevabı yarıda kesebilirsiniz.")
           .arg(metin));
   if (metin == "/uzun") cevap = cevap.repeated(20);
+  // Everything the chat view renders, and raw HTML it must not.
+  if (metin == "/markdown")
+    cevap = QStringLiteral(
+        "## Masaüstü özeti\n\n"
+        "**3 dosya** buldum, *ikisi* bu hafta değişti:\n\n"
+        "1. `rapor.xlsx`\n2. `ozet.docx`\n3. `fatura.pdf`\n\n"
+        "| Dosya | Boyut |\n|---|---|\n| rapor.xlsx | 42 KB |\n| ozet.docx | 18 KB |\n\n"
+        "Komut:\n\n```bash\nls -l ~/Masaüstü\n```\n\n"
+        "Ayrıntı: [Nirvel yardım](https://example.com/yardim) · "
+        "![logo](https://example.com/logo.png) · <b>ham HTML</b> "
+        "<a href=\"javascript:alert(1)\">tıkla</a>\n");
   auto a = std::make_shared<Akis>();
   a->ws = ws;
   a->requestId = id;

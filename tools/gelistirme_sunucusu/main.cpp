@@ -34,7 +34,8 @@
 //   sessiz                          open connections go half-open: no data, no FIN
 //   tls bozuk|duzgun                cut off the TLS handshake of new connections, or not
 // In the chat box, "/hata", "/olumcul", "/guc", "/kapat", "/pc-kopuk", "/pc-bagli",
-// "/guncelleme" and "/uzun" trigger the same from the app.
+// "/guncelleme" and "/uzun" trigger the same from the app; "/markdown" answers with every kind of
+// Markdown the chat renders, plus raw HTML that it must show as text.
 
 #include "gelistirme_sunucusu.h"
 
