@@ -176,8 +176,9 @@ Item {
                 enabled: yazi.hoveredLink !== ""
                 cursorShape: Qt.PointingHandCursor
             }
-            ToolTip.visible: hoveredLink !== ""
+            // Shown once its text is set: a tooltip opened first keeps the text it opened with.
             ToolTip.text: hoveredLink
+            ToolTip.visible: ToolTip.text !== ""
             ToolTip.delay: 300
         }
     }

@@ -1,0 +1,489 @@
+#include <ayarlar.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/betikli_sunucu.h>
+#include <destek/gorev.h>
+#include <destek/qml_pencere.h>
+#include <sohbet_ekrani.h>
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickTextDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QWheelEvent>
+
+namespace {
+
+// WCAG contrast ratio of two colours.
+double karsitlik(const QColor& a, const QColor& b) {
+  auto parlaklik = [](const QColor& c) {
+    auto kanal = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(c.redF()) + 0.7152 * kanal(c.greenF()) + 0.0722 * kanal(c.blueF());
+  };
+  const double l1 = parlaklik(a), l2 = parlaklik(b);
+  return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+QTextDocument* belgesi(QQuickItem* metin) {
+  auto* b = metin->property("textDocument").value<QQuickTextDocument*>();
+  return b ? b->textDocument() : nullptr;
+}
+
+// The fragments of a document, in order.
+QList<QTextFragment> parcalar(QTextDocument* belge) {
+  QList<QTextFragment> l;
+  for (QTextBlock b = belge->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) l << it.fragment();
+  return l;
+}
+
+// The role of the bubble an item sits in.
+QString rolu(QQuickItem* oge) {
+  for (; oge; oge = oge->parentItem())
+    if (oge->objectName() == QLatin1String("balon")) return oge->property("rol").toString();
+  return {};
+}
+
+}  // namespace
+
+class SohbetPenceresiTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _dizin;
+  int _sira = 0;
+
+  struct Gorunum {
+    std::unique_ptr<Ayarlar> ayarlar;
+    std::unique_ptr<QmlPencere> pencere;
+    BetikliSunucu* sunucu = nullptr;
+    SohbetEkraniDurumu* durum() const {
+      return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
+    }
+    QQuickWindow* w() const { return pencere->pencere(); }
+    QQuickItem* bul(const char* ad) const { return pencere->bul(QString::fromUtf8(ad)); }
+    // A question and its whole answer.
+    void cevapla(const QString& soru, const QString& cevap) const {
+      durum()->kutuDegistir(soru);
+      durum()->_gonder();
+      sunucu->bitir(*durum()->istekId(), cevap);
+      QTRY_VERIFY(!durum()->calisiyor());
+    }
+  };
+
+  // The chat screen as the app builds it, on a scripted link, in an active window.
+  Gorunum _gorunum(QSize boyut = {480, 760}) {
+    Gorunum g;
+    auto gizli = std::make_shared<BellekGizliDepo>();
+    g.ayarlar = bitir(
+        Ayarlar::yukle(gizli, std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
+                                                          QSettings::IniFormat)));
+    bitir(g.ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
+    SohbetEkraniDurumu::sunucuUreticisiKur([&g] { return g.sunucu = new BetikliSunucu; });
+    g.pencere = std::make_unique<QmlPencere>(
+        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), g.ayarlar.get(),
+        boyut);
+    SohbetEkraniDurumu::sunucuUreticisiKur({});
+    if (g.pencere->acildi()) {
+      g.w()->requestActivate();
+      (void)QTest::qWaitForWindowActive(g.w());
+    }
+    return g;
+  }
+
+  // The visible text items of the bubbles of one role, top to bottom.
+  static QList<QQuickItem*> metinler(const Gorunum& g, const QString& rol) {
+    QList<QQuickItem*> l;
+    for (auto* m : g.pencere->hepsi(QStringLiteral("balonMetni")))
+      if (m->isVisible() && rolu(m) == rol) l << m;
+    std::sort(l.begin(), l.end(), [](QQuickItem* a, QQuickItem* b) {
+      return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    return l;
+  }
+
+  // Whether a tooltip showing `metin` is open.
+  static bool ipucuAcik(const Gorunum& g, const QString& metin) {
+    std::function<bool(QQuickItem*, bool)> gez = [&](QQuickItem* o, bool acilirda) {
+      acilirda = acilirda || QByteArray(o->metaObject()->className()).startsWith("QQuickPopupItem");
+      if (acilirda && o->isVisible() && o->property("text").toString() == metin) return true;
+      for (auto* c : o->childItems())
+        if (gez(c, acilirda)) return true;
+      return false;
+    };
+    return gez(g.w()->contentItem(), false);
+  }
+
+  static QPoint orta(QQuickItem* oge) {
+    return oge->mapToScene(QPointF(oge->width() / 2, oge->height() / 2)).toPoint();
+  }
+
+  // The list's end as the reader sees it: the last row's bubble is wholly inside the list.
+  static bool sonGorunuyor(const Gorunum& g) {
+    auto* liste = g.bul("mesajListesi");
+    const int son = liste->property("count").toInt() - 1;
+    for (auto* b : g.pencere->hepsi(QStringLiteral("balon")))
+      if (b->isVisible() && b->parentItem()->property("index").toInt() == son) {
+        const QRectF yer = b->mapRectToItem(liste, QRectF(0, 0, b->width(), b->height()));
+        return yer.top() >= 0 && yer.bottom() <= liste->height();
+      }
+    return false;
+  }
+
+  // Waits until the list's own scrolling has ended (its position holds for a moment).
+  static void durulsun(QQuickItem* liste) {
+    qreal once = qQNaN();
+    QElapsedTimer sabit;
+    (void)QTest::qWaitFor(
+        [&] {
+          const qreal simdi = liste->property("contentY").toReal();
+          if (std::exchange(once, simdi) != simdi) sabit.start();
+          return sabit.elapsed() >= 100;
+        },
+        3000);
+  }
+
+  // A few notches of the mouse wheel over `oge`, away from the reader (up) when positive.
+  static void tekerlek(const Gorunum& g, QQuickItem* oge, int centik) {
+    const QPoint yer = orta(oge);
+    for (int i = 0; i < std::abs(centik); ++i) {
+      QWheelEvent e(yer, g.w()->mapToGlobal(yer), QPoint(), QPoint(0, centik > 0 ? 120 : -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QGuiApplication::sendEvent(g.w(), &e);
+      QTest::qWait(20);
+    }
+  }
+
+  static QQuickItem* gorunen(const Gorunum& g, const QString& ad) {
+    for (auto* o : g.pencere->hepsi(ad))
+      if (o->isVisible()) return o;
+    return nullptr;
+  }
+  static QString yazisi(QQuickItem* dugme) {
+    return dugme->property("contentItem").value<QQuickItem*>()->property("text").toString();
+  }
+
+ private slots:
+  void cleanup() { SohbetEkraniDurumu::sunucuUreticisiKur({}); }
+
+  // An answer's Markdown as the reader sees it: bold is bold, raw HTML is text, an image is a
+  // "[görsel]" link and never loaded, and only web links stay links, their address on hover.
+  // The user's and the system's texts stay exactly as written.
+  void markdown() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    const QString yildizli = QStringLiteral("**yıldız** <i>x</i>");
+    g.durum()->_sistemeYaz(yildizli);
+    g.cevapla(
+        yildizli,
+        QStringLiteral("Bu **kalın** yazı, <b>ham</b> ve <a href=\"javascript:alert(1)\">tık</a> "
+                       "<img src=\"http://127.0.0.1:9/iz.png\">\n\n"
+                       "![logo](http://127.0.0.1:9/logo.png) [site](http://127.0.0.1:9/sayfa)"));
+
+    QTRY_COMPARE(metinler(g, QStringLiteral("asistan")).size(), 1);
+    auto* cevap = metinler(g, QStringLiteral("asistan")).first();
+    QTextDocument* belge = belgesi(cevap);
+    QVERIFY(belge);
+    const QString duz = belge->toPlainText();
+    QVERIFY2(duz.contains(QStringLiteral("<b>ham</b>")), qPrintable(duz));
+    QVERIFY(duz.contains(QStringLiteral("<a href=\"javascript:alert(1)\">tık</a>")));
+    QVERIFY(duz.contains(QStringLiteral("[görsel] site")));
+    QVERIFY(!duz.contains(QStringLiteral("**")));
+    QStringList kalin, baglantilar;
+    for (const auto& f : parcalar(belge)) {
+      QVERIFY(!f.charFormat().isImageFormat());
+      if (f.charFormat().fontWeight() >= QFont::Bold) kalin << f.text();
+      if (f.charFormat().isAnchor()) baglantilar << f.charFormat().anchorHref();
+    }
+    QCOMPARE(kalin, QStringList{QStringLiteral("kalın")});
+    QCOMPARE(baglantilar, (QStringList{QStringLiteral("http://127.0.0.1:9/logo.png"),
+                                       QStringLiteral("http://127.0.0.1:9/sayfa")}));
+
+    // Hovering the link shows where it goes.
+    const int konum = int(duz.indexOf(QStringLiteral("site"))) + 2;
+    QRectF yer;
+    QMetaObject::invokeMethod(cevap, "positionToRectangle", Q_RETURN_ARG(QRectF, yer),
+                              Q_ARG(int, konum));
+    const QPoint uzeri = cevap->mapToScene(yer.center()).toPoint();
+    QTest::mouseMove(g.w(), uzeri - QPoint(3, 0));
+    QTest::mouseMove(g.w(), uzeri);
+    QTRY_COMPARE(cevap->property("hoveredLink").toString(),
+                 QStringLiteral("http://127.0.0.1:9/sayfa"));
+    QTRY_VERIFY(ipucuAcik(g, QStringLiteral("http://127.0.0.1:9/sayfa")));
+
+    for (const QString& rol : {QStringLiteral("kullanici"), QStringLiteral("sistem")}) {
+      const auto l = metinler(g, rol);
+      QCOMPARE(l.size(), 1);
+      QCOMPARE(belgesi(l.first())->toPlainText(), yildizli);
+      for (const auto& f : parcalar(belgesi(l.first()))) {
+        QVERIFY(f.charFormat().fontWeight() < QFont::Bold);
+        QVERIFY(!f.charFormat().isAnchor());
+      }
+    }
+  }
+  // Ctrl+C copies a selection; an answer's button copies its Markdown and says so for a moment;
+  // a code block's button copies only the code.
+  void pano() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    const QString cevap =
+        QStringLiteral("Şunu **çalıştırın**:\n\n```sh\nls -la\necho tamam\n```\n\nSonra bakın.");
+    g.cevapla(QStringLiteral("Seçilecek metin burada"), cevap);
+    QTRY_VERIFY(sonGorunuyor(g));
+    auto* pano = QGuiApplication::clipboard();
+
+    auto* soru = metinler(g, QStringLiteral("kullanici")).value(0);
+    QVERIFY(soru);
+    pano->clear();
+    const QPoint sol = soru->mapToScene(QPointF(1, soru->height() / 2)).toPoint();
+    g.pencere->surukle(sol.x(), sol.x() + int(soru->width()) - 2, sol.y());
+    const QString secili = soru->property("selectedText").toString();
+    QVERIFY(secili.size() >= 10);
+    QVERIFY(QStringLiteral("Seçilecek metin burada").contains(secili));
+    QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(pano->text(), secili);
+
+    auto* mesajKopya = gorunen(g, QStringLiteral("mesajKopyala"));
+    QVERIFY(mesajKopya);
+    QCOMPARE(yazisi(mesajKopya), QStringLiteral("Kopyala"));
+    g.pencere->tikla(mesajKopya);
+    QCOMPARE(pano->text(), cevap);
+    QCOMPARE(yazisi(mesajKopya), QStringLiteral("Kopyalandı ✓"));
+    QTRY_COMPARE(yazisi(mesajKopya), QStringLiteral("Kopyala"));
+
+    auto* kodKopya = gorunen(g, QStringLiteral("koduKopyala"));
+    QVERIFY(kodKopya);
+    g.pencere->tikla(kodKopya);
+    QCOMPARE(pano->text(), QStringLiteral("ls -la\necho tamam"));
+    QCOMPARE(yazisi(kodKopya), QStringLiteral("Kopyalandı ✓"));
+  }
+
+  // A reader who scrolled up keeps their place while the answer grows; the button back to the
+  // end says that something new came, and takes them there.
+  void yukaridaOkurken() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 30; ++i)
+      g.durum()->_sistemeYaz(
+          QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
+    g.durum()->kutuDegistir(QStringLiteral("Soru"));
+    g.durum()->_gonder();
+    auto* liste = g.bul("mesajListesi");
+    auto* dugme = g.bul("sonaKaydirDugmesi");
+    auto* isaret = g.bul("yeniIcerikIsareti");
+    QTRY_VERIFY(sonGorunuyor(g));
+    QVERIFY(!dugme->isVisible());
+
+    durulsun(liste);
+    tekerlek(g, liste, 4);
+    QTRY_VERIFY(dugme->isVisible());
+    QTRY_VERIFY(!liste->property("moving").toBool());
+    QVERIFY(!isaret->isVisible());
+    const qreal yer = liste->property("contentY").toReal();
+
+    g.sunucu->parcaYolla(*g.durum()->istekId(), QStringLiteral("Yeni gelen\n\nbirkaç\n\nsatır"));
+    QTRY_VERIFY(isaret->isVisible());
+    QTest::qWait(100);  // a scroll would have started by now
+    QCOMPARE(liste->property("contentY").toReal(), yer);
+    QVERIFY(!sonGorunuyor(g));
+
+    g.pencere->tikla(dugme);
+    QTRY_VERIFY(sonGorunuyor(g));
+    QVERIFY(!dugme->isVisible());
+    QVERIFY(!isaret->isVisible());
+    QCOMPARE(metinler(g, QStringLiteral("asistan")).last()->property("metin").toString(),
+             QStringLiteral("Yeni gelen\n\nbirkaç\n\nsatır"));
+  }
+
+  // A list at its end stays there when the window gets smaller.
+  void kuculenPencere() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    for (int i = 0; i < 20; ++i)
+      g.durum()->_sistemeYaz(
+          QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
+    QTRY_VERIFY(sonGorunuyor(g));
+    const qreal onceki = g.bul("mesajListesi")->height();
+    g.w()->resize(400, 560);
+    QTRY_VERIFY(g.bul("mesajListesi")->height() < onceki - 150);
+    QTRY_VERIFY(sonGorunuyor(g));
+    QVERIFY(!g.bul("sonaKaydirDugmesi")->isVisible());
+  }
+
+  // The conversation and the input row stand in one centred column, no wider than a
+  // comfortable line, however wide the window.
+  void okumaSutunu_data() {
+    QTest::addColumn<QSize>("boyut");
+    QTest::newRow("geniş") << QSize(1400, 900);
+    QTest::newRow("dar") << QSize(480, 760);
+  }
+  void okumaSutunu() {
+    QFETCH(QSize, boyut);
+    auto g = _gorunum(boyut);
+    QVERIFY(g.pencere->acildi());
+    QCOMPARE(g.w()->width(), boyut.width());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    g.cevapla(QStringLiteral("Kısa soru"), QStringLiteral("Uzun bir cevap. ").repeated(30));
+    QTRY_VERIFY(sonGorunuyor(g));
+    const qreal okuma = g.bul("sohbetEkrani")->property("okumaGenisligi").toReal();
+    QVERIFY(okuma >= 600 && okuma < 1000);
+    const qreal sutun = std::min<qreal>(boyut.width(), okuma), orta = boyut.width() / 2.0;
+
+    auto ayni = [&](QQuickItem* solda, QQuickItem* sagda, qreal pay) {
+      const qreal sol = solda->mapToScene({0, 0}).x();
+      const qreal sag = sagda->mapToScene({sagda->width(), 0}).x();
+      return qAbs((sol + sag) / 2 - orta) <= 2 && sag - sol <= sutun && sag - sol >= sutun - pay;
+    };
+    auto* cevap = metinler(g, QStringLiteral("asistan")).value(0);
+    auto* soru = metinler(g, QStringLiteral("kullanici")).value(0);
+    QVERIFY(cevap && soru);
+    QVERIFY(ayni(cevap, soru, 90));
+    QVERIFY(ayni(g.bul("mikrofonYeri"), g.bul("gonderDugmesi"), 40));
+    QVERIFY(g.bul("girisKutusu")->width() > sutun / 2);
+  }
+
+  // The input box has the keyboard when the screen appears and after "Yeni konuşma".
+  void kutuOdakta() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* kutu = g.bul("girisKutusu");
+    QTRY_VERIFY(kutu->hasActiveFocus());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    auto* yeni = g.bul("yeniKonusmaDugmesi");
+    g.pencere->tikla(yeni);
+    QCOMPARE(g.sunucu->sifirlananlar.size(), 1);
+    QTRY_COMPARE(metinler(g, QStringLiteral("sistem")).size(), 1);
+    QTRY_VERIFY(kutu->hasActiveFocus());
+  }
+
+  // Tab and Shift+Tab leave the box; Ctrl+Tab writes a tab.
+  void sekme_data() {
+    QTest::addColumn<int>("tus");
+    QTest::addColumn<Qt::KeyboardModifiers>("degistirici");
+    QTest::addColumn<bool>("kutuda");
+    QTest::addColumn<QString>("metin");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers() << false << "a";
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << false << "a";
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                              << true << "a\t";
+  }
+  void sekme() {
+    QFETCH(int, tus);
+    QFETCH(Qt::KeyboardModifiers, degistirici);
+    QFETCH(bool, kutuda);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* kutu = g.bul("girisKutusu");
+    QTRY_VERIFY(kutu->hasActiveFocus());
+    QTest::keyClick(g.w(), Qt::Key_A);
+    QTest::keyClick(g.w(), Qt::Key(tus), degistirici);
+    QCOMPARE(kutu->hasActiveFocus(), kutuda);
+    QTEST(kutu->property("text").toString(), "metin");
+    auto* odak = g.w()->activeFocusItem();
+    QVERIFY(odak && odak->isVisible() && odak != g.w()->contentItem());
+  }
+
+  // The window's shortcuts: Esc stops a running answer, Ctrl+N starts a new conversation when
+  // no answer runs, Ctrl+Q and Ctrl+W close the window.
+  void kisayollar_data() {
+    QTest::addColumn<QKeySequence>("tuslar");
+    QTest::addColumn<bool>("cevapSuruyor");
+    QTest::addColumn<int>("iptal");
+    QTest::addColumn<int>("sifirlama");
+    QTest::addColumn<bool>("acik");
+    QTest::newRow("Esc cevap sürerken") << QKeySequence(Qt::Key_Escape) << true << 1 << 0 << true;
+    QTest::newRow("Esc boşta") << QKeySequence(Qt::Key_Escape) << false << 0 << 0 << true;
+    QTest::newRow("Ctrl+N boşta") << QKeySequence(QStringLiteral("Ctrl+N")) << false << 0 << 1
+                                  << true;
+    QTest::newRow("Ctrl+N cevap sürerken")
+        << QKeySequence(QStringLiteral("Ctrl+N")) << true << 0 << 0 << true;
+    QTest::newRow("Ctrl+Q") << QKeySequence(QStringLiteral("Ctrl+Q")) << false << 0 << 0 << false;
+    QTest::newRow("Ctrl+W") << QKeySequence(QStringLiteral("Ctrl+W")) << true << 0 << 0 << false;
+  }
+  void kisayollar() {
+    QFETCH(QKeySequence, tuslar);
+    QFETCH(bool, cevapSuruyor);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    if (cevapSuruyor) {
+      g.durum()->kutuDegistir(QStringLiteral("Soru"));
+      g.durum()->_gonder();
+    }
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+    QTest::keySequence(g.w(), tuslar);
+    QCoreApplication::processEvents();
+    QTEST(int(g.sunucu->iptaller.size()), "iptal");
+    QTEST(int(g.sunucu->sifirlananlar.size()), "sifirlama");
+    QTEST(g.w()->isVisible(), "acik");
+  }
+
+  void gonderIpucu() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    g.durum()->kutuDegistir(QStringLiteral("Merhaba"));
+    QTest::mouseMove(g.w(), orta(g.bul("gonderDugmesi")));
+    QTRY_VERIFY(ipucuAcik(g, QStringLiteral("Gönder (Ctrl+Enter)")));
+  }
+
+  // A status cut short in a narrow window shows its whole text on hover.
+  void kesikDurumIpucu() {
+    auto g = _gorunum({360, 640});
+    QVERIFY(g.pencere->acildi());
+    const QString uzun = QStringLiteral(
+        "Sunucuya bağlanılamadı: bilgisayar yanıt vermiyor, birazdan yeniden denenecek.");
+    g.sunucu->kopar(uzun);
+    auto* durum = g.bul("altSatir");
+    QTRY_COMPARE(durum->property("text").toString(), uzun);
+    QTRY_VERIFY(durum->property("truncated").toBool());
+    QTest::mouseMove(g.w(), durum->mapToScene({4, durum->height() / 2}).toPoint());
+    QTRY_VERIFY(ipucuAcik(g, uzun));
+  }
+
+  // While not connected, "Tekrar bağlan" connects now instead of at the next retry.
+  void tekrarBaglan() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    QTRY_COMPARE(g.sunucu->baslatilan.size(), 1);
+    auto* dugme = g.bul("tekrarBaglanDugmesi");
+    QVERIFY(dugme->isVisible());
+    g.pencere->tikla(dugme);
+    QTRY_COMPARE(g.sunucu->baslatilan.size(), 2);
+    g.sunucu->karsila();
+    QTRY_VERIFY(!dugme->isVisible());
+  }
+
+  // The placeholder is readable: at least 4.5:1 against the box's fill.
+  void yerTutucuKarsitligi() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* kutu = g.bul("girisKutusu");
+    QCOMPARE(kutu->property("text").toString(), QString());
+    QVERIFY(!kutu->property("placeholderText").toString().isEmpty());
+    const QColor yazi = kutu->property("placeholderTextColor").value<QColor>();
+    const QColor zemin =
+        kutu->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+    QCOMPARE(zemin.alpha(), 255);
+    QVERIFY2(karsitlik(yazi, zemin) >= 4.5, qPrintable(QString::number(karsitlik(yazi, zemin))));
+  }
+};
+
+QTEST_MAIN(SohbetPenceresiTesti)
+#include "tst_sohbet_penceresi.moc"
