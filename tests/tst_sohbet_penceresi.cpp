@@ -206,12 +206,23 @@ class SohbetPenceresiTesti : public QObject {
     QCOMPARE(baglantilar, (QStringList{QStringLiteral("http://127.0.0.1:9/logo.png"),
                                        QStringLiteral("http://127.0.0.1:9/sayfa")}));
 
-    // Hovering the link shows where it goes.
-    const int konum = int(duz.indexOf(QStringLiteral("site"))) + 2;
-    QRectF yer;
-    QMetaObject::invokeMethod(cevap, "positionToRectangle", Q_RETURN_ARG(QRectF, yer),
-                              Q_ARG(int, konum));
-    const QPoint uzeri = cevap->mapToScene(yer.center()).toPoint();
+    // Under the pointer: the raw tag's text leads nowhere, the web link shows where it goes.
+    auto yerinde = [&](const QString& parca) {
+      QRectF yer;
+      QMetaObject::invokeMethod(cevap, "positionToRectangle", Q_RETURN_ARG(QRectF, yer),
+                                Q_ARG(int, int(duz.indexOf(parca)) + 1));
+      return yer.center();
+    };
+    auto baglanti = [&](const QString& parca) {
+      QString adres;
+      const QPointF yer = yerinde(parca);
+      QMetaObject::invokeMethod(cevap, "linkAt", Q_RETURN_ARG(QString, adres),
+                                Q_ARG(qreal, yer.x()), Q_ARG(qreal, yer.y()));
+      return adres;
+    };
+    QCOMPARE(baglanti(QStringLiteral("tık")), QString());
+    QCOMPARE(baglanti(QStringLiteral("site")), QStringLiteral("http://127.0.0.1:9/sayfa"));
+    const QPoint uzeri = cevap->mapToScene(yerinde(QStringLiteral("site"))).toPoint();
     QTest::mouseMove(g.w(), uzeri - QPoint(3, 0));
     QTest::mouseMove(g.w(), uzeri);
     QTRY_COMPARE(cevap->property("hoveredLink").toString(),
