@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
 void MarkdownBelgesi::belgeKur(QQuickTextDocument* belge) {
@@ -70,6 +71,22 @@ QString satirSonlariKalsin(const QString& kaynak) {
   return sonuc;
 }
 
+// Tables as the bubbles draw boxes: single hairlines and room around the text.
+void tablolariBicimle(QTextFrame* cerceve) {
+  for (QTextFrame* alt : cerceve->childFrames()) {
+    if (auto* tablo = qobject_cast<QTextTable*>(alt)) {
+      QTextTableFormat bicim = tablo->format();
+      bicim.setBorderCollapse(true);
+      bicim.setBorder(1);
+      bicim.setBorderBrush(QColor(0xDF, 0xE4, 0xEE));
+      bicim.setCellSpacing(0);
+      bicim.setCellPadding(6);
+      tablo->setFormat(bicim);
+    }
+    tablolariBicimle(alt);
+  }
+}
+
 }  // namespace
 
 void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool markdown) {
@@ -83,6 +100,7 @@ void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool m
                      QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                      QTextDocument::MarkdownNoHTML));
   satirYuksekligi(belge);
+  tablolariBicimle(belge->rootFrame());
   struct Parca {
     int konum;
     int uzunluk;
