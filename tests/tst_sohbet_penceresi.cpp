@@ -77,7 +77,7 @@ class SohbetPenceresiTesti : public QObject {
   };
 
   // The chat screen as the app builds it, on a scripted link, in an active window.
-  Gorunum _gorunum(QSize boyut = {480, 760}) {
+  Gorunum _gorunum(QSize boyut = {480, 760}, bool yiginda = false) {
     Gorunum g;
     auto gizli = std::make_shared<BellekGizliDepo>();
     g.ayarlar = bitir(
@@ -86,8 +86,10 @@ class SohbetPenceresiTesti : public QObject {
     bitir(g.ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
     SohbetEkraniDurumu::sunucuUreticisiKur([&g] { return g.sunucu = new BetikliSunucu; });
     g.pencere = std::make_unique<QmlPencere>(
-        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), g.ayarlar.get(),
-        boyut);
+        yiginda ? QStringLiteral("SayfaYigini { anchors.fill: parent; "
+                                 "initialItem: SohbetEkrani { ayarlar: girdi } }")
+                : QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
+        g.ayarlar.get(), boyut);
     SohbetEkraniDurumu::sunucuUreticisiKur({});
     if (g.pencere->acildi()) {
       g.w()->requestActivate();
@@ -378,6 +380,33 @@ class SohbetPenceresiTesti : public QObject {
     QCOMPARE(g.sunucu->sifirlananlar.size(), 1);
     QTRY_COMPARE(metinler(g, QStringLiteral("sistem")).size(), 1);
     QTRY_VERIFY(kutu->hasActiveFocus());
+  }
+
+  // Pressing the header's and the input row's buttons with the mouse leaves the keyboard in the
+  // box, also across a page that opened on top and closed: typing goes on where it was.
+  void dugmelerKutudanAlmaz() {
+    auto g = _gorunum({480, 760}, true);
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    auto* kutu = g.bul("girisKutusu");
+    QTRY_VERIFY(kutu->hasActiveFocus());
+
+    for (char c : QByteArrayLiteral("soru")) QTest::keyClick(g.w(), c);
+    g.pencere->tikla(g.bul("gonderDugmesi"));
+    QTRY_VERIFY(g.durum()->calisiyor());
+    g.sunucu->bitir(*g.durum()->istekId(), QStringLiteral("cevap"));
+    QTRY_VERIFY(!g.durum()->calisiyor());
+    QTest::keyClick(g.w(), 'a');
+    QCOMPARE(g.durum()->kutu(), QStringLiteral("a"));
+
+    g.pencere->tikla(g.bul("ayarlarDugmesi"));
+    QTRY_VERIFY(g.pencere->bul(QStringLiteral("ayarlarEkrani")));
+    QTRY_VERIFY(!g.bul("sohbetEkrani")->isVisible());
+    QTest::keyClick(g.w(), Qt::Key_Escape);
+    QTRY_VERIFY(g.bul("sohbetEkrani")->isVisible());
+    QTRY_VERIFY(kutu->hasActiveFocus());
+    QTest::keyClick(g.w(), 'b');
+    QCOMPARE(g.durum()->kutu(), QStringLiteral("ab"));
   }
 
   // Tab and Shift+Tab leave the box; Ctrl+Tab writes a tab.

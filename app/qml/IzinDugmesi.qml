@@ -10,6 +10,7 @@ ToolButton {
     property bool eksik: false
     implicitWidth: 40
     implicitHeight: 40
+    focusPolicy: Qt.TabFocus  // a mouse press leaves the typing where it was
     ToolTip.text: "İzinler"
     ToolTip.visible: hovered || visualFocus
     ToolTip.delay: 500

@@ -59,7 +59,8 @@ Item {
     property bool kendiKaydirmam: false
 
     // The input box takes the keyboard: when the chat appears, after a new conversation, and
-    // whenever focus falls back to the window (a dialog or a page on top closed).
+    // whenever focus falls back to the window (a dialog or a page on top closed). The screen's
+    // buttons take the focus only from Tab, so a mouse press leaves the typing where it was.
     function kutuyaOdaklan() {
         if (ekran.visible) girisSatiri.odakla()
     }
@@ -218,7 +219,7 @@ Item {
                             id: tekrarBaglan
                             objectName: "tekrarBaglanDugmesi"
                             visible: !ekran.durum.karsilandi
-                            focusPolicy: Qt.StrongFocus
+                            focusPolicy: Qt.TabFocus
                             implicitWidth: tekrarYazisi.implicitWidth + 8
                             implicitHeight: tekrarYazisi.implicitHeight + 4
                             onClicked: ekran.durum._baglan()
@@ -248,6 +249,7 @@ Item {
                     flat: true
                     font.capitalization: Font.MixedCase
                     enabled: !ekran.durum.calisiyor
+                    focusPolicy: Qt.TabFocus
                     onClicked: ekran.yeniKonusma()
                     OdakHalkasi { hedef: parent; anchors.fill: parent; anchors.margins: 4 }
                 }
@@ -326,6 +328,7 @@ Item {
                 anchors.rightMargin: 12 + liste.cubukYeri
                 anchors.bottomMargin: 12
                 visible: liste.visible && !ekran.sonaBagli
+                focusPolicy: Qt.TabFocus
                 width: 44
                 height: 44
                 text: "↓"
@@ -410,6 +413,7 @@ Item {
         property string ipucu
         implicitWidth: 40
         implicitHeight: 40
+        focusPolicy: Qt.TabFocus
         ToolTip.text: ipucu
         ToolTip.visible: hovered
         ToolTip.delay: 500
@@ -534,6 +538,7 @@ Item {
                 Layout.alignment: Qt.AlignBottom
                 text: ekran.durum.calisiyor ? "Durdur" : "Gönder"
                 enabled: ekran.durum.calisiyor || ekran.durum.gonderEtkin
+                focusPolicy: Qt.TabFocus
                 // The controller ignores a press right after "Durdur" turned into "Gönder".
                 onClicked: ekran.durum._dugmeyeBasildi()
                 ToolTip.visible: hovered && !ekran.durum.calisiyor
