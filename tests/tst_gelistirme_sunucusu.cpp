@@ -76,6 +76,24 @@ class GelistirmeSunucusuTesti : public QObject {
              std::optional<QString>("Bugün dilekçe yazalım."));
   }
 
+  // Chat commands that neither fail nor drop end their request, so the box can send again.
+  void sohbetKomutlariBiter_data() {
+    QTest::addColumn<QString>("komut");
+    QTest::newRow("güç") << "/guc";
+    QTest::newRow("bilgisayar") << "/pc-kopuk";
+    QTest::newRow("sürüm") << "/guncelleme";
+    QTest::newRow("markdown") << "/markdown";
+  }
+  void sohbetKomutlariBiter() {
+    QFETCH(QString, komut);
+    QSignalSpy bitti(_s.get(), &Sunucu::bitti);
+    const QString id = _s->sohbetGonder("oturum", komut, false);
+    QTRY_COMPARE_WITH_TIMEOUT(bitti.size(), 1, 5000);
+    QCOMPARE(bitti[0][0].value<Bitis>().istekId, id);
+    QVERIFY(!bitti[0][0].value<Bitis>().metin.isEmpty());
+    if (komut == "/pc-kopuk") _s->sohbetGonder("oturum", "/pc-bagli", false);
+  }
+
   void kontrolSatirlari() {
     QSignalSpy hata(_s.get(), &Sunucu::hata);
     QSignalSpy durum(_s.get(), &Sunucu::durum);

@@ -224,19 +224,29 @@ void GelistirmeSunucusu::_sohbet(QWebSocket* ws, const QJsonObject& o) {
                      {{"type", "error"},
                       {"message", arguman.isEmpty() ? "Hesabınız askıya alındı (örnek)." : arguman},
                       {"fatal", true}});
-    if (k == "guc") return _gonder(ws, _onayIste(arguman.isEmpty() ? "shutdown" : arguman, id));
+    // Commands that neither fail nor drop the request end it with a short answer, as a real
+    // assistant would, so that the box can send again.
+    auto bitir = [&](const QString& cevap) {
+      _gonder(ws, {{"type", "done"}, {"requestId", id}, {"text", cevap}, {"cancelled", false}});
+    };
+    if (k == "guc") {
+      _gonder(ws, _onayIste(arguman.isEmpty() ? "shutdown" : arguman, id));
+      return bitir(QStringLiteral("Onayınız istendi."));
+    }
     if (k == "kapat")
       return ws->close(QWebSocketProtocol::CloseCodeGoingAway,
                        arguman.isEmpty() ? "Sunucu bakıma giriyor." : arguman);
     if (k == "pc-kopuk" || k == "pc-bagli") {
       _s.pcConnected = k == "pc-bagli";
-      return _herkese(_pcDurumu());
+      _herkese(_pcDurumu());
+      return bitir(QStringLiteral("Bilgisayar durumu gönderildi."));
     }
     if (k == "guncelleme") {
       QJsonObject bilgi{{"type", "update-info"}};
       if (!arguman.isEmpty() || _s.manifest)
         bilgi["manifest"] = arguman.isEmpty() ? *_s.manifest : arguman;
-      return _gonder(ws, bilgi);
+      _gonder(ws, bilgi);
+      return bitir(QStringLiteral("Sürüm bilgisi gönderildi."));
     }
   }
   QString cevap = _s.cevap.value_or(
