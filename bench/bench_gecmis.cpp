@@ -57,8 +57,9 @@ qint64 acilis(Ayarlar* ayarlar) {
 int tekAcilis(const QString& ayarDosyasi, const QString& gecmisYolu) {
   SohbetEkraniDurumu::sunucuUreticisiKur([] { return new BetikliSunucu; });
   SohbetEkraniDurumu::gecmisYoluKur(gecmisYolu);
-  auto ayarlar = bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                                      std::make_unique<QSettings>(ayarDosyasi, QSettings::IniFormat)));
+  auto ayarlar =
+      bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                           std::make_unique<QSettings>(ayarDosyasi, QSettings::IniFormat)));
   QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
                      ayarlar.get());
   bool cizildi = false;

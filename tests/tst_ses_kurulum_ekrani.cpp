@@ -388,9 +388,8 @@ class SesKurulumEkraniTesti : public QObject {
         if (u->objectName().startsWith(u"modelKarti-"_qs)) return u->objectName().mid(11);
       return QString();
     };
-    const QStringList sira{u"kullanDugmesi tiny"_qs, u"silDugmesi tiny"_qs,
-                           u"indirDugmesi base"_qs, u"indirDugmesi small"_qs,
-                           u"duzeltmeAnahtari "_qs};
+    const QStringList sira{u"kullanDugmesi tiny"_qs, u"silDugmesi tiny"_qs, u"indirDugmesi base"_qs,
+                           u"indirDugmesi small"_qs, u"duzeltmeAnahtari "_qs};
     QStringList gorulen;
     for (int i = 0; i < 12 && gorulen.size() < sira.size(); ++i) {
       QTest::keyClick(pencere, Qt::Key_Tab);

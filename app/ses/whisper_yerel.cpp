@@ -13,9 +13,9 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 using namespace std::chrono_literals;
 

@@ -87,12 +87,14 @@ gez(xdg.Menu.parse(), [])
     ortam.insert(QStringLiteral("XDG_DATA_HOME"), onek + QStringLiteral("/yok"));
     ortam.insert(QStringLiteral("XDG_CONFIG_HOME"), onek + QStringLiteral("/yok"));
     menu.setProcessEnvironment(ortam);
-    menu.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(betik)});
+    menu.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromUtf8(betik)});
     QVERIFY(menu.waitForFinished(30000));
     QVERIFY2(menu.exitCode() == 0, menu.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(menu.readAllStandardOutput()).trimmed(),
              QStringLiteral("Office|Nirvel Asistan|nirvel-asistan|nirvel-asistan"));
-    QVERIFY(QFileInfo::exists(onek + QStringLiteral("/share/icons/hicolor/256x256/apps/nirvel-asistan.png")));
+    QVERIFY(QFileInfo::exists(
+        onek + QStringLiteral("/share/icons/hicolor/256x256/apps/nirvel-asistan.png")));
   }
 };
 

@@ -75,7 +75,8 @@ class TstPlatformServisleri : public QObject {
     UygulamaKlasoruServisi().kaydet();
     QVERIFY(QFileInfo(d.filePath("veri")).isDir());
 
-    QCoreApplication::setOrganizationName(QStringLiteral("Nirvel"));  // without one the store refuses
+    QCoreApplication::setOrganizationName(
+        QStringLiteral("Nirvel"));  // without one the store refuses
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, d.filePath("engel/ayar"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, TercihDeposuServisi().kaydet());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, d.filePath("ayar"));
