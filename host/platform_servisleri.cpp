@@ -43,7 +43,7 @@ SurumBilgisiServisi::SurumBilgisiServisi(QString surum, QString yapiNumarasi)
 void SurumBilgisiServisi::kaydet() {
   if (_surum.isEmpty()) hata(QStringLiteral("sürüm adı boş"));
   QCoreApplication::setApplicationVersion(_surum);
-  qApp->setProperty("yapiNumarasi", _yapiNumarasi);
+  QCoreApplication::instance()->setProperty("yapiNumarasi", _yapiNumarasi);
 }
 
 void MikrofonServisi::kaydet() {

@@ -59,7 +59,8 @@ class TstPlatformServisleri : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, SurumBilgisiServisi("", "7").kaydet());
     SurumBilgisiServisi("1.2.3", "1042").kaydet();
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.2.3"));
-    QCOMPARE(qApp->property("yapiNumarasi").toString(), QStringLiteral("1042"));
+    QCOMPARE(QCoreApplication::instance()->property("yapiNumarasi").toString(),
+             QStringLiteral("1042"));
   }
 
   // Folders that cannot exist because a plain file stands in their way.
