@@ -3,6 +3,7 @@
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
+#include <destek/sohbet_gorunumu.h>
 #include <destek/test_sertifikalari.h>
 #include <destek/test_wss_sunucusu.h>
 #include <sohbet_ekrani.h>
@@ -536,24 +537,8 @@ class SohbetEkraniTesti : public QObject {
   }
 
  private:
-  struct Gorunum {
-    std::unique_ptr<Ayarlar> ayarlar;
-    std::unique_ptr<QmlPencere> pencere;
-    BetikliSunucu* sunucu = nullptr;
-    SohbetEkraniDurumu* durum() const {
-      return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
-    }
-  };
-  // The chat screen as the app builds it, on a scripted link.
-  Gorunum _gorunum() {
-    Gorunum g;
-    g.ayarlar = _ayarlar();
-    SohbetEkraniDurumu::sunucuUreticisiKur([&g] { return g.sunucu = new BetikliSunucu; });
-    g.pencere = std::make_unique<QmlPencere>(
-        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), g.ayarlar.get());
-    SohbetEkraniDurumu::sunucuUreticisiKur({});
-    return g;
-  }
+  using Gorunum = SohbetGorunumu;
+  Gorunum _gorunum() { return Gorunum(_ayarlar()); }
 
   // Texts of the bubbles on screen, top to bottom.
   static QStringList balonMetinleri(QmlPencere& p) {

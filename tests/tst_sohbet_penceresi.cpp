@@ -1,9 +1,7 @@
 #include <ayarlar.h>
 #include <destek/bellek_gizli_depo.h>
-#include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
-#include <destek/qml_pencere.h>
-#include <sohbet_ekrani.h>
+#include <destek/sohbet_gorunumu.h>
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -58,15 +56,8 @@ class SohbetPenceresiTesti : public QObject {
   QTemporaryDir _dizin;
   int _sira = 0;
 
-  struct Gorunum {
-    std::unique_ptr<Ayarlar> ayarlar;
-    std::unique_ptr<QmlPencere> pencere;
-    BetikliSunucu* sunucu = nullptr;
-    SohbetEkraniDurumu* durum() const {
-      return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
-    }
-    QQuickWindow* w() const { return pencere->pencere(); }
-    QQuickItem* bul(const char* ad) const { return pencere->bul(QString::fromUtf8(ad)); }
+  struct Gorunum : SohbetGorunumu {
+    using SohbetGorunumu::SohbetGorunumu;
     // A question and its whole answer.
     void cevapla(const QString& soru, const QString& cevap) const {
       durum()->kutuDegistir(soru);
@@ -76,21 +67,18 @@ class SohbetPenceresiTesti : public QObject {
     }
   };
 
-  // The chat screen as the app builds it, on a scripted link, in an active window.
+  // The chat screen as the app builds it, on a scripted link, in an active window; in the
+  // window's page stack when `yiginda`.
   Gorunum _gorunum(QSize boyut = {480, 760}, bool yiginda = false) {
-    Gorunum g;
-    auto gizli = std::make_shared<BellekGizliDepo>();
-    g.ayarlar = bitir(
-        Ayarlar::yukle(gizli, std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
-                                                          QSettings::IniFormat)));
-    bitir(g.ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
-    SohbetEkraniDurumu::sunucuUreticisiKur([&g] { return g.sunucu = new BetikliSunucu; });
-    g.pencere = std::make_unique<QmlPencere>(
-        yiginda ? QStringLiteral("SayfaYigini { anchors.fill: parent; "
-                                 "initialItem: SohbetEkrani { ayarlar: girdi } }")
-                : QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-        g.ayarlar.get(), boyut);
-    SohbetEkraniDurumu::sunucuUreticisiKur({});
+    auto ayarlar =
+        bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                             std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
+                                                         QSettings::IniFormat)));
+    bitir(ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
+    Gorunum g(std::move(ayarlar), boyut,
+              yiginda ? QStringLiteral("SayfaYigini { anchors.fill: parent; "
+                                       "initialItem: SohbetEkrani { ayarlar: girdi } }")
+                      : QString::fromUtf8(SohbetGorunumu::kEkran));
     if (g.pencere->acildi()) {
       g.w()->requestActivate();
       (void)QTest::qWaitForWindowActive(g.w());

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ayarlar.h>
+#include <destek/betikli_sunucu.h>
+#include <destek/qml_pencere.h>
+#include <sohbet_ekrani.h>
+
+#include <memory>
+
+// The chat screen as the app builds it, in a real window, on a scripted link. `qml` places the
+// screen; the settings store reaches it as `girdi`.
+struct SohbetGorunumu {
+  static constexpr const char* kEkran = "SohbetEkrani { anchors.fill: parent; ayarlar: girdi }";
+
+  std::unique_ptr<Ayarlar> ayarlar;
+  std::unique_ptr<QmlPencere> pencere;
+  BetikliSunucu* sunucu = nullptr;
+
+  explicit SohbetGorunumu(std::unique_ptr<Ayarlar> a, QSize boyut = {480, 760},
+                          const QString& qml = QString::fromUtf8(kEkran))
+      : ayarlar(std::move(a)) {
+    SohbetEkraniDurumu::sunucuUreticisiKur([this] { return sunucu = new BetikliSunucu; });
+    pencere = std::make_unique<QmlPencere>(qml, ayarlar.get(), boyut);
+    SohbetEkraniDurumu::sunucuUreticisiKur({});
+  }
+
+  SohbetEkraniDurumu* durum() const {
+    return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
+  }
+  QQuickWindow* w() const { return pencere->pencere(); }
+  QQuickItem* bul(const char* ad) const { return pencere->bul(QString::fromUtf8(ad)); }
+};
