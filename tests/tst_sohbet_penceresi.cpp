@@ -384,6 +384,8 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_VERIFY(g.durum()->calisiyor());
     g.sunucu->bitir(*g.durum()->istekId(), QStringLiteral("cevap"));
     QTRY_VERIFY(!g.durum()->calisiyor());
+    QTRY_VERIFY(gorunen(g, QStringLiteral("mesajKopyala")));
+    g.pencere->tikla(gorunen(g, QStringLiteral("mesajKopyala")));
     QTest::keyClick(g.w(), 'a');
     QCOMPARE(g.durum()->kutu(), QStringLiteral("a"));
 

@@ -283,7 +283,8 @@ Item {
         property bool oldu: false
         implicitWidth: kopyaYazisi.implicitWidth + 12
         implicitHeight: kopyaYazisi.implicitHeight + 6
-        focusPolicy: Qt.StrongFocus
+        // Reached with Tab; a click leaves the typing in the input box.
+        focusPolicy: Qt.TabFocus
         onClicked: { kopya.kopyala(); oldu = true; geriAl.restart() }
         Timer { id: geriAl; interval: 1500; onTriggered: kopya.oldu = false }
         contentItem: Text {
