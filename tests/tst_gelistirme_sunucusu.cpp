@@ -91,7 +91,9 @@ class GelistirmeSunucusuTesti : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(bitti.size(), 1, 5000);
     QCOMPARE(bitti[0][0].value<Bitis>().istekId, id);
     QVERIFY(!bitti[0][0].value<Bitis>().metin.isEmpty());
-    if (komut == "/pc-kopuk") _s->sohbetGonder("oturum", "/pc-bagli", false);
+    if (komut != "/pc-kopuk") return;
+    _s->sohbetGonder("oturum", "/pc-bagli", false);  // the server's state, as the others expect it
+    QTRY_COMPARE_WITH_TIMEOUT(bitti.size(), 2, 5000);
   }
 
   void kontrolSatirlari() {

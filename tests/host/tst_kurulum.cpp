@@ -69,7 +69,7 @@ class KurulumTesti : public QObject {
     QVERIFY2(dogrula.exitCode() == 0 && bulgular.isEmpty(), bulgular.constData());
 
     const char* betik = R"(
-import sys, xdg.Menu
+import xdg.Menu
 def gez(menu, yol):
     for e in menu.getEntries():
         if isinstance(e, xdg.Menu.Menu):
