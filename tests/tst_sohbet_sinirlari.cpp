@@ -53,6 +53,24 @@ class SohbetSinirlariTesti : public QObject {
     return e;
   }
 
+  // A welcomed session on a scripted link whose durations come from `zaman`.
+  struct Oturum {
+    std::unique_ptr<Ayarlar> ayarlar;
+    BetikliSunucu* sunucu;
+    std::unique_ptr<SohbetEkraniDurumu> durum;
+  };
+  Oturum _oturum(SahteZaman& zaman) {
+    Oturum o{_ayarlar(), new BetikliSunucu, nullptr};
+    bitir(o.ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
+    SohbetEkraniDurumu::zamanKur(&zaman);
+    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), o.sunucu);
+    SohbetEkraniDurumu::zamanKur(nullptr);
+    o.durum->basla();
+    o.sunucu->karsila();
+    QCoreApplication::processEvents();
+    return o;
+  }
+
   // The longest text any row of the conversation gives one text item, and the rows built.
   static qsizetype enUzunSatir(SohbetEkraniDurumu& d) {
     BalonSatirlari& s = *d.mesajlar()->satirlar();
@@ -161,15 +179,9 @@ class SohbetSinirlariTesti : public QObject {
     QFETCH(QString, parca);
     QFETCH(bool, onay);
     SahteZaman zaman;
-    SohbetEkraniDurumu::zamanKur(&zaman);
-    auto a = _ayarlar();
-    bitir(a->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
-    auto* s = new BetikliSunucu;
-    SohbetEkraniDurumu d(a.get(), s);
-    SohbetEkraniDurumu::zamanKur(nullptr);
-    d.basla();
-    s->karsila();
-    QCoreApplication::processEvents();
+    auto o = _oturum(zaman);
+    auto* s = o.sunucu;
+    SohbetEkraniDurumu& d = *o.durum;
     d.kutuDegistir(QStringLiteral("Soru"));
     d._gonder();
     const QString id = *d.istekId();
@@ -202,15 +214,9 @@ class SohbetSinirlariTesti : public QObject {
   // press within kCiftTiklama of that is the second click on "Durdur", not a send.
   void ciftTiklamaKorumasi() {
     SahteZaman zaman;
-    SohbetEkraniDurumu::zamanKur(&zaman);
-    auto a = _ayarlar();
-    bitir(a->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
-    auto* s = new BetikliSunucu;
-    SohbetEkraniDurumu d(a.get(), s);
-    SohbetEkraniDurumu::zamanKur(nullptr);
-    d.basla();
-    s->karsila();
-    QCoreApplication::processEvents();
+    auto o = _oturum(zaman);
+    auto* s = o.sunucu;
+    SohbetEkraniDurumu& d = *o.durum;
     d.kutuDegistir(QStringLiteral("bir"));
     d._dugmeyeBasildi();
     QCOMPARE(s->sohbetler.size(), 1);
