@@ -236,9 +236,7 @@ class AyarlarEkraniTesti : public QObject {
 // changed, and an answer running meanwhile ends with the link-drop texts.
 void AyarlarEkraniTesti::ayarlarSirasi() {
   QTemporaryDir klasor;
-  qputenv("NIRVEL_GELISTIRME_KLASORU", klasor.path().toLocal8Bit());
-  gelistirmeCasiniHazirla();
-  qputenv("SSL_CERT_FILE", (klasor.path() + "/guven.pem").toLocal8Bit());
+  gelistirmeKlasoruKur(klasor.path());
   // The computer reports no permissions, so no permission warning stands over the chat.
   QFile senaryo(klasor.filePath("senaryo.json"));
   QVERIFY(senaryo.open(QIODevice::WriteOnly));

@@ -64,9 +64,7 @@ class DuzeltmeGelistirmeTesti : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
-    gelistirmeCasiniHazirla();
-    qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
+    gelistirmeKlasoruKur(_klasor.path());
     QVERIFY(_sunucu.baslat());
     // No microphone in these tests.
     SohbetEkraniDurumu::dikteUreticisiKur(

@@ -20,9 +20,7 @@ class GelistirmeSunucusuTesti : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
-    gelistirmeCasiniHazirla();
-    qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
+    gelistirmeKlasoruKur(_klasor.path());
     QVERIFY(_surec.baslat());
     komut("ara 1");
   }

@@ -79,9 +79,7 @@ class GucIzinPencereTesti : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
-    gelistirmeCasiniHazirla();
-    qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
+    gelistirmeKlasoruKur(_klasor.path());
     // The development server's own permissions: one granted, one off, one not reported.
     QVERIFY(_sunucu.baslat());
 

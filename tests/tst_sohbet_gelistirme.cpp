@@ -24,9 +24,7 @@ class SohbetGelistirmeTesti : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
-    gelistirmeCasiniHazirla();
-    qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
+    gelistirmeKlasoruKur(_klasor.path());
     QFile senaryo(_klasor.filePath("senaryo.json"));
     QVERIFY(senaryo.open(QIODevice::WriteOnly));
     senaryo.write(QStringLiteral(R"({"pcName": "Ofis", "cevap": "%1"})").arg(kCevap).toUtf8());

@@ -1,8 +1,18 @@
 #pragma once
 
+#include <gelistirme_ortak.h>
+
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+
+// The development folder in `klasor` (the CA and the server certificate made there on first use),
+// its CA trusted by this process and by the children it starts.
+inline void gelistirmeKlasoruKur(const QString& klasor) {
+  qputenv("NIRVEL_GELISTIRME_KLASORU", klasor.toLocal8Bit());
+  gelistirmeCasiniHazirla();
+  qputenv("SSL_CERT_FILE", (klasor + QStringLiteral("/guven.pem")).toLocal8Bit());
+}
 
 // The development server as a child process on loopback: started with its arguments, read line
 // by line, driven by control lines on its standard input.

@@ -41,9 +41,7 @@ class GuncellemeSeridiTesti : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("NIRVEL_GELISTIRME_KLASORU", _klasor.path().toLocal8Bit());
-    gelistirmeCasiniHazirla();
-    qputenv("SSL_CERT_FILE", (_klasor.path() + "/guven.pem").toLocal8Bit());
+    gelistirmeKlasoruKur(_klasor.path());
     // The welcome itself carries an update offer.
     QFile senaryo(_klasor.filePath("senaryo.json"));
     QVERIFY(senaryo.open(QIODevice::WriteOnly));
