@@ -1,0 +1,28 @@
+# The app's views, listed (paths relative to app/).
+set(NIRVEL_QML
+  qml/AcilisHatasi.qml
+  qml/AnaEkran.qml
+  qml/AyarlarEkrani.qml
+  qml/BalonSatiri.qml
+  qml/DoluButon.qml
+  qml/DuzeltmeSeridi.qml
+  qml/GucOnayi.qml
+  qml/GuncellemeSeridi.qml
+  qml/IzinDugmesi.qml
+  qml/IzinUyarisi.qml
+  qml/IzinlerSayfasi.qml
+  qml/MasaustuGiris.qml
+  qml/MetinAlani.qml
+  qml/MikrofonDugmesi.qml
+  qml/OdakHalkasi.qml
+  qml/SayfaBasligi.qml
+  qml/SayfaYigini.qml
+  qml/SesKurulumEkrani.qml
+  qml/SesSeridi.qml
+  qml/SihirbazEkrani.qml
+  qml/Simge.qml
+  qml/SohbetEkrani.qml
+  qml/TanitimEkrani.qml
+  qml/TelefonQr.qml
+  qml/Uygulama.qml
+)
