@@ -1,9 +1,8 @@
 #include "ayarlar.h"
 
-#include "gunluk.h"
-#include "hata.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/hata.h"
 
-#include <QRandomGenerator>
 
 namespace {
 const QString kCihazId = QStringLiteral("cihazId");
@@ -19,13 +18,6 @@ const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
 const QString kVarsayilanCihazAdi = QStringLiteral("Telefon");
 }  // namespace
-
-QString rastgeleOnaltilik(int bayt) {
-  QByteArray b(bayt, Qt::Uninitialized);
-  auto* r = QRandomGenerator::system();
-  for (int i = 0; i < bayt; ++i) b[i] = char(r->bounded(256));
-  return QString::fromLatin1(b.toHex());
-}
 
 Ayarlar::Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli)
     : _tercihler(std::move(tercihler)), _gizli(std::move(gizli)) {}
@@ -133,7 +125,7 @@ QCoro::Task<> Ayarlar::eslestirmeKaydet(QString anahtar, QString cihazId, QStrin
   _yaz(kCihazId, cihazId);
   auto adresYazimi = sunucuAdresiYaz(sunucuAdresi);
   co_await std::move(adresYazimi);
-  qCInfo(lcAyarlar) << "Eşleştirme kaydedildi";
+  qCInfo(lcCekirdek) << "Eşleştirme kaydedildi";
 }
 
 bool Ayarlar::tanitimGosterildi() const { return _tercihler->value(kTanitim, false).toBool(); }

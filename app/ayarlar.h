@@ -1,7 +1,9 @@
 #pragma once
 
-#include "gizli_depo.h"
-#include "ses/ses_modeli.h"
+#include "cekirdek/gizli_depo.h"
+#include "cekirdek/rastgele.h"
+#include "cekirdek/sertifika_cifti.h"
+#include "cekirdek/ses_modeli.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -10,11 +12,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-
-struct SertifikaCifti {
-  QString ozelAnahtar;
-  QString sertifika;
-};
 
 // The app's one settings store: preferences through QSettings, the pairing secrets through the
 // secure key store. Reads of preferences are immediate; writes and secret reads are awaited.
@@ -80,5 +77,3 @@ class Ayarlar : public QObject {
   std::shared_ptr<GizliDepo> _gizli;
 };
 
-// Lowercase hexadecimal text of `bayt` bytes from the system's secure random source.
-QString rastgeleOnaltilik(int bayt);

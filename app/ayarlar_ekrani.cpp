@@ -1,8 +1,8 @@
 #include "ayarlar_ekrani.h"
 
-#include "gunluk.h"
-#include "hata.h"
-#include "surum_bilgisi.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/hata.h"
+#include "cekirdek/surum_bilgisi.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ QCoro::Task<> AyarlarEkraniDurumu::_durumuOku() {
       co_await std::move(anahtar);
     } catch (const NirvelHatasi& h) {
       // An unreadable store still answered; the hub shows nothing of these values anyway.
-      qCWarning(lcAyarlar) << "Kimlik okunamadı: " << h.mesaj;
+      qCWarning(lcKabuk) << "Kimlik okunamadı: " << h.mesaj;
     }
   }
   if (!ben) co_return;

@@ -1,6 +1,6 @@
 #include "guc.h"
 
-#include "sohbet_ekrani.h"
+#include "bilgisayar/bilgisayar_durumu.h"
 #include "sunucu.h"
 
 #include <qcorosignal.h>
@@ -33,7 +33,7 @@ std::optional<QString> gucImzasi(const GucDurumu& durum) {
          durum.confirm->items.join(',');
 }
 
-QCoro::Task<> gucOnayiniSor(SohbetEkraniDurumu* ekran, Sunucu* sunucu, GucOnayi onayi) {
+QCoro::Task<> gucOnayiniSor(BilgisayarDurumu* ekran, Sunucu* sunucu, GucOnayi onayi) {
   QPointer<Sunucu> baglanti(sunucu);
   const QString action = onayi.action;
   std::unique_ptr<GucSorusu, SonraSil> soru(new GucSorusu(std::move(onayi)));
@@ -42,7 +42,7 @@ QCoro::Task<> gucOnayiniSor(SohbetEkraniDurumu* ekran, Sunucu* sunucu, GucOnayi 
     // The dialog goes with the screen, and that closes the question.
     QObject::connect(ekran, &QObject::destroyed, soru.get(),
                      [s = soru.get()] { s->yanitla(false); });
-    emit ekran->acilsin(QStringLiteral("GucOnayi.qml"), soru.get());
+    emit ekran->gucOnayiIstendi(soru.get());
   } else {
     soru->yanitla(false);
   }

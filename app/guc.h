@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class SohbetEkraniDurumu;
+class BilgisayarDurumu;
 class Sunucu;
 
 // One power approval as the dialog shows it. The view answers it exactly once; the first
@@ -48,8 +48,8 @@ class GucSorusu : public QObject {
 // "|", the title, "|", the items joined with ",". None without an approval.
 std::optional<QString> gucImzasi(const GucDurumu& durum);
 
-// Shows the approval over the chat screen and sends the answer: the approval's action with
+// Asks the view of `durum` for the approval and sends the answer: the approval's action with
 // confirmed true when confirmed, else "dismiss" with confirmed false. Completes once the dialog
-// has closed and the answer has been sent; if the screen goes first, it completes without
+// has closed and the answer has been sent; if `durum` goes first, it completes without
 // sending (the link goes with the screen).
-QCoro::Task<> gucOnayiniSor(SohbetEkraniDurumu* ekran, Sunucu* sunucu, GucOnayi onayi);
+QCoro::Task<> gucOnayiniSor(BilgisayarDurumu* durum, Sunucu* sunucu, GucOnayi onayi);

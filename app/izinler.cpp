@@ -1,6 +1,6 @@
 #include "izinler.h"
 
-#include "sohbet_ekrani.h"
+#include "bilgisayar/bilgisayar_durumu.h"
 #include "sunucu.h"
 
 #include <QQmlEngine>
@@ -37,13 +37,13 @@ QString izinUyarisiMetni(const QList<PcIzni>& eksikler) {
              " izinleri kapalı. Bu izinler olmadan asistan bilgisayarda bazı işleri yapamaz.");
 }
 
-IzinUyarisi::IzinUyarisi(SohbetEkraniDurumu* ekran, Sunucu* sunucu, QString metin)
-    : QObject(ekran), _ekran(ekran), _sunucu(sunucu), _metin(std::move(metin)) {
+IzinUyarisi::IzinUyarisi(BilgisayarDurumu* durum, QString metin)
+    : QObject(durum), _durum(durum), _metin(std::move(metin)) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
 void IzinUyarisi::izinlereBak() {
-  if (_ekran && _sunucu) izinleriGoster(_ekran, _sunucu);
+  if (_durum) _durum->izinleriGoster();
   kapat();
 }
 
@@ -142,16 +142,4 @@ void IzinlerSayfasiDurumu::_yenile() {
     endResetModel();
   }
   emit degisti();
-}
-
-void izinUyarisiGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu, const QList<PcIzni>& eksikler) {
-  if (!ekran) return;
-  auto* uyari = new IzinUyarisi(ekran, sunucu, izinUyarisiMetni(eksikler));
-  emit ekran->acilsin(QStringLiteral("IzinUyarisi.qml"), uyari);
-}
-
-void izinleriGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu) {
-  if (!ekran) return;
-  auto* sayfa = new IzinlerSayfasiDurumu(sunucu, ekran);
-  emit ekran->acilsin(QStringLiteral("IzinlerSayfasi.qml"), sayfa);
 }

@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QString>
 
-class SohbetEkraniDurumu;
+class BilgisayarDurumu;
 class Sunucu;
 
 // Required and explicitly not granted; an unknown `granted` is never missing.
@@ -31,7 +31,7 @@ class IzinUyarisi : public QObject {
   Q_PROPERTY(QString metin READ metin CONSTANT)
 
  public:
-  IzinUyarisi(SohbetEkraniDurumu* ekran, Sunucu* sunucu, QString metin);
+  IzinUyarisi(BilgisayarDurumu* durum, QString metin);
 
   QString metin() const { return _metin; }
   // "İzinlere bak": the dialog has closed; the permissions page opens over the chat screen.
@@ -40,8 +40,7 @@ class IzinUyarisi : public QObject {
   Q_INVOKABLE void kapat();
 
  private:
-  QPointer<SohbetEkraniDurumu> _ekran;
-  QPointer<Sunucu> _sunucu;
+  QPointer<BilgisayarDurumu> _durum;
   QString _metin;
   bool _kapandi = false;
 };
@@ -91,8 +90,3 @@ class IzinlerSayfasiDurumu : public QAbstractListModel {
   QList<PcIzni> _izinler;
   bool _kapandi = false;
 };
-
-// Shows the warning over the chat screen (after the caller's checks).
-void izinUyarisiGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu, const QList<PcIzni>& eksikler);
-// Opens the permissions page as a sheet over the chat screen.
-void izinleriGoster(SohbetEkraniDurumu* ekran, Sunucu* sunucu);

@@ -1,7 +1,8 @@
 #include "main.h"
 
-#include "gunluk.h"
-#include "hata.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/hata.h"
+#include "cekirdek/surum_bilgisi.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -12,24 +13,8 @@
 #include <QTranslator>
 
 namespace {
-QString gIstemciSurumu = QStringLiteral("linux-bilinmiyor");
 std::shared_ptr<GizliDepo> gGizliDepo;
 }  // namespace
-
-QString istemciSurumu() { return gIstemciSurumu; }
-
-QString platformAdi() {
-#ifdef Q_OS_MACOS
-  return QStringLiteral("macos");
-#else
-  return QStringLiteral("linux");
-#endif
-}
-
-QString surumMetniYap(const QString& platform, const QString& surum, const QString& yapi) {
-  if (surum.isEmpty() || yapi.isEmpty()) return {};
-  return platform + QLatin1Char('-') + surum + QLatin1Char('+') + yapi;
-}
 
 void uygulamaGizliDeposunuAyarla(std::shared_ptr<GizliDepo> depo) { gGizliDepo = std::move(depo); }
 
@@ -51,7 +36,7 @@ void NirvelAsistanUygulamasi::tanitimBitti() {
     try {
       co_await ben->_ayarlar->tanitimGosterildiYaz();
     } catch (const NirvelHatasi& h) {
-      qCWarning(lcUygulama) << "Tanıtım kaydedilemedi: " << h.mesaj;
+      qCWarning(lcKabuk) << "Tanıtım kaydedilemedi: " << h.mesaj;
     }
     if (!ben) co_return;
     ben->_tanitim = false;
@@ -95,12 +80,12 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   // 3-4. Version information from the application object, set by the host.
   const QString surum = surumMetniYap(platformAdi(), QCoreApplication::applicationVersion(),
                                       qApp->property("yapiNumarasi").toString());
-  if (!surum.isEmpty()) gIstemciSurumu = surum;
+  if (!surum.isEmpty()) istemciSurumuKur(surum);
 
   // 5. The root view.
   p->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   if (!ayarlar) {
-    qCCritical(lcUygulama) << "Ayarlar açılamadı: " << hata;
+    qCCritical(lcKabuk) << "Ayarlar açılamadı: " << hata;
     p->setInitialProperties(
         {{QStringLiteral("hata"), QStringLiteral("Ayarlar açılamadı: ") + hata}});
     p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/AcilisHatasi.qml")));
@@ -110,5 +95,5 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
   p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));
-  for (const auto& e : p->errors()) qCCritical(lcUygulama) << "QML hatası: " << e.toString();
+  for (const auto& e : p->errors()) qCCritical(lcKabuk) << "QML hatası: " << e.toString();
 }

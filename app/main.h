@@ -10,13 +10,6 @@
 
 class QQuickView;
 
-// The client version that the hello message carries; set once at start-up.
-QString istemciSurumu();
-// "linux" on this build, "macos" on macOS.
-QString platformAdi();
-// platform + "-" + version + "+" + build number; empty when the version is unknown.
-QString surumMetniYap(const QString& platform, const QString& surum, const QString& yapi);
-
 // The root view's state: the settings store and the main-screen choice.
 class NirvelAsistanUygulamasi : public QObject {
   Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bolumleme.h"
+#include "sohbet/bolumleme.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>

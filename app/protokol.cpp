@@ -1,6 +1,6 @@
 #include "protokol.h"
 
-#include "ayarlar.h"
+#include "cekirdek/rastgele.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

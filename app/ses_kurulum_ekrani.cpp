@@ -1,6 +1,6 @@
 #include "ses_kurulum_ekrani.h"
 
-#include "gunluk.h"
+#include "cekirdek/gunluk.h"
 
 #include <QList>
 #include <array>
@@ -197,7 +197,7 @@ void SesKurulumEkraniDurumu::sec(const QString& ad) {
       auto yazma = ayarlar->sesModeliYaz(model);
       co_await std::move(yazma);
     } catch (const NirvelHatasi& h) {
-      qCWarning(lcAyarlar) << "Ses modeli kaydedilemedi: " << h.mesaj;
+      qCWarning(lcSes) << "Ses modeli kaydedilemedi: " << h.mesaj;
     }
     if (!ben) co_return;
     emit ben->degisti();
@@ -221,7 +221,7 @@ void SesKurulumEkraniDurumu::_sil(const QString& ad) {
         auto yazma = ayarlar->sesModeliYaz(std::nullopt);
         co_await std::move(yazma);
       } catch (const NirvelHatasi& h) {
-        qCWarning(lcAyarlar) << "Ses modeli kaydedilemedi: " << h.mesaj;
+        qCWarning(lcSes) << "Ses modeli kaydedilemedi: " << h.mesaj;
       }
     }
     if (!ben) co_return;
@@ -236,7 +236,7 @@ void SesKurulumEkraniDurumu::yazimDuzeltmeDegistir(bool acik) {
       auto yazma = ayarlar->yazimDuzeltmeYaz(acik);
       co_await std::move(yazma);
     } catch (const NirvelHatasi& h) {
-      qCWarning(lcAyarlar) << "Yazım düzeltmesi kaydedilemedi: " << h.mesaj;
+      qCWarning(lcSes) << "Yazım düzeltmesi kaydedilemedi: " << h.mesaj;
     }
     if (!ben) co_return;
     emit ben->degisti();

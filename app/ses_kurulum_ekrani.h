@@ -2,7 +2,7 @@
 
 #include "ayarlar.h"
 #include "ses/model_deposu.h"
-#include "ses/ses_modeli.h"
+#include "cekirdek/ses_modeli.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

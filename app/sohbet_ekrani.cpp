@@ -1,13 +1,11 @@
 #include "sohbet_ekrani.h"
 
-#include "guc.h"
-#include "gunluk.h"
-#include "hata.h"
-#include "izinler.h"
-#include "olay.h"
-#include "sayfalar.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/hata.h"
+#include "cekirdek/olay.h"
+#include "cekirdek/sayfalar.h"
 #include "sunucu.h"
-#include "zaman.h"
+#include "cekirdek/zaman.h"
 
 #include <QGuiApplication>
 
@@ -54,14 +52,18 @@ void SohbetEkraniDurumu::dikteUreticisiKur(DikteUretici uretici) {
 }
 
 SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn)
-    : QObject(ebeveyn), _guncelleyici(new Guncelleyici(this)), _zaman(&zaman()) {}
+    : QObject(ebeveyn),
+      _guncelleyici(new Guncelleyici(this)),
+      _zaman(&zaman()),
+      _bilgisayar(new BilgisayarDurumu(this)) {}
 
 SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject* ebeveyn)
     : QObject(ebeveyn),
       _ayarlar(ayarlar),
       _sunucu(sunucu),
       _guncelleyici(new Guncelleyici(this)),
-      _zaman(&zaman()) {}
+      _zaman(&zaman()),
+      _bilgisayar(new BilgisayarDurumu(this)) {}
 
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   // An answer still streaming is kept as it stands; the next start shows it as stopped.
@@ -105,11 +107,9 @@ void SohbetEkraniDurumu::basla() {
   _abonelikler << connect(s, &Sunucu::bitti, this, &SohbetEkraniDurumu::_bitti);
   _abonelikler << connect(s, &Sunucu::hata, this, &SohbetEkraniDurumu::_hataGeldi);
   _abonelikler << connect(s, &Sunucu::koptu, this, &SohbetEkraniDurumu::_baglantiKoptu);
-  _abonelikler << connect(s, &Sunucu::pcDegisti, this, [this] {
-    emit degisti();
-    _izinleriDenetle();
-  });
-  _abonelikler << connect(s, &Sunucu::gucDegisti, this, &SohbetEkraniDurumu::_gucDegisti);
+  _abonelikler << connect(s, &Sunucu::pcDegisti, this, &SohbetEkraniDurumu::degisti);
+  _abonelikler << connect(s, &Sunucu::gucDegisti, this, &SohbetEkraniDurumu::degisti);
+  _bilgisayar->sunucuKur(s);
   _guncellemeKancalariniKur();
   _abonelikler << connect(s, &Sunucu::baglandi, this, &SohbetEkraniDurumu::_duzeltmeyiDene);
   _dikteKur();
@@ -166,8 +166,6 @@ QString SohbetEkraniDurumu::altSatir() const {
   const QString gorunen = ad ? ad->trimmed() : QString();
   return QStringLiteral("Bilgisayar: ") + (gorunen.isEmpty() ? QStringLiteral("bağlı") : gorunen);
 }
-
-bool SohbetEkraniDurumu::izinlerVar() const { return _sunucu && !_sunucu->pcIzinleri().isEmpty(); }
 
 bool SohbetEkraniDurumu::kimlikReddedildi() const { return _sunucu && _sunucu->kimlikReddedildi(); }
 
@@ -414,38 +412,6 @@ void SohbetEkraniDurumu::_guncellemeKancalariniSok() {
   if (_saatlik) _saatlik->durdur();
   _guncelleyici->kapat();
 }
-
-// Power approval: one dialog per distinct approval; a state without one lets the same approval
-// be shown again. The dialog is not awaited here.
-void SohbetEkraniDurumu::_gucDegisti(const GucDurumu& durum) {
-  emit degisti();
-  const std::optional<QString> imza = gucImzasi(durum);
-  if (!imza) {
-    _sonOnayImzasi.reset();
-    return;
-  }
-  if (imza == _sonOnayImzasi) return;
-  _sonOnayImzasi = imza;
-  gucOnayiniSor(this, _sunucu.get(), *durum.confirm);
-}
-
-// Warns once per distinct set of missing permissions, only while welcomed with the computer
-// connected; the warning opens after this turn of the event loop, if the screen still exists.
-void SohbetEkraniDurumu::_izinleriDenetle() {
-  if (!_sunucu || !_sunucu->karsilama() || !_sunucu->pcBagli()) return;
-  const QList<PcIzni> eksikler = eksikIzinler(_sunucu->pcIzinleri());
-  const QString imza = izinImzasi(eksikler);
-  if (imza == _sonIzinImzasi) return;
-  _sonIzinImzasi = imza;
-  if (eksikler.isEmpty()) return;
-  sonraYay(this, [this, eksikler] { izinUyarisiGoster(this, _sunucu.get(), eksikler); });
-}
-
-bool SohbetEkraniDurumu::izinEksikVar() const {
-  return _sunucu && !eksikIzinler(_sunucu->pcIzinleri()).isEmpty();
-}
-
-void SohbetEkraniDurumu::izinleriGoster() { ::izinleriGoster(this, _sunucu.get()); }
 
 // --- Spelling correction of dictated text ---
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "ayarlar.h"
-#include "gecmis.h"
+#include "bilgisayar/bilgisayar_durumu.h"
+#include "sohbet/gecmis.h"
 #include "guncelleme/guncelleyici.h"
 #include "mesaj.h"
 #include "ses/bekleyen_duzeltme.h"
 #include "ses/dikte.h"
-#include "ses/ses_modeli.h"
-#include "zaman.h"
+#include "cekirdek/ses_modeli.h"
+#include "cekirdek/zaman.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -47,13 +48,11 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool karsilandi READ karsilandi NOTIFY degisti)
   Q_PROPERTY(QString baslikSatiri READ baslikSatiri NOTIFY degisti)
   Q_PROPERTY(QString altSatir READ altSatir NOTIFY degisti)
-  Q_PROPERTY(bool izinlerVar READ izinlerVar NOTIFY degisti)
   Q_PROPERTY(bool kimlikReddedildi READ kimlikReddedildi NOTIFY degisti)
   // The update manager of this screen; the update strip reads it.
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
-  // Power approval and computer permissions: the header's permissions button warns while a
-  // required permission is off.
-  Q_PROPERTY(bool izinEksik READ izinEksikVar NOTIFY degisti)
+  // Power approval and computer permissions.
+  Q_PROPERTY(BilgisayarDurumu* bilgisayar READ bilgisayar CONSTANT)
 
   // Spelling correction of dictated text: pending, request in flight, the strip's note.
   Q_PROPERTY(bool duzeltmeBekliyor READ duzeltmeBekliyor NOTIFY degisti)
@@ -125,7 +124,6 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   bool karsilandi() const;
   QString baslikSatiri() const;
   QString altSatir() const;
-  bool izinlerVar() const;
   bool kimlikReddedildi() const;
 
   Q_INVOKABLE void _gonder();
@@ -151,13 +149,14 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   static constexpr std::chrono::seconds kGuncellemeAraligi{3600};
 
   // Power approval and computer permissions.
-  void _gucDegisti(const GucDurumu& durum);
-  void _izinleriDenetle();
-  bool izinEksikVar() const;
-  // Opens the permissions page over this screen.
-  Q_INVOKABLE void izinleriGoster();
-  std::optional<QString> sonOnayImzasi() const { return _sonOnayImzasi; }
-  QString sonIzinImzasi() const { return _sonIzinImzasi; }
+  BilgisayarDurumu* bilgisayar() const { return _bilgisayar; }
+  void _gucDegisti(const GucDurumu& durum) { _bilgisayar->_gucDegisti(durum); }
+  void _izinleriDenetle() { _bilgisayar->_izinleriDenetle(); }
+  bool izinEksikVar() const { return _bilgisayar->izinEksik(); }
+  bool izinlerVar() const { return _bilgisayar->izinlerVar(); }
+  Q_INVOKABLE void izinleriGoster() { _bilgisayar->izinleriGoster(); }
+  std::optional<QString> sonOnayImzasi() const { return _bilgisayar->sonOnayImzasi(); }
+  QString sonIzinImzasi() const { return _bilgisayar->sonIzinImzasi(); }
 
   // --- Spelling correction of dictated text ---
   // A finished transcript enters the input box, pending correction when that is on.
@@ -194,10 +193,6 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   void kutuYazildi();
   // After this frame, scroll the conversation to its end.
   void asagiKaydir();
-  // The view opens the QML file `bilesen` over the screen with `kaynak` as its model (dialogs
-  // and sheets of the power approval and the permissions).
-  void acilsin(const QString& bilesen, QObject* kaynak);
-
   void seviyeDegisti();
 
  private:
@@ -244,10 +239,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   std::optional<std::chrono::milliseconds> _sonBitis;
   bool _dikteDinliyor = false;
 
-  // Power approval and computer permissions: the last approval shown, the last set of
-  // missing permissions warned about.
-  std::optional<QString> _sonOnayImzasi;
-  QString _sonIzinImzasi;
+  BilgisayarDurumu* _bilgisayar;
 
   // --- Spelling correction of dictated text ---
   QCoro::Task<> _duzeltmeyiDeneGorevi();

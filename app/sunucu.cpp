@@ -1,7 +1,7 @@
 #include "sunucu.h"
 
-#include "gunluk.h"
-#include "main.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/surum_bilgisi.h"
 
 #include <qcorosignal.h>
 #include <QHostAddress>
@@ -147,7 +147,7 @@ void Sunucu::_gonder(const GidenMesaj& mesaj) {
 QString Sunucu::_yeniId() { return yeniIstekId(); }
 
 QString Sunucu::_anlasilir(const WssHatasi& hata) {
-  qCInfo(lcSunucu).noquote() << "Bağlantı başarısız: " + hata.ayrinti;
+  qCInfo(lcBaglanti).noquote() << "Bağlantı başarısız: " + hata.ayrinti;
   switch (hata.tur) {
     case WssHataTuru::YukseltmeReddedildi:
       // A 5xx is the server (or a proxy) failing, not a verdict on this device.
@@ -255,7 +255,7 @@ void Sunucu::_mesajGeldi(const QString& metin) {
       }
     }
   } catch (const YanlisTurHatasi& e) {
-    qCDebug(lcSunucu).noquote() << "Mesaj yarıda bırakıldı: " + tur + ": " + e.uye;
+    qCDebug(lcBaglanti).noquote() << "Mesaj yarıda bırakıldı: " + tur + ": " + e.uye;
   }
 }
 

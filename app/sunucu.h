@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ayarlar.h"
-#include "olay.h"
+#include "cekirdek/sertifika_cifti.h"
+#include "cekirdek/olay.h"
 #include "protokol.h"
-#include "wss_istemci.h"
-#include "zaman.h"
+#include "baglanti/wss_istemci.h"
+#include "cekirdek/zaman.h"
 
 #include <qcorotask.h>
 #include <QHash>

@@ -19,7 +19,7 @@
 #include <gelistirme_ortak.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
-#include <wss_istemci.h>
+#include <baglanti/wss_istemci.h>
 
 #include <signal.h>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
-#include <gecmis.h>
+#include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 
 #include "ortak.h"
 
-#include <ws_cozucu.h>
+#include <baglanti/ws_cozucu.h>
 
 #include <QCryptographicHash>
 

@@ -4,7 +4,7 @@
 
 #include "ortak.h"
 
-#include <ws_cozucu.h>
+#include <baglanti/ws_cozucu.h>
 
 #include <QList>
 

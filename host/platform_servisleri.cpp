@@ -1,8 +1,9 @@
 #include "platform_servisleri.h"
 
-#include <gizli_depo.h>
-#include <gunluk.h>
+#include <cekirdek/gizli_depo.h>
 #include <main.h>
+
+#include <QLoggingCategory>
 
 #include <QAudioDevice>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcHost, "nirvel.host", QtInfoMsg)
 
 namespace {
 
@@ -85,7 +88,7 @@ QStringList platformServisleriniKaydet(const std::vector<std::unique_ptr<Platfor
     try {
       servis->kaydet();
     } catch (const std::exception& h) {
-      qCWarning(lcUygulama).noquote()
+      qCWarning(lcHost).noquote()
           << "Platform servisi kaydedilemedi: " + servis->ad() + ": " + QString::fromUtf8(h.what());
       basarisiz << servis->ad();
     }

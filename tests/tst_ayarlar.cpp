@@ -1,8 +1,9 @@
+#include <cekirdek/surum_bilgisi.h>
 #include <ayarlar.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
-#include <gizli_depo.h>
-#include <hata.h>
+#include <cekirdek/gizli_depo.h>
+#include <cekirdek/hata.h>
 #include <main.h>
 
 #include <QRegularExpression>

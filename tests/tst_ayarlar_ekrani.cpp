@@ -7,10 +7,10 @@
 #include <destek/qml_pencere.h>
 #include <destek/sahte_ajan.h>
 #include <gelistirme_ortak.h>
-#include <sayfalar.h>
+#include <cekirdek/sayfalar.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
-#include <surum_bilgisi.h>
+#include <cekirdek/surum_bilgisi.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <qcorosignal.h>

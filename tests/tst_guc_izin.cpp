@@ -82,11 +82,17 @@ class GucIzinTesti : public QObject {
     bitir(o->ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
     o->sunucu = new BetikliSunucu;
     o->durum = std::make_unique<SohbetEkraniDurumu>(o->ayarlar.get(), o->sunucu);
-    connect(o->durum.get(), &SohbetEkraniDurumu::acilsin, this,
-            [o = o.get()](const QString& bilesen, QObject* kaynak) {
-              o->acilan << bilesen;
-              o->kaynaklar << kaynak;
-            });
+    // The intents, recorded under the view each one asks for.
+    const auto kaydet = [o = o.get()](const char* gorunum) {
+      return [o, gorunum](QObject* kaynak) {
+        o->acilan << QString::fromLatin1(gorunum);
+        o->kaynaklar << kaynak;
+      };
+    };
+    auto* b = o->durum->bilgisayar();
+    connect(b, &BilgisayarDurumu::gucOnayiIstendi, this, kaydet("GucOnayi.qml"));
+    connect(b, &BilgisayarDurumu::izinUyarisiIstendi, this, kaydet("IzinUyarisi.qml"));
+    connect(b, &BilgisayarDurumu::izinSayfasiIstendi, this, kaydet("IzinlerSayfasi.qml"));
     o->durum->basla();
     if (karsila) o->sunucu->karsila();
     QTest::qWait(1);
@@ -277,7 +283,7 @@ class GucIzinTesti : public QObject {
     QFETCH(QStringList, adimlar);
     auto o = _oturum(false);
     QStringList uyarilar;
-    connect(o->durum.get(), &SohbetEkraniDurumu::acilsin, this,
+    connect(o->durum->bilgisayar(), &BilgisayarDurumu::izinUyarisiIstendi, this,
             [&] { uyarilar << o->durum->sonIzinImzasi(); });
     for (const QString& a : adimlar) {
       const QString tur = a.section(':', 0, 0), liste = a.section(':', 1);

@@ -5,7 +5,7 @@
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
 #include <destek/yerel_nginx.h>
-#include <sayfalar.h>
+#include <cekirdek/sayfalar.h>
 #include <ses/model_deposu.h>
 #include <ses_kurulum_ekrani.h>
 

@@ -6,8 +6,8 @@
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
-#include <olay.h>
-#include <sayfalar.h>
+#include <cekirdek/olay.h>
+#include <cekirdek/sayfalar.h>
 #include <ses/bekleyen_duzeltme.h>
 #include <sohbet_ekrani.h>
 

@@ -1,3 +1,4 @@
+#include <cekirdek/surum_bilgisi.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
 #include <destek/test_sertifikalari.h>

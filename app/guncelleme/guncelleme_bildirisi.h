@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hata.h"
+#include "cekirdek/hata.h"
 
 #include <QString>
 #include <QUrl>

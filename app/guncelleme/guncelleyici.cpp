@@ -1,9 +1,8 @@
 #include "guncelleme/guncelleyici.h"
 
-#include "gunluk.h"
-#include "main.h"
-#include "surum_bilgisi.h"
-#include "zaman.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/surum_bilgisi.h"
+#include "cekirdek/zaman.h"
 
 #include <openssl/evp.h>
 #include <qcorosignal.h>

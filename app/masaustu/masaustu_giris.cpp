@@ -1,7 +1,7 @@
 #include "masaustu/masaustu_giris.h"
 
 #include "eslestirme.h"
-#include "gunluk.h"
+#include "cekirdek/gunluk.h"
 
 QCoro::Task<> pencereyiEslestir(Ayarlar* ayarlar, PencereBilgisi bilgi, Zaman& zaman) {
   QPointer<Ayarlar> a(ayarlar);
@@ -103,7 +103,7 @@ void MasaustuGirisDurumu::_denetle() {
     } catch (const std::exception& h) {
       hata = QStringLiteral("Bu pencere eşleştirilemedi: ") + QString::fromUtf8(h.what());
     }
-    qCWarning(lcAjan).noquote() << QStringLiteral("Masaüstü girişi başarısız: ") + hata;
+    qCWarning(lcMasaustu).noquote() << QStringLiteral("Masaüstü girişi başarısız: ") + hata;
     if (gecerli()) ben->_hataGoster(hata);
   }(QPointer<MasaustuGirisDurumu>(this), nesil);
 }

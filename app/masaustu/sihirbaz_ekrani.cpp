@@ -1,7 +1,7 @@
 #include "masaustu/sihirbaz_ekrani.h"
 
-#include "gunluk.h"
-#include "olay.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/olay.h"
 
 #include <QPointer>
 
@@ -30,7 +30,7 @@ void SihirbazEkraniDurumu::_baslat() {
     }
     const bool gecerli = ben && !ben->_bitirildi && ben->_nesil == nesil;
     if (!oturum) {
-      qCWarning(lcAjan).noquote() << QStringLiteral("Kurulum sihirbazı başlatılamadı: ") + hata;
+      qCWarning(lcMasaustu).noquote() << QStringLiteral("Kurulum sihirbazı başlatılamadı: ") + hata;
       if (gecerli) {
         ben->_hata = hata;
         emit ben->degisti();

@@ -1,6 +1,6 @@
 #include "masaustu/telefon_qr.h"
 
-#include "gunluk.h"
+#include "cekirdek/gunluk.h"
 
 #include <QImage>
 #include <QPointer>
@@ -28,7 +28,7 @@ void TelefonQrDurumu::iste() {
     } catch (const YerelAjanHatasi& h) {
       hata = h.mesaj;
     } catch (const std::exception& h) {
-      qCWarning(lcAjan).noquote() << QStringLiteral("Telefon kodu alınamadı: ") +
+      qCWarning(lcMasaustu).noquote() << QStringLiteral("Telefon kodu alınamadı: ") +
                                          QString::fromUtf8(h.what());
       hata = QStringLiteral("Kod alınamadı. Tekrar deneyin.");
     }

@@ -1,7 +1,7 @@
 #include "yerel_ajan.h"
 
-#include "gunluk.h"
-#include "olay.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/olay.h"
 
 #include <qcorosignal.h>
 #include <QCoreApplication>
@@ -351,9 +351,9 @@ QCoro::Task<std::optional<PencereBilgisi>> YerelAjan::bilgi(Zaman& zaman) {
     b.cihazAdi = metinAlani(yanit, "cihazAdi");
     co_return b;
   } catch (const NirvelHatasi& h) {
-    qCDebug(lcAjan).noquote() << QStringLiteral("Ajan bilgisi okunamadı: ") + h.mesaj;
+    qCDebug(lcMasaustu).noquote() << QStringLiteral("Ajan bilgisi okunamadı: ") + h.mesaj;
   } catch (const AjanSurecHatasi& h) {
-    qCDebug(lcAjan).noquote() << QStringLiteral("Ajan bilgisi okunamadı: ") + h.metin();
+    qCDebug(lcMasaustu).noquote() << QStringLiteral("Ajan bilgisi okunamadı: ") + h.metin();
   }
   co_return std::nullopt;
 }
@@ -405,7 +405,7 @@ QCoro::Task<std::unique_ptr<SihirbazOturumu>> YerelAjan::sihirbaz(Zaman& zaman) 
   if (oturum->_adres.isValid()) co_return oturum;
   oturum->kapat();
   if (oturum->_reddedilen) {
-    qCWarning(lcAjan).noquote() << QStringLiteral("Ajanın kurulum adresi reddedildi: ") +
+    qCWarning(lcMasaustu).noquote() << QStringLiteral("Ajanın kurulum adresi reddedildi: ") +
                                        oturum->_reddedilen->toDisplayString();
     throw YerelAjanHatasi(
         QStringLiteral("Kurulum ekranı açılamadı: ajanın verdiği adres bir web adresi değil."));

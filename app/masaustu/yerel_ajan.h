@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hata.h"
-#include "zaman.h"
+#include "cekirdek/hata.h"
+#include "cekirdek/zaman.h"
 
 #include <qcorotask.h>
 #include <QByteArray>

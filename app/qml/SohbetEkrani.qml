@@ -98,12 +98,22 @@ Item {
         onActivated: ekran.Window.window.close()
     }
 
-    // The power approval and the permission views that the controller opens over the screen.
-    Connections {
-        target: ekran.durum
-        function onAcilsin(bilesen, kaynak) {
-            Qt.createComponent(bilesen).createObject(ekran, {kaynak: kaynak})
+    // The power approval and the permission views that the computer state asks for. A view
+    // that cannot be built is logged and closed: a power question is answered "dismiss".
+    function _gorunumAc(dosya, kaynak, kapat) {
+        const bilesen = Qt.createComponent(dosya)
+        const nesne = bilesen.status === Component.Ready
+                ? bilesen.createObject(ekran, {kaynak: kaynak}) : null
+        if (!nesne) {
+            console.warn("Görünüm açılamadı:", dosya, bilesen.errorString())
+            kapat()
         }
+    }
+    Connections {
+        target: ekran.durum.bilgisayar
+        function onGucOnayiIstendi(soru) { ekran._gorunumAc("GucOnayi.qml", soru, () => soru.yanitla(false)) }
+        function onIzinUyarisiIstendi(uyari) { ekran._gorunumAc("IzinUyarisi.qml", uyari, () => uyari.kapat()) }
+        function onIzinSayfasiIstendi(sayfa) { ekran._gorunumAc("IzinlerSayfasi.qml", sayfa, () => sayfa.kapat()) }
     }
 
     // Scrolls once the frame that shows the latest change has been laid out.
@@ -261,9 +271,9 @@ Item {
                 }
                 // The permissions button stands here while the computer reports permissions.
                 IzinDugmesi {
-                    visible: ekran.durum.izinlerVar
-                    eksik: ekran.durum.izinEksik
-                    onClicked: ekran.durum.izinleriGoster()
+                    visible: ekran.durum.bilgisayar.izinlerVar
+                    eksik: ekran.durum.bilgisayar.izinEksik
+                    onClicked: ekran.durum.bilgisayar.izinleriGoster()
                 }
             }
         }

@@ -1,13 +1,13 @@
 #include "dikte.h"
 
-#include "gunluk.h"
-#include "olay.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/olay.h"
 #include "ses/metin_temizle.h"
 #include "ses/model_deposu.h"
 #include "ses/sozluk.h"
 #include "ses/wav.h"
 #include "ses/whisper_yerel.h"
-#include "zaman.h"
+#include "cekirdek/zaman.h"
 
 #include <unistd.h>
 #include <QAudioSource>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hata.h"
-#include "ses/ses_modeli.h"
+#include "cekirdek/hata.h"
+#include "cekirdek/ses_modeli.h"
 
 #include <qcorotask.h>
 #include <QByteArray>

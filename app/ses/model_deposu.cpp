@@ -1,7 +1,7 @@
 #include "ses/model_deposu.h"
 
-#include "gunluk.h"
-#include "zaman.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/zaman.h"
 
 #include <qcorosignal.h>
 #include <QDir>

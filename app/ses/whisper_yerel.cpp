@@ -1,6 +1,6 @@
 #include "whisper_yerel.h"
 
-#include "gunluk.h"
+#include "cekirdek/gunluk.h"
 
 #include <dlfcn.h>
 #include <qcorosignal.h>

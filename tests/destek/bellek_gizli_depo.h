@@ -1,7 +1,7 @@
 #pragma once
 
-#include <gizli_depo.h>
-#include <hata.h>
+#include <cekirdek/gizli_depo.h>
+#include <cekirdek/hata.h>
 
 #include <QHash>
 #include <QSet>

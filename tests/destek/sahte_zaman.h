@@ -1,6 +1,6 @@
 #pragma once
 
-#include <zaman.h>
+#include <cekirdek/zaman.h>
 
 #include <QList>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include <destek/sahte_zaman.h>
 #include <destek/yerel_nginx.h>
 #include <guncelleme/guncelleyici.h>
-#include <surum_bilgisi.h>
+#include <cekirdek/surum_bilgisi.h>
 
 #include <QCryptographicHash>
 #include <QDir>

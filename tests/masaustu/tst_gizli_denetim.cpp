@@ -4,7 +4,7 @@
 // any process's command line or environment while it ran, any file under the user's home or
 // in the temporary folders. The secure store (Secret Service) is the one place they live.
 
-#include <gizli_depo.h>
+#include <cekirdek/gizli_depo.h>
 
 #include <destek/gorev.h>
 

@@ -1,7 +1,7 @@
 // The real program from a new user's first start: the development server and agent, the setup
 // wizard, pairing, a client-certificate connection and one streamed answer.
 
-#include <gizli_depo.h>
+#include <cekirdek/gizli_depo.h>
 
 #include <destek/gorev.h>
 

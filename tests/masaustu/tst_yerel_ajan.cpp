@@ -5,6 +5,7 @@
 #include <destek/sahte_zaman.h>
 
 #include <QSignalSpy>
+#include <QLoggingCategory>
 #include <QTest>
 #include <QTimer>
 
@@ -16,7 +17,7 @@ QStringList gAjanGunlugu;
 QtMessageHandler gOnceki = nullptr;
 
 void gunlukYakala(QtMsgType tur, const QMessageLogContext& baglam, const QString& mesaj) {
-  if (baglam.category && QByteArray(baglam.category) == "nirvel.ajan") gAjanGunlugu << mesaj;
+  if (baglam.category && QByteArray(baglam.category) == "nirvel.masaustu") gAjanGunlugu << mesaj;
   gOnceki(tur, baglam, mesaj);
 }
 
@@ -74,7 +75,11 @@ class YerelAjanTesti : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { gOnceki = qInstallMessageHandler(gunlukYakala); }
+  void initTestCase() {
+    // The agent's unreadable answers are debug lines, off by default.
+    QLoggingCategory::setFilterRules(QStringLiteral("nirvel.masaustu.debug=true"));
+    gOnceki = qInstallMessageHandler(gunlukYakala);
+  }
   void init() { gAjanGunlugu.clear(); }
 
   void konum() {

@@ -1,6 +1,6 @@
 // The window's page stack: awaited pages, the root view's StackView and its back navigation.
 #include <destek/qml_pencere.h>
-#include <sayfalar.h>
+#include <cekirdek/sayfalar.h>
 
 #include <QQuickItem>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "ws_cozucu.h"
+#include "baglanti/ws_cozucu.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mesaj.h"
-#include "zaman.h"
+#include "cekirdek/zaman.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "bolumleme.h"
+#include "sohbet/bolumleme.h"
 
 namespace {
 

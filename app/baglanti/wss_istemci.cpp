@@ -1,7 +1,7 @@
-#include "wss_istemci.h"
+#include "baglanti/wss_istemci.h"
 
-#include "gunluk.h"
-#include "ws_cozucu.h"
+#include "cekirdek/gunluk.h"
+#include "baglanti/ws_cozucu.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -46,7 +46,7 @@ QList<QSslCertificate> paketOku(const QString& yol) {
   auto it = onbellek.constFind(yol);
   if (it != onbellek.constEnd() && it->first == degisme) return it->second;
   const auto sertifikalar = QSslCertificate::fromPath(yol, QSsl::Pem);
-  if (sertifikalar.isEmpty()) qCWarning(lcSunucu) << "Güven paketi okunamadı: " << yol;
+  if (sertifikalar.isEmpty()) qCWarning(lcBaglanti) << "Güven paketi okunamadı: " << yol;
   onbellek.insert(yol, {degisme, sertifikalar});
   return sertifikalar;
 }

@@ -1,7 +1,7 @@
-#include "sayfalar.h"
+#include "cekirdek/sayfalar.h"
 
-#include "gunluk.h"
-#include "olay.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/olay.h"
 
 #include <QJSEngine>
 #include <QMetaMethod>
@@ -30,7 +30,7 @@ struct Sayfalar::Kapanis {
 
 int Sayfalar::_iste(const QString& sayfa, const QVariantMap& ozellikler, bool beklenecek) {
   if (!isSignalConnected(QMetaMethod::fromSignal(&Sayfalar::acilmasiIstendi))) {
-    qCWarning(lcUygulama) << "Sayfa açılamadı: pencere yok:" << sayfa;
+    qCWarning(lcCekirdek) << "Sayfa açılamadı: pencere yok:" << sayfa;
     return 0;
   }
   const int kimlik = ++_sonKimlik;

@@ -1,4 +1,4 @@
-#include "markdown_belgesi.h"
+#include "sohbet/markdown_belgesi.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ws_cozucu.h"
-#include "zaman.h"
+#include "baglanti/ws_cozucu.h"
+#include "cekirdek/zaman.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "yuvarlak_resim.h"
+#include "kabuk/yuvarlak_resim.h"
 
-#include "gunluk.h"
+#include "cekirdek/gunluk.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +15,7 @@ void YuvarlakResim::kaynakYaz(const QUrl& kaynak) {
   _kaynak = kaynak;
   const QString yol = kaynak.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + kaynak.path()
                                                               : kaynak.toLocalFile();
-  if (!_resim.load(yol)) qCWarning(lcUygulama) << "Resim okunamadı: " << kaynak;
+  if (!_resim.load(yol)) qCWarning(lcKabuk) << "Resim okunamadı: " << kaynak;
   emit kaynakDegisti();
   update();
 }

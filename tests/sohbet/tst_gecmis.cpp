@@ -5,7 +5,7 @@
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
-#include <gecmis.h>
+#include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
 
 #include <QDir>

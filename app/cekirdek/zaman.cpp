@@ -1,4 +1,4 @@
-#include "zaman.h"
+#include "cekirdek/zaman.h"
 
 #include <qcorosignal.h>
 #include <QElapsedTimer>

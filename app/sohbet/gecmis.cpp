@@ -1,6 +1,6 @@
-#include "gecmis.h"
+#include "sohbet/gecmis.h"
 
-#include "gunluk.h"
+#include "cekirdek/gunluk.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "gizli_depo.h"
+#include "cekirdek/gizli_depo.h"
 
-#include "hata.h"
+#include "cekirdek/hata.h"
 
 #include <qcorosignal.h>
 #include <qt6keychain/keychain.h>

@@ -1,7 +1,7 @@
 #include <destek/sahte_zaman.h>
 #include <destek/test_sertifikalari.h>
 #include <destek/test_wss_sunucusu.h>
-#include <wss_istemci.h>
+#include <baglanti/wss_istemci.h>
 
 #include <QCryptographicHash>
 #include <QProcess>

@@ -11,6 +11,14 @@ struct SurumBilgisi {
   QString derleme;
 };
 
+// The client version that the hello message carries; set once at start-up.
+QString istemciSurumu();
+void istemciSurumuKur(QString surum);
+// "linux" on this build, "macos" on macOS.
+QString platformAdi();
+// platform + "-" + version + "+" + build number; empty when the version is unknown.
+QString surumMetniYap(const QString& platform, const QString& surum, const QString& yapi);
+
 // None when the host set no version.
 QCoro::Task<std::optional<SurumBilgisi>> surumBilgisiOku();
 

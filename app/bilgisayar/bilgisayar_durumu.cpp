@@ -1,0 +1,61 @@
+#include "bilgisayar/bilgisayar_durumu.h"
+
+#include "cekirdek/gorev.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/olay.h"
+#include "guc.h"
+#include "izinler.h"
+#include "sunucu.h"
+
+BilgisayarDurumu::BilgisayarDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
+
+BilgisayarDurumu::~BilgisayarDurumu() { sunucuKur(nullptr); }
+
+void BilgisayarDurumu::sunucuKur(Sunucu* sunucu) {
+  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
+  _abonelikler.clear();
+  _sunucu = sunucu;
+  if (!sunucu) return;
+  _abonelikler << connect(sunucu, &Sunucu::pcDegisti, this, [this] {
+    emit izinlerDegisti();
+    _izinleriDenetle();
+  });
+  _abonelikler << connect(sunucu, &Sunucu::gucDegisti, this, &BilgisayarDurumu::_gucDegisti);
+  emit izinlerDegisti();
+}
+
+bool BilgisayarDurumu::izinlerVar() const { return _sunucu && !_sunucu->pcIzinleri().isEmpty(); }
+
+bool BilgisayarDurumu::izinEksik() const {
+  return _sunucu && !eksikIzinler(_sunucu->pcIzinleri()).isEmpty();
+}
+
+void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
+  const std::optional<QString> imza = gucImzasi(durum);
+  if (!imza) {
+    _sonOnayImzasi.reset();
+    return;
+  }
+  if (imza == _sonOnayImzasi) return;
+  _sonOnayImzasi = imza;
+  auto sor = gucOnayiniSor(this, _sunucu, *durum.confirm);
+  gorevBaslat(std::move(sor), lcBilgisayar, "Güç onayı sorulamadı");
+}
+
+void BilgisayarDurumu::_izinleriDenetle() {
+  if (!_sunucu || !_sunucu->karsilama() || !_sunucu->pcBagli()) return;
+  const QList<PcIzni> eksikler = eksikIzinler(_sunucu->pcIzinleri());
+  const QString imza = izinImzasi(eksikler);
+  if (imza == _sonIzinImzasi) return;
+  _sonIzinImzasi = imza;
+  if (eksikler.isEmpty()) return;
+  sonraYay(this, [this, eksikler] { izinUyarisiGoster(eksikler); });
+}
+
+void BilgisayarDurumu::izinUyarisiGoster(const QList<PcIzni>& eksikler) {
+  emit izinUyarisiIstendi(new IzinUyarisi(this, izinUyarisiMetni(eksikler)));
+}
+
+void BilgisayarDurumu::izinleriGoster() {
+  emit izinSayfasiIstendi(new IzinlerSayfasiDurumu(_sunucu, this));
+}
