@@ -61,7 +61,7 @@ http {
   scgi_temp_path %1/scgi;
   types { application/octet-stream bin; }
   server {
-    listen 127.0.0.1:%2;
+    listen 127.0.0.1:%2%5;
     root %3;
     %4
   }
@@ -69,7 +69,12 @@ http {
 )")
                            .arg(k)
                            .arg(_port)
-                           .arg(kok, ekAyar);
+                           .arg(kok, ekAyar,
+                                _sertifika.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" ssl;\n    ssl_certificate %1;\n"
+                                                     "    ssl_certificate_key %2")
+                                          .arg(_sertifika, _anahtar));
   QFile dosya(k + QStringLiteral("/nginx.conf"));
   if (!dosya.open(QIODevice::WriteOnly) || dosya.write(ayar.toUtf8()) < 0) {
     _hata = QStringLiteral("nginx.conf yazılamadı");
