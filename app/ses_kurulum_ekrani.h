@@ -86,5 +86,5 @@ class SesKurulumEkraniDurumu : public QObject {
   std::shared_ptr<bool> _iptal = std::make_shared<bool>(false);
   std::optional<QString> _hata;
   std::map<SesModeli, QString> _kartHatalari;  // until that card's next "İndir"
-  QSet<int> _izlenen;  // downloads whose end this screen handles
+  QSet<int> _izlenen;                          // downloads whose end this screen handles
 };

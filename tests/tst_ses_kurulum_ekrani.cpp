@@ -83,7 +83,7 @@ QStringList ozet(SesKurulumEkraniDurumu& d) {
 class SesKurulumEkraniTesti : public QObject {
   Q_OBJECT
 
-  QTemporaryDir _kok;  // what nginx serves
+  QTemporaryDir _kok;      // what nginx serves
   QTemporaryDir _kisaKok;  // a tiny model of 1000 bytes, under /kisa and (with its digest) /ozetli
   YerelNginx _nginx;
   QByteArray _bas = bas(4 * MiB);

@@ -12,8 +12,8 @@
 #include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -82,8 +82,7 @@ QCoro::Task<QByteArray> dosyaOzeti(QString yol) {
     soz.start();
     QFile f(yol);
     QCryptographicHash h(QCryptographicHash::Sha256);
-    soz.addResult(f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result().toHex()
-                                                                : QByteArray());
+    soz.addResult(f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result().toHex() : QByteArray());
     soz.finish();
   });
   QObject::connect(isci, &QThread::finished, isci, &QObject::deleteLater);
@@ -215,7 +214,6 @@ void ModelDeposu::eskiDosyalariSil() {
   }
 }
 
-
 QCoro::Task<QString> ModelDeposu::whisperIndir(SesModeli model, IlerlemeBildirimi ilerleme,
                                                IptalSorusu iptalMi) {
   if (auto var = whisperYolu(model)) co_return *var;
@@ -343,8 +341,8 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QByteArray oze
       const qint64 uzunluk =
           cevap->header(QNetworkRequest::ContentLengthHeader).toLongLong(&uzunlukVar);
       // Compared before any sum: a length near the integer limit must not overflow.
-      const bool fazla = (uzunlukVar && uzunluk > d.sinir - baslangic) ||
-                         (aralik && aralik->toplam > d.sinir);
+      const bool fazla =
+          (uzunlukVar && uzunluk > d.sinir - baslangic) || (aralik && aralik->toplam > d.sinir);
       if (fazla)  // nothing written yet: the partial file is kept
         throw ModelHatasi(QStringLiteral(
             "İndirme durduruldu: Sunucu bu model için fazla büyük bir dosya bildirdi. Biraz "
@@ -476,26 +474,30 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QByteArray oze
         parcaGeldi();
 
       const int kod = durum();
-      const bool yonlendirmeKodu = kod == 301 || kod == 302 || kod == 303 || kod == 307 || kod == 308;
+      const bool yonlendirmeKodu =
+          kod == 301 || kod == 302 || kod == 303 || kod == 307 || kod == 308;
       if (!yonlendirmeKodu || d.iptal || d.hata || d.zamanAsimi || d.yavas) break;
       if (d.atilan > yonlendirmeGovdesi) {
-        d.hata = modelHatasi(QStringLiteral("İndirme kesildi: Sunucunun yönlendirmesi "
-                                            "anlaşılamadı. Biraz sonra yeniden deneyin."));
+        d.hata =
+            modelHatasi(QStringLiteral("İndirme kesildi: Sunucunun yönlendirmesi "
+                                       "anlaşılamadı. Biraz sonra yeniden deneyin."));
         break;
       }
       duyuruyuOku();
       const QUrl yeni = url.resolved(QUrl::fromEncoded(cevap->rawHeader("Location").trimmed()));
       const QString sema = yeni.scheme().toLower();
       if (yeni.host().isEmpty() || (sema != u"http" && sema != u"https")) {
-        d.hata = modelHatasi(QStringLiteral("İndirme kesildi: Sunucu geçersiz bir adrese "
-                                            "yönlendirdi. Biraz sonra yeniden deneyin."));
+        d.hata =
+            modelHatasi(QStringLiteral("İndirme kesildi: Sunucu geçersiz bir adrese "
+                                       "yönlendirdi. Biraz sonra yeniden deneyin."));
       } else if (url.scheme().toLower() == u"https" && sema == u"http") {
         d.hata = modelHatasi(QStringLiteral(
             "İndirme kesildi: Sunucu güvenli (https) bağlantıdan güvensiz (http) bir adrese "
             "yönlendirdi; güvenlik için indirme durduruldu. Başka bir sunucu deneyin."));
       } else if (yonlendirme + 1 >= enFazlaYonlendirme) {
-        d.hata = modelHatasi(QStringLiteral("İndirme kesildi: Sunucu çok fazla yönlendirme "
-                                            "yaptı. Biraz sonra yeniden deneyin."));
+        d.hata =
+            modelHatasi(QStringLiteral("İndirme kesildi: Sunucu çok fazla yönlendirme "
+                                       "yaptı. Biraz sonra yeniden deneyin."));
       }
       if (d.hata) break;
       url = yeni;
@@ -558,8 +560,9 @@ QCoro::Task<> ModelDeposu::_indir(QString adres, qint64 beklenen, QByteArray oze
     if (d.bastan) {
       // Starting over is the only way on; the partial file cannot be continued.
       if (tur > 0)
-        throw ModelHatasi(QStringLiteral("İndirme kesildi: Sunucu dosyayı düzgün gönderemedi. "
-                                         "Biraz sonra yeniden deneyin."));
+        throw ModelHatasi(
+            QStringLiteral("İndirme kesildi: Sunucu dosyayı düzgün gönderemedi. "
+                           "Biraz sonra yeniden deneyin."));
       if (QFileInfo::exists(kismi) && !QFile::remove(kismi))
         throw NirvelHatasi(QStringLiteral("Yarım kalan indirme silinemedi: ") + kismi);
       continue;

@@ -46,7 +46,8 @@ bool YerelNginx::baslat(const QString& kok, const QString& ekAyar, quint16 port)
   _port = port ? port : bosPort();
   // One process, in the foreground, as whoever runs the test: no privilege change, and the
   // process dies with the test.
-  const QString ayar = QStringLiteral(R"(daemon off;
+  const QString ayar =
+      QStringLiteral(R"(daemon off;
 master_process off;
 pid %1/nginx.pid;
 error_log %1/error.log warn;
@@ -67,11 +68,10 @@ http {
   }
 }
 )")
-                           .arg(k)
-                           .arg(_port)
-                           .arg(kok, ekAyar,
-                                _sertifika.isEmpty()
-                                    ? QString()
+          .arg(k)
+          .arg(_port)
+          .arg(kok, ekAyar,
+               _sertifika.isEmpty() ? QString()
                                     : QStringLiteral(" ssl;\n    ssl_certificate %1;\n"
                                                      "    ssl_certificate_key %2")
                                           .arg(_sertifika, _anahtar));

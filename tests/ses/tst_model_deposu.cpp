@@ -257,13 +257,14 @@ void TstModelDeposu::initTestCase() {
   ssl.addCaCertificates(sertifikalar.caDosyasi());
   QSslConfiguration::setDefaultConfiguration(ssl);
   _tlsNginx.tlsKullan(sertifikalar.yol(u"sunucu.crt"_qs), sertifikalar.yol(u"sunucu.key"_qs));
-  QVERIFY2(_tlsNginx.baslat(_kok.path(),
-                            u"location /ggerganov/ { %1 }\n"
-                            "location /asagi/ { return 302 "
-                            "http://127.0.0.1:%2/ggerganov/whisper.cpp/resolve/main/ggml-tiny.bin; }"_qs
-                                .arg(duyuruKaynak)
-                                .arg(_nginx.port())),
-           qPrintable(_tlsNginx.hata()));
+  QVERIFY2(
+      _tlsNginx.baslat(_kok.path(),
+                       u"location /ggerganov/ { %1 }\n"
+                       "location /asagi/ { return 302 "
+                       "http://127.0.0.1:%2/ggerganov/whisper.cpp/resolve/main/ggml-tiny.bin; }"_qs
+                           .arg(duyuruKaynak)
+                           .arg(_nginx.port())),
+      qPrintable(_tlsNginx.hata()));
 }
 
 void TstModelDeposu::init() {
@@ -716,13 +717,14 @@ void TstModelDeposu::dogrulama_data() {
                                         << veri(1000) << QByteArray() << yarim << qint64(1000);
   const QString buyuk = u"ModelHatasi: İndirme durduruldu: Sunucu bu model için fazla büyük*"_qs;
   QTest::newRow("tavandan uzun Content-Length")
-      << QByteArray() << QByteArray("Content-Length: 90000000\r\n") << QByteArray()
-      << QByteArray() << buyuk << qint64(-1);
+      << QByteArray() << QByteArray("Content-Length: 90000000\r\n") << QByteArray() << QByteArray()
+      << buyuk << qint64(-1);
   // Added to the resume offset, this length would overflow.
   QTest::newRow("int64 sınırında Content-Length")
       << QByteArray()
-      << QByteArray("Content-Length: 9223372036854775000\r\n"
-                    "Content-Range: bytes 1000-9223372036854775806/*\r\n")
+      << QByteArray(
+             "Content-Length: 9223372036854775000\r\n"
+             "Content-Range: bytes 1000-9223372036854775806/*\r\n")
       << QByteArray() << veri(1000) << buyuk << qint64(1000);
 }
 
@@ -804,8 +806,7 @@ void TstModelDeposu::ikiIndirmeAyniDosya() {
   const QByteArray v = veri(2000000, 10);
   BetikliHttp betik;
   betik.betik = [&](QTcpSocket* s, const QByteArray&) {
-    s->write(BetikliHttp::baslik(200, "Content-Length: 2000000\r\n" + duyuru(v)) +
-             v.left(600000));
+    s->write(BetikliHttp::baslik(200, "Content-Length: 2000000\r\n" + duyuru(v)) + v.left(600000));
   };
   auto* d = depo(betik.port());
   ModelDeposu ikinciDepo(ModelKaynagi{u"127.0.0.1:%1"_qs.arg(betik.port()), u"r"_qs, u"http"_qs},
