@@ -62,6 +62,11 @@ QCoro::Task<> indirmeyiCalistir(std::shared_ptr<ModelDeposu> depo, SesModeli mod
           return s != surenler().end() && *s->second.iptal;
         });
     co_await std::move(indirme);
+    // A finished file the scan will not count must not quietly turn back into "İndir".
+    if (!depo->whisperYolu(model))
+      hata = QStringLiteral(
+          "İndirilen dosya beklenenden küçük, bu yüzden kullanılamıyor. İndir'e basarak yeniden "
+          "deneyin; sorun sürerse HF_ENDPOINT ile seçilen sunucuyu denetleyin.");
   } catch (const ModelIptalEdildi&) {
     // The user asked for it; nothing to show.
   } catch (const ModelHatasi& h) {
@@ -127,6 +132,8 @@ QVariantList SesKurulumEkraniDurumu::kartlar() const {
                                       ? _ilerleme->durum + QStringLiteral(" — ") + _ilerleme->ozet()
                                       : QStringLiteral("Başlatılıyor…")},
         {QStringLiteral("yarimKalan"), yarimMetni},
+        {QStringLiteral("hata"),
+         indiriliyor || !_kartHatalari.count(m) ? QString() : _kartHatalari.at(m)},
     };
   }
   return liste;
@@ -153,6 +160,7 @@ void SesKurulumEkraniDurumu::_whisperIndir(const QString& ad) {
   *_iptal = false;
   _ilerleme.reset();
   _hata.reset();
+  _kartHatalari.erase(*model);
   _izlenen << int(*model);
   if (auto s = surenler().find(*model); s != surenler().end()) {
     // Already running (started here or on a screen closed since): follow it.
@@ -175,7 +183,10 @@ void SesKurulumEkraniDurumu::_ilerlemeGeldi(SesModeli model, const ModelIlerleme
 
 void SesKurulumEkraniDurumu::_indirmeBitti(SesModeli model, const QString& hata) {
   if (!_izlenen.remove(int(model))) return;
-  if (!hata.isEmpty()) _hata = hata;
+  if (!hata.isEmpty()) {
+    _hata = hata;
+    _kartHatalari[model] = hata;  // on the card too: the error box may be far below
+  }
   // The first download to end clears the progress display.
   _indirilen.reset();
   _ilerleme.reset();

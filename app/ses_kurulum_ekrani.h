@@ -41,7 +41,8 @@ class SesKurulumEkraniDurumu : public QObject {
   bool tarandi() const { return _tarandi; }
   // Each card: model, baslik, aciklama, boyut ("252 MB"), var, secili, indiriliyor,
   // oran (0..1, or -1 while unknown), durum ("Başlatılıyor…" or "İndiriliyor — 5 / 252 MB"),
-  // yarimKalan (the line about a cut download under "İndir", or empty).
+  // yarimKalan (the line about a cut download under "İndir", or empty), hata (the card's last
+  // download failure, or empty).
   QVariantList kartlar() const;
   bool yazimDuzeltme() const;
   QString hata() const { return _hata.value_or(QString()); }
@@ -84,5 +85,6 @@ class SesKurulumEkraniDurumu : public QObject {
   // Shared with the downloads this screen started or follows; outlives the screen.
   std::shared_ptr<bool> _iptal = std::make_shared<bool>(false);
   std::optional<QString> _hata;
-  QSet<int> _izlenen;  // downloads whose end this screen handles
+  std::map<SesModeli, QString> _kartHatalari;  // until that card's next "İndir"
+  QSet<int> _izlenen;                          // downloads whose end this screen handles
 };

@@ -9,11 +9,13 @@
 #include <ses/model_deposu.h>
 #include <ses_kurulum_ekrani.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -81,7 +83,8 @@ QStringList ozet(SesKurulumEkraniDurumu& d) {
 class SesKurulumEkraniTesti : public QObject {
   Q_OBJECT
 
-  QTemporaryDir _kok;  // what nginx serves
+  QTemporaryDir _kok;      // what nginx serves
+  QTemporaryDir _kisaKok;  // a tiny model of 1000 bytes, under /kisa and (with its digest) /ozetli
   YerelNginx _nginx;
   QByteArray _bas = bas(4 * MiB);
   std::unique_ptr<QTemporaryDir> _veri;  // XDG_DATA_HOME of each test
@@ -91,8 +94,15 @@ class SesKurulumEkraniTesti : public QObject {
 
   // The slow prefix sends 1 MiB at once, then 256 KiB a second: a download stays running.
   QString nginxAyari(bool yavas) const {
-    return u"location /yavas/ { alias %1/; %2 }"_qs.arg(
-        _kok.path(), yavas ? u"limit_rate_after 1m; limit_rate 256k;"_qs : QString());
+    const QByteArray kisa = bas(1000);
+    return u"location /yavas/ { alias %1/; %2 }\n"
+           "location /kisa/ { alias %3/; }\n"
+           "location /ozetli/ { alias %3/; add_header X-Linked-Etag '\"%4\"'; "
+           "add_header X-Linked-Size 1000; }"_qs.arg(
+               _kok.path(), yavas ? u"limit_rate_after 1m; limit_rate 256k;"_qs : QString(),
+               _kisaKok.path(),
+               QString::fromLatin1(
+                   QCryptographicHash::hash(kisa, QCryptographicHash::Sha256).toHex()));
   }
   void kaynak(const QString& onek) {
     qputenv("HF_ENDPOINT", u"http://127.0.0.1:%1%2"_qs.arg(_nginx.port()).arg(onek).toUtf8());
@@ -114,6 +124,7 @@ class SesKurulumEkraniTesti : public QObject {
     seyrekYaz(_kok.path() + yol + dosyaAdi(u"tiny"_qs), whisperBoyutu(SesModeli::tiny), _bas);
     seyrekYaz(_kok.path() + yol + dosyaAdi(u"base"_qs), whisperBoyutu(SesModeli::base), _bas);
     seyrekYaz(_kok.path() + yol + dosyaAdi(u"small"_qs), whisperBoyutu(SesModeli::small), _bas);
+    seyrekYaz(_kisaKok.path() + yol + dosyaAdi(u"tiny"_qs), 1000, bas(1000));
     QVERIFY2(_nginx.baslat(_kok.path(), nginxAyari(true)), qPrintable(_nginx.hata()));
   }
 
@@ -292,6 +303,44 @@ class SesKurulumEkraniTesti : public QObject {
     QCOMPARE(_ayarlar->sesModeli(), std::optional(SesModeli::small));
 
     QVERIFY(_nginx.baslat(_kok.path(), nginxAyari(true), _nginx.port()));
+  }
+
+  void kartHatasi_data() {
+    QTest::addColumn<QString>("onek");  // after the nginx address; "kapali": a dead port
+    QTest::addColumn<QString>("hata");
+    QTest::newRow("kapalı port") << u"kapali"_qs << u"Bağlantı kurulamadı: "_qs;
+    // A finished download of the wrong size is a failure, not a quiet return to "İndir".
+    QTest::newRow("kısa dosya") << u"/kisa"_qs << u"İndirme yarım kaldı: "_qs;
+    QTest::newRow("özeti tutan kısa dosya")
+        << u"/ozetli"_qs << u"İndirilen dosya beklenenden küçük"_qs;
+  }
+
+  // The failure shows on the card that was pressed, not only in the box at the page's end.
+  void kartHatasi() {
+    QFETCH(QString, onek);
+    QFETCH(QString, hata);
+    if (onek == u"kapali") {
+      QTcpServer s;
+      s.listen(QHostAddress::LocalHost, 0);
+      qputenv("HF_ENDPOINT", u"http://127.0.0.1:%1"_qs.arg(s.serverPort()).toUtf8());
+    } else {
+      kaynak(onek);
+    }
+    auto e = ekran();
+    e->_durumuTara();
+    e->_whisperIndir(u"tiny"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->indirilen(), 15000);
+    const QString kartta = kart(*e, u"tiny"_qs)[u"hata"_qs].toString();
+    QVERIFY2(kartta.startsWith(hata), qPrintable(kartta));
+    QCOMPARE(e->hata(), kartta);
+    QVERIFY(ozet(*e).first().startsWith(u"tiny yok"_qs));
+    QVERIFY(kart(*e, u"base"_qs)[u"hata"_qs].toString().isEmpty());
+    QVERIFY(!QFile::exists(modelYolu(u"tiny"_qs)) || onek == u"/ozetli");
+
+    // The next "İndir" clears it.
+    e->_whisperIndir(u"tiny"_qs);
+    QVERIFY(kart(*e, u"tiny"_qs)[u"hata"_qs].toString().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!e->indirilen(), 15000);
   }
 
   // Closing the screen leaves the download running; the next screen finds the model.
@@ -541,6 +590,9 @@ class SesKurulumEkraniTesti : public QObject {
                 ->property("text")
                 .toString()
                 .startsWith(u"Bağlantı kurulamadı: "_qs));
+    auto* kartHatasi = cocuk(kucuk, u"kartHatasi"_qs);
+    QVERIFY(kartHatasi && kartHatasi->isVisible());
+    QCOMPARE(kartHatasi->property("text"), p.bul(u"hataMetni"_qs)->property("text"));
     p.resim(u"ses-kurulum-hata"_qs);
     QVERIFY(_nginx.baslat(_kok.path(), nginxAyari(true), _nginx.port()));
   }

@@ -311,6 +311,15 @@ Page {
                 }
             }
             Label {
+                objectName: "kartHatasi"
+                visible: text !== ""
+                Layout.fillWidth: true
+                text: veri.hata
+                color: "#B71C1C"
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+            Label {
                 objectName: "yarimKalan"
                 visible: text !== ""
                 Layout.fillWidth: true

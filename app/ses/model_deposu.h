@@ -47,6 +47,9 @@ struct ModelKaynagi {
 
 // Expected size in bytes of a model's file; "shown as" on the setup screen is this ÷ 1 MiB.
 qint64 whisperBoyutu(SesModeli model);
+// SHA-256 of a model's file as lower-case hex when known here; empty leaves the check to the
+// digest the host announces, or else to the exact expected size.
+QByteArray whisperOzeti(SesModeli model);
 
 // Speech model files on this computer: presence, resumable download, deletion, old builds.
 // File checks are immediate; only the download waits on the network.
@@ -79,7 +82,7 @@ class ModelDeposu : public QObject {
   QString _whisperAdresi(SesModeli model) const;
 
  private:
-  QCoro::Task<> _indir(QString adres, qint64 beklenen, QString kismi,
+  QCoro::Task<> _indir(QString adres, qint64 beklenen, QByteArray ozet, QString kismi,
                        std::function<void(qint64, qint64)> bildir, IptalSorusu iptalMi);
 
   ModelKaynagi _kaynak;

@@ -46,7 +46,8 @@ bool YerelNginx::baslat(const QString& kok, const QString& ekAyar, quint16 port)
   _port = port ? port : bosPort();
   // One process, in the foreground, as whoever runs the test: no privilege change, and the
   // process dies with the test.
-  const QString ayar = QStringLiteral(R"(daemon off;
+  const QString ayar =
+      QStringLiteral(R"(daemon off;
 master_process off;
 pid %1/nginx.pid;
 error_log %1/error.log warn;
@@ -61,15 +62,19 @@ http {
   scgi_temp_path %1/scgi;
   types { application/octet-stream bin; }
   server {
-    listen 127.0.0.1:%2;
+    listen 127.0.0.1:%2%5;
     root %3;
     %4
   }
 }
 )")
-                           .arg(k)
-                           .arg(_port)
-                           .arg(kok, ekAyar);
+          .arg(k)
+          .arg(_port)
+          .arg(kok, ekAyar,
+               _sertifika.isEmpty() ? QString()
+                                    : QStringLiteral(" ssl;\n    ssl_certificate %1;\n"
+                                                     "    ssl_certificate_key %2")
+                                          .arg(_sertifika, _anahtar));
   QFile dosya(k + QStringLiteral("/nginx.conf"));
   if (!dosya.open(QIODevice::WriteOnly) || dosya.write(ayar.toUtf8()) < 0) {
     _hata = QStringLiteral("nginx.conf yazılamadı");

@@ -18,6 +18,11 @@ class YerelNginx {
   // reason in hata() when nginx is missing or did not start. `port` 0: a free one; a port
   // given again restarts the server where clients found it before.
   bool baslat(const QString& kok, const QString& ekAyar = {}, quint16 port = 0);
+  // Speaks https from the next baslat() on, with this certificate and key (PEM files).
+  void tlsKullan(const QString& sertifika, const QString& anahtar) {
+    _sertifika = sertifika;
+    _anahtar = anahtar;
+  }
   // Ends the server at once, cutting the transfers it is in.
   void durdur();
   quint16 port() const { return _port; }
@@ -30,4 +35,5 @@ class YerelNginx {
   QProcess _surec;
   quint16 _port = 0;
   QString _hata;
+  QString _sertifika, _anahtar;
 };

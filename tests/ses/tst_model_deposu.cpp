@@ -1,13 +1,16 @@
 #include "destek/gorev.h"
 #include "destek/sahte_zaman.h"
+#include "destek/test_sertifikalari.h"
 #include "destek/yerel_nginx.h"
 #include "ses/model_deposu.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,6 +30,20 @@ QByteArray veri(qint64 n, quint32 tohum = 1) {
     b[i] = char(x >> 24);
   }
   return b;
+}
+
+QByteArray ozet(const QByteArray& b) {
+  return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+}
+
+// What the model hub announces for a large file, on its redirect to the file store.
+QByteArray duyuru(const QByteArray& b) {
+  return "X-Linked-Etag: \"" + ozet(b) + "\"\r\nX-Linked-Size: " + QByteArray::number(b.size()) +
+         "\r\n";
+}
+QString nginxDuyurusu(const QByteArray& b) {
+  return u"add_header X-Linked-Etag '\"%1\"'; add_header X-Linked-Size %2;"_qs.arg(
+      QString::fromLatin1(ozet(b)), QString::number(b.size()));
 }
 
 void yaz(const QString& yol, const QByteArray& icerik) {
@@ -148,7 +165,7 @@ class BetikliHttp : public QObject {
   quint16 port() const { return _sunucu.serverPort(); }
 
   static QByteArray baslik(int kod, const QByteArray& ek) {
-    const QByteArray neden = kod == 206 ? "Partial Content" : "OK";
+    const QByteArray neden = kod == 206 ? "Partial Content" : kod == 302 ? "Found" : "OK";
     return "HTTP/1.1 " + QByteArray::number(kod) + " " + neden + "\r\n" + ek +
            "Connection: close\r\n\r\n";
   }
@@ -184,6 +201,16 @@ class TstModelDeposu : public QObject {
   void zamanAsimi();
   void kaldigiYerdenRaporlar();
   void uzunluksuzCevap();
+  void dogrulama_data();
+  void dogrulama();
+  void kaldigiYerDenetimi_data();
+  void kaldigiYerDenetimi();
+  void ikiIndirmeAyniDosya();
+  void iptalHemenEtkiler();
+  void yavasGovde_data();
+  void yavasGovde();
+  void httpsAyna_data();
+  void httpsAyna();
 
  private:
   ModelDeposu* depo(quint16 port, const QString& depoYolu = QStringLiteral("ggerganov/whisper.cpp"),
@@ -198,6 +225,7 @@ class TstModelDeposu : public QObject {
   QTemporaryDir _kok;  // what nginx serves
   QByteArray _kaynak;
   YerelNginx _nginx;
+  YerelNginx _tlsNginx;  // the same files over https
   std::unique_ptr<QTemporaryDir> _gecici;
   QString _klasor;  // the model folder of each test, not created beforehand
   SahteZaman _zaman;
@@ -212,12 +240,31 @@ void TstModelDeposu::initTestCase() {
   yaz(_kok.path() + "/buyuk/resolve/main/ggml-tiny.bin", veri(4 << 20, 2));
   // A host that ignores "Range" and always sends the whole file.
   // A redirect to the real file (as the public host sends to its file store) and a loop.
+  // Each file comes with its digest, as the hub announces it; without one a download must have
+  // the model's exact size, which these small files do not.
+  const QString duyuruKaynak = nginxDuyurusu(_kaynak);
   QVERIFY2(_nginx.baslat(_kok.path(),
-                         QStringLiteral("location /yoksay/ { max_ranges 0; }\n"
-                                        "location /yonlen/ { rewrite ^/yonlen/(.*)$ "
-                                        "/ggerganov/whisper.cpp/$1 redirect; }\n"
-                                        "location /dongu/ { rewrite ^ /dongu/x redirect; }")),
+                         u"location /ggerganov/ { %1 }\n"
+                         "location /yoksay/ { max_ranges 0; %1 }\n"
+                         "location /yonlen/ { rewrite ^/yonlen/(.*)$ "
+                         "/ggerganov/whisper.cpp/$1 redirect; %1 }\n"
+                         "location /buyuk/ { %2 }\n"
+                         "location /dongu/ { rewrite ^ /dongu/x redirect; }"_qs.arg(
+                             duyuruKaynak, nginxDuyurusu(veri(4 << 20, 2)))),
            qPrintable(_nginx.hata()));
+  auto& sertifikalar = TestSertifikalari::hepsi();
+  auto ssl = QSslConfiguration::defaultConfiguration();
+  ssl.addCaCertificates(sertifikalar.caDosyasi());
+  QSslConfiguration::setDefaultConfiguration(ssl);
+  _tlsNginx.tlsKullan(sertifikalar.yol(u"sunucu.crt"_qs), sertifikalar.yol(u"sunucu.key"_qs));
+  QVERIFY2(
+      _tlsNginx.baslat(_kok.path(),
+                       u"location /ggerganov/ { %1 }\n"
+                       "location /asagi/ { return 302 "
+                       "http://127.0.0.1:%2/ggerganov/whisper.cpp/resolve/main/ggml-tiny.bin; }"_qs
+                           .arg(duyuruKaynak)
+                           .arg(_nginx.port())),
+      qPrintable(_tlsNginx.hata()));
 }
 
 void TstModelDeposu::init() {
@@ -413,6 +460,12 @@ void TstModelDeposu::nginxIleIndir_data() {
   QTest::newRow("uzun kısmi silinir")
       << u"ggerganov/whisper.cpp"_qs << SesModeli::tiny << QByteArray() << tinyBoyutu
       << QStringList{tiny} << qint64(524288);
+  // The partial file is longer than what the host has, yet shorter than the model: 416 would
+  // come back on every try, so the partial file is dropped and the download starts over.
+  QTest::newRow("416 baştan başlar")
+      << u"ggerganov/whisper.cpp"_qs << SesModeli::tiny << veri(2000000, 7) << qint64(0)
+      << QStringList{u"416 \"bytes=2000000-\" "_qs + yol + u"ggml-tiny.bin"_qs, tiny}
+      << qint64(524288);
 }
 
 void TstModelDeposu::nginxIleIndir() {
@@ -485,9 +538,9 @@ void TstModelDeposu::hatalar_data() {
 
   const QString sunucu = u"ModelHatasi: Sunucu %1 döndü. İnternet bağlantısını kontrol edin."_qs;
   QTest::newRow("404") << u"nginx"_qs << u"yok"_qs << qint64(-1) << sunucu.arg(404) << qint64(-1);
-  // The partial file is longer than what the host has, yet shorter than the model.
-  QTest::newRow("416 kısmiye dokunmaz") << u"nginx"_qs << u"ggerganov/whisper.cpp"_qs
-                                        << qint64(2000000) << sunucu.arg(416) << qint64(2000000);
+  // A full disk: the partial file goes, or it would keep the disk full.
+  QTest::newRow("disk dolu") << u"dolu"_qs << u"ggerganov/whisper.cpp"_qs << qint64(-1)
+                             << u"ModelHatasi: Model dosyası yazılamadı (*"_qs << qint64(-1);
   QTest::newRow("bağlantı reddedildi") << u"kapali"_qs << QString() << qint64(5000)
                                        << u"ModelHatasi: Bağlantı kurulamadı: *"_qs << qint64(5000);
   QTest::newRow("gövde yarıda kesildi") << u"kesik"_qs << QString() << qint64(-1)
@@ -529,9 +582,14 @@ void TstModelDeposu::hatalar() {
   if (kaynak == u"dosya") {
     yaz(_gecici->path() + u"/Nirvel"_qs, "bir dosya, klasör değil");
   }
+  if (kaynak == u"dolu") {
+    port = _nginx.port();
+    QDir().mkpath(_klasor);
+    QVERIFY(QFile::link(u"/dev/full"_qs, kismi()));
+  }
   auto* d = depo(port, depoYolu.isEmpty() ? u"r"_qs : depoYolu, sema);
   if (oncekiKismi >= 0) yaz(kismi(), veri(oncekiKismi));
-  const QByteArray onceki = oku(kismi());
+  const QByteArray onceki = oncekiKismi >= 0 ? oku(kismi()) : QByteArray();  // not /dev/full
 
   Indirme i;
   i.baslat(*d, SesModeli::tiny);
@@ -583,7 +641,8 @@ void TstModelDeposu::kaldigiYerdenRaporlar() {
   betik.betik = [&tum](QTcpSocket* s, const QByteArray&) {
     s->write(BetikliHttp::baslik(206,
                                  "Content-Length: 5000000\r\n"
-                                 "Content-Range: bytes 1000000-5999999/6000000\r\n") +
+                                 "Content-Range: bytes 1000000-5999999/6000000\r\n" +
+                                     duyuru(tum)) +
              tum.mid(1000000, 1000));
   };
   auto* d = depo(betik.port());
@@ -608,7 +667,7 @@ void TstModelDeposu::kaldigiYerdenRaporlar() {
 void TstModelDeposu::uzunluksuzCevap() {
   BetikliHttp betik;
   betik.betik = [](QTcpSocket* s, const QByteArray&) {
-    s->write(BetikliHttp::baslik(200, {}) + veri(700000, 4));
+    s->write(BetikliHttp::baslik(200, duyuru(veri(700000, 4))) + veri(700000, 4));
     s->disconnectFromHost();
   };
   auto* d = depo(betik.port());
@@ -623,6 +682,239 @@ void TstModelDeposu::uzunluksuzCevap() {
   }
   QCOMPARE(i.raporlar.last().inen, qint64(700000));
   QVERIFY(oku(i.yol) == veri(700000, 4));
+}
+
+void TstModelDeposu::dogrulama_data() {
+  QTest::addColumn<QByteArray>("yonlendirme");  // headers of a redirect first; empty: none
+  QTest::addColumn<QByteArray>("baslik");       // headers of the file's answer
+  QTest::addColumn<QByteArray>("govde");
+  QTest::addColumn<QByteArray>("onceki");  // partial file before
+  QTest::addColumn<QString>("hata");       // empty: the model is the body
+  QTest::addColumn<qint64>("sonrakiKismi");
+
+  const QByteArray v = veri(700000, 5);
+  const QByteArray uzunluk = "Content-Length: 700000\r\n";
+  const QString yarim = u"ModelHatasi: İndirme yarım kaldı: *"_qs;
+  QTest::newRow("yönlendirmedeki özet tutar")
+      << duyuru(v) << uzunluk << v << QByteArray() << QString() << qint64(-1);
+  QTest::newRow("aynı boyutta bozuk içerik")
+      << duyuru(v) << uzunluk << veri(700000, 6) << QByteArray()
+      << u"ModelHatasi: İndirilen model bozuk çıktı*"_qs << qint64(-1);
+  // No length after the redirect: the announced size caps the body.
+  QTest::newRow("duyurulan boyuttan uzun gövde")
+      << duyuru(v) << QByteArray() << v + veri(500000, 8) << QByteArray()
+      << u"ModelHatasi: İndirme durduruldu: Sunucunun gönderdiği dosya*"_qs << qint64(-1);
+  // Without a digest only the model's exact size is a finished model.
+  QTest::newRow("özetsiz kısa gövde")
+      << QByteArray() << QByteArray() << v << QByteArray() << yarim << qint64(700000);
+  QTest::newRow("Content-Length 0") << QByteArray() << QByteArray("Content-Length: 0\r\n")
+                                    << QByteArray() << QByteArray() << yarim << qint64(0);
+  QTest::newRow("Content-Length 1000") << QByteArray() << QByteArray("Content-Length: 1000\r\n")
+                                       << veri(1000) << QByteArray() << yarim << qint64(1000);
+  QTest::newRow("Content-Length -5") << QByteArray() << QByteArray("Content-Length: -5\r\n")
+                                     << veri(1000) << QByteArray() << yarim << qint64(1000);
+  QTest::newRow("Content-Length 12abc") << QByteArray() << QByteArray("Content-Length: 12abc\r\n")
+                                        << veri(1000) << QByteArray() << yarim << qint64(1000);
+  const QString buyuk = u"ModelHatasi: İndirme durduruldu: Sunucu bu model için fazla büyük*"_qs;
+  QTest::newRow("tavandan uzun Content-Length")
+      << QByteArray() << QByteArray("Content-Length: 90000000\r\n") << QByteArray() << QByteArray()
+      << buyuk << qint64(-1);
+  // Added to the resume offset, this length would overflow.
+  QTest::newRow("int64 sınırında Content-Length")
+      << QByteArray()
+      << QByteArray(
+             "Content-Length: 9223372036854775000\r\n"
+             "Content-Range: bytes 1000-9223372036854775806/*\r\n")
+      << QByteArray() << veri(1000) << buyuk << qint64(1000);
+}
+
+void TstModelDeposu::dogrulama() {
+  QFETCH(QByteArray, yonlendirme);
+  QFETCH(QByteArray, baslik);
+  QFETCH(QByteArray, govde);
+  QFETCH(QByteArray, onceki);
+  QFETCH(QString, hata);
+  QFETCH(qint64, sonrakiKismi);
+
+  BetikliHttp betik;
+  betik.betik = [&](QTcpSocket* s, const QByteArray& istek) {
+    if (!yonlendirme.isEmpty() && !istek.startsWith("GET /cdn/")) {
+      s->write(BetikliHttp::baslik(302, "Location: /cdn/x\r\n" + yonlendirme));
+    } else {
+      const int kod = baslik.contains("Content-Range") ? 206 : 200;
+      s->write(BetikliHttp::baslik(kod, baslik) + govde);
+    }
+    s->disconnectFromHost();
+  };
+  auto* d = depo(betik.port());
+  if (!onceki.isEmpty()) yaz(kismi(), onceki);
+  Indirme i;
+  i.baslat(*d, SesModeli::tiny);
+  QVERIFY(i.bekle());
+  QVERIFY2(uyar(hataMetni(i.hata), hata), qPrintable(hataMetni(i.hata)));
+  const QString model = _klasor + u"/ggml-tiny.bin"_qs;
+  if (hata.isEmpty())
+    QVERIFY(oku(model) == govde);
+  else
+    QVERIFY(!QFile::exists(model));
+  QCOMPARE(boyut(kismi()), sonrakiKismi);
+}
+
+void TstModelDeposu::kaldigiYerDenetimi_data() {
+  QTest::addColumn<QByteArray>("aralik");  // Content-Range of the 206; empty: none
+  QTest::addColumn<qint64>("aralikBasi");  // where the 206's body starts in the file
+  QTest::addColumn<int>("istekSayisi");
+
+  // Appending this to the partial file would shift the model by 4000 bytes.
+  QTest::newRow("başka yerden") << QByteArray("bytes 5000-699999/700000") << qint64(5000) << 2;
+  QTest::newRow("Content-Range yok") << QByteArray() << qint64(1000) << 2;
+  // The whole file in a 206 is written from the start.
+  QTest::newRow("bütün dosya") << QByteArray("bytes 0-699999/700000") << qint64(0) << 1;
+}
+
+void TstModelDeposu::kaldigiYerDenetimi() {
+  QFETCH(QByteArray, aralik);
+  QFETCH(qint64, aralikBasi);
+  QFETCH(int, istekSayisi);
+
+  const QByteArray v = veri(700000, 9);
+  BetikliHttp betik;
+  betik.betik = [&](QTcpSocket* s, const QByteArray& istek) {
+    if (istek.contains("\r\nRange: ")) {
+      QByteArray ek = duyuru(v);
+      if (!aralik.isEmpty()) ek += "Content-Range: " + aralik + "\r\n";
+      s->write(BetikliHttp::baslik(206, ek) + v.mid(aralikBasi));
+    } else {
+      s->write(BetikliHttp::baslik(200, duyuru(v)) + v);
+    }
+    s->disconnectFromHost();
+  };
+  auto* d = depo(betik.port());
+  yaz(kismi(), v.left(1000));
+  Indirme i;
+  i.baslat(*d, SesModeli::tiny);
+  QVERIFY(i.bekle());
+  QCOMPARE(hataMetni(i.hata), QString());
+  QVERIFY(oku(i.yol) == v);
+  QCOMPARE(betik.istekler.size(), istekSayisi);
+  QVERIFY(betik.istekler.first().contains("\r\nRange: bytes=1000-\r\n"));
+  if (istekSayisi > 1) QVERIFY(!betik.istekler.last().contains("\r\nRange: "));
+}
+
+// Two windows on one home folder: the second download must not write the same partial file.
+void TstModelDeposu::ikiIndirmeAyniDosya() {
+  const QByteArray v = veri(2000000, 10);
+  BetikliHttp betik;
+  betik.betik = [&](QTcpSocket* s, const QByteArray&) {
+    s->write(BetikliHttp::baslik(200, "Content-Length: 2000000\r\n" + duyuru(v)) + v.left(600000));
+  };
+  auto* d = depo(betik.port());
+  ModelDeposu ikinciDepo(ModelKaynagi{u"127.0.0.1:%1"_qs.arg(betik.port()), u"r"_qs, u"http"_qs},
+                         _klasor, _zaman);
+  Indirme ilk;
+  ilk.baslat(*d, SesModeli::tiny);
+  QTRY_VERIFY(!ilk.raporlar.isEmpty());
+
+  Indirme ikinci;
+  ikinci.baslat(ikinciDepo, SesModeli::tiny);
+  QVERIFY(ikinci.bekle(1000));
+  QVERIFY2(uyar(hataMetni(ikinci.hata),
+                u"ModelHatasi: Bu model şu anda başka bir Nirvel penceresinde indiriliyor*"_qs),
+           qPrintable(hataMetni(ikinci.hata)));
+  QCOMPARE(betik.istekler.size(), 1);
+
+  betik.son->write(v.mid(600000));
+  betik.son->disconnectFromHost();
+  QVERIFY(ilk.bekle());
+  QCOMPARE(hataMetni(ilk.hata), QString());
+  QVERIFY(oku(ilk.yol) == v);
+}
+
+// "Vazgeç" while the host sends nothing: the download ends without waiting for a byte.
+void TstModelDeposu::iptalHemenEtkiler() {
+  BetikliHttp betik;
+  betik.betik = [](QTcpSocket* s, const QByteArray&) {
+    s->write(BetikliHttp::baslik(200, "Content-Length: 2000000\r\n") + veri(600000));
+  };
+  auto* d = depo(betik.port());
+  Indirme i;
+  bool iptal = false;
+  i.iptalMi = [&iptal] { return iptal; };
+  i.baslat(*d, SesModeli::tiny);
+  QTRY_COMPARE(i.raporlar.size(), 1);
+  iptal = true;
+  _zaman.ilerlet(std::chrono::milliseconds(250));
+  QVERIFY(i.bekle(1000));
+  QCOMPARE(hataMetni(i.hata), u"ModelIptalEdildi"_qs);
+  QCOMPARE(boyut(kismi()), qint64(600000));
+}
+
+void TstModelDeposu::yavasGovde_data() {
+  QTest::addColumn<int>("parca");  // bytes sent every 29 s
+  QTest::addColumn<bool>("biter");
+  // A byte now and then resets the 30 s limit for ever; the rate floor ends it.
+  QTest::newRow("damla") << 1 << true;
+  QTest::newRow("yavaş ama sürüyor") << 70000 << false;
+}
+
+void TstModelDeposu::yavasGovde() {
+  QFETCH(int, parca);
+  QFETCH(bool, biter);
+
+  BetikliHttp betik;
+  betik.betik = [parca](QTcpSocket* s, const QByteArray&) {
+    s->write(BetikliHttp::baslik(200, "Content-Length: 2000000\r\n") + veri(parca));
+  };
+  auto* d = depo(betik.port());
+  Indirme i;
+  bool iptal = false;
+  i.iptalMi = [&iptal] { return iptal; };
+  const auto basta = _zaman.simdi();
+  i.baslat(*d, SesModeli::tiny);
+  QTRY_COMPARE(betik.istekler.size(), 1);
+  QTest::qWait(50);  // the first bytes arrive
+  for (int k = 0; k < 5 && !i.bitti; ++k) {
+    _zaman.ilerlet(std::chrono::seconds(29));
+    if (i.bitti || !betik.son) break;
+    betik.son->write(veri(parca, k + 2));
+    betik.son->flush();
+    QTest::qWait(50);
+  }
+  QCOMPARE(i.bitti, biter);
+  if (biter) {
+    QCOMPARE(hataMetni(i.hata),
+             u"ModelHatasi: İndirme kesildi: Bağlantı çok yavaş; son bir dakikada neredeyse hiç "
+             "veri gelmedi. İnternet bağlantınızı kontrol edip yeniden indirin."_qs);
+    QVERIFY(_zaman.simdi() - basta <= std::chrono::seconds(90));
+  } else {
+    iptal = true;
+    _zaman.ilerlet(std::chrono::milliseconds(250));
+    QVERIFY(i.bekle(1000));
+    QCOMPARE(boyut(kismi()), qint64(6 * parca));
+  }
+}
+
+void TstModelDeposu::httpsAyna_data() {
+  QTest::addColumn<QString>("depoYolu");
+  QTest::addColumn<QString>("hata");
+  QTest::newRow("ayna") << u"ggerganov/whisper.cpp"_qs << QString();
+  // Never from https down to plain http, not even to the same files.
+  QTest::newRow("http'ye yönlendirme")
+      << u"asagi"_qs << u"ModelHatasi: İndirme kesildi: Sunucu güvenli (https)*"_qs;
+}
+
+void TstModelDeposu::httpsAyna() {
+  QFETCH(QString, depoYolu);
+  QFETCH(QString, hata);
+  auto* d = depo(_tlsNginx.port(), depoYolu, u"https"_qs);
+  const int oncekiDuz = _nginx.istekler().size();
+  Indirme i;
+  i.baslat(*d, SesModeli::tiny);
+  QVERIFY(i.bekle());
+  QVERIFY2(uyar(hataMetni(i.hata), hata), qPrintable(hataMetni(i.hata)));
+  if (hata.isEmpty()) QVERIFY(oku(i.yol) == _kaynak);
+  QCOMPARE(_nginx.istekler().size(), oncekiDuz);
+  QVERIFY(!_tlsNginx.istekler().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstModelDeposu)
