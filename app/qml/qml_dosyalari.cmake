@@ -25,4 +25,9 @@ set(NIRVEL_QML
   qml/TanitimEkrani.qml
   qml/TelefonQr.qml
   qml/Uygulama.qml
+  qml/ortak/SimgeDugmesi.qml
+  qml/sohbet/BosEkran.qml
+  qml/sohbet/GirisSatiri.qml
+  qml/sohbet/MesajAkisi.qml
+  qml/sohbet/SohbetBasligi.qml
 )
