@@ -14,20 +14,20 @@ Rectangle {
 
     visible: asama !== "bos"
     implicitHeight: visible ? Math.max(satir.implicitHeight, 24) + 12 : 0
-    color: "#E7ECF7"
+    color: AsistanTemasi.vurguZemini
 
     Rectangle {
         width: parent.width
         height: 1
-        color: "#DFE4EE"
+        color: AsistanTemasi.kenar
     }
     RowLayout {
         id: satir
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 8
+        anchors.leftMargin: AsistanTemasi.boslukNormal
+        anchors.rightMargin: AsistanTemasi.boslukKucuk
         spacing: 10
 
         Item {
@@ -48,8 +48,8 @@ Rectangle {
         Label {
             objectName: "sesSeridiMetni"
             Layout.fillWidth: true
-            color: "#1F3864"
-            font.pixelSize: 13
+            color: AsistanTemasi.vurgu
+            font.pixelSize: AsistanTemasi.yaziOrta
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             text: serit.asama === "hazirlaniyor" ? "Mikrofon açılıyor…"
@@ -67,9 +67,9 @@ Rectangle {
             implicitHeight: 30
             leftPadding: 10
             rightPadding: 10
-            font.pixelSize: 13
+            font.pixelSize: AsistanTemasi.yaziOrta
             font.capitalization: Font.MixedCase
-            Material.foreground: "#6B7280"
+            Material.foreground: AsistanTemasi.ikincilMetin
             onClicked: serit.vazgec()
         }
     }
@@ -83,7 +83,7 @@ Rectangle {
             width: 7 + 6 * Math.max(0, Math.min(1, parent.seviye))
             height: width
             radius: width / 2
-            color: "#D32F2F"
+            color: AsistanTemasi.tehlike
             Behavior on width { NumberAnimation { duration: 90 } }
         }
     }

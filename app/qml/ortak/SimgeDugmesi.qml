@@ -8,6 +8,7 @@ ToolButton {
     id: dugme
     property string simge
     property string ipucu
+    property color renk: AsistanTemasi.vurgu
     implicitWidth: 40
     implicitHeight: 40
     focusPolicy: Qt.TabFocus
@@ -17,10 +18,11 @@ ToolButton {
     Accessible.name: ipucu
     contentItem: Item {
         Simge {
+            objectName: dugme.objectName + "Simgesi"
             anchors.centerIn: parent
             ad: dugme.simge
             boyut: 22
-            renk: "#1F3864"
+            renk: dugme.renk
         }
     }
     OdakHalkasi { hedef: dugme; anchors.fill: parent; anchors.margins: 2; radius: width / 2 }

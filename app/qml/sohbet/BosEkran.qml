@@ -1,4 +1,5 @@
 import QtQuick
+import Nirvel
 
 // The empty conversation: how to start, or how to pair when the server refused this device.
 Rectangle {
@@ -6,7 +7,7 @@ Rectangle {
     property bool kimlikReddedildi
     implicitHeight: bosMetni.implicitHeight + 36
     radius: 14
-    color: "#FFF4E5"
+    color: AsistanTemasi.uyariZemini
     Text {
         id: bosMetni
         objectName: "bosEkranMetni"
@@ -14,8 +15,8 @@ Rectangle {
         width: parent.width - 36
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
-        color: "#7A4B00"
-        font.pixelSize: 14
+        color: AsistanTemasi.uyariMetni
+        font.pixelSize: AsistanTemasi.yaziGovde
         lineHeight: 1.3
         text: bos.kimlikReddedildi
               ? "Bu telefon henüz bilgisayarınıza bağlanmadı.\n\nBilgisayardaki Nirvel Sesli Asistan uygulamasında telefon düğmesine basın, sonra burada Ayarlar → Bilgisayara bağlan → QR kodu okut."

@@ -12,11 +12,11 @@ Rectangle {
 
     function odakla() { alan.forceActiveFocus() }
     implicitHeight: satir.implicitHeight + 12 + 10
-    color: "white"
+    color: AsistanTemasi.yuzey
     Rectangle {
         width: parent.width
         height: 1
-        color: "#DFE4EE"
+        color: AsistanTemasi.kenar
     }
     FontMetrics {
         id: olcu
@@ -26,7 +26,7 @@ Rectangle {
         id: satir
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 12
+        anchors.topMargin: AsistanTemasi.boslukOrta
         width: giris.sutunGenisligi - 24
         spacing: 10
 
@@ -56,9 +56,9 @@ Rectangle {
                 objectName: "girisKutusu"
                 placeholderText: "Bir şey yazın…"
                 // 4.8:1 on the field's fill.
-                placeholderTextColor: "#646B78"
+                placeholderTextColor: AsistanTemasi.yerTutucuMetni
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: 15
+                font.pixelSize: AsistanTemasi.yaziNormal
                 topPadding: 11
                 bottomPadding: 11
                 leftPadding: 14

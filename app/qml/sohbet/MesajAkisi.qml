@@ -138,7 +138,7 @@ Item {
         height: 44
         text: "↓"
         font.pixelSize: 20
-        Material.background: "white"
+        Material.background: AsistanTemasi.yuzey
         Material.foreground: AsistanTemasi.tohum
         ToolTip.visible: hovered
         ToolTip.text: "Sona git"
@@ -154,8 +154,8 @@ Item {
             width: 12
             height: 12
             radius: 6
-            color: "#1F8A4C"
-            border.color: "white"
+            color: AsistanTemasi.basari
+            border.color: AsistanTemasi.yuzey
             border.width: 2
             anchors.right: parent.right
             anchors.top: parent.top

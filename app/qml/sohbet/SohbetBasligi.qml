@@ -14,17 +14,17 @@ Rectangle {
     signal ayarlarIstendi()
 
     implicitHeight: 62
-    color: "white"
+    color: AsistanTemasi.yuzey
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: "#DFE4EE"
+        color: AsistanTemasi.kenar
     }
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
+        anchors.leftMargin: AsistanTemasi.boslukNormal
         anchors.rightMargin: 6
         spacing: 2
 
@@ -33,8 +33,8 @@ Rectangle {
             implicitWidth: 10
             implicitHeight: 10
             radius: 5
-            color: baslik.durum.karsilandi ? "#1F8A4C" : "#6B7280"
-            Layout.rightMargin: 8
+            color: baslik.durum.karsilandi ? AsistanTemasi.basari : AsistanTemasi.ikincilMetin
+            Layout.rightMargin: AsistanTemasi.boslukKucuk
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -42,9 +42,9 @@ Rectangle {
             Label {
                 objectName: "baslikSatiri"
                 text: baslik.durum.baslikSatiri
-                font.pixelSize: 15
+                font.pixelSize: AsistanTemasi.yaziNormal
                 font.bold: true
-                color: "#1E2430"
+                color: AsistanTemasi.metin
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -55,8 +55,8 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
                     text: baslik.durum.altSatir
-                    font.pixelSize: 12
-                    color: "#6B7280"
+                    font.pixelSize: AsistanTemasi.yaziKucuk
+                    color: AsistanTemasi.ikincilMetin
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     // A cut status shows its whole text on hover.
@@ -77,7 +77,7 @@ Rectangle {
                     contentItem: Text {
                         id: tekrarYazisi
                         text: "Tekrar bağlan"
-                        font.pixelSize: 12
+                        font.pixelSize: AsistanTemasi.yaziKucuk
                         font.underline: tekrarBaglan.hovered
                         color: AsistanTemasi.tohum
                         horizontalAlignment: Text.AlignHCenter
