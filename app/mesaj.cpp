@@ -96,6 +96,41 @@ void MesajListesi::bekleyenleriBildir() {
   }
 }
 
+bool MesajListesi::cevabaEkle(Mesaj* m, const QString& parca, qsizetype enCok) {
+  if (m->kesildi) return false;
+  const qsizetype yer = enCok - m->metin.size();
+  if (parca.size() <= yer) {
+    m->ekle(parca);
+  } else {
+    // Never split a surrogate pair at the cut.
+    qsizetype n = yer;
+    if (n > 0 && parca.at(n - 1).isHighSurrogate()) --n;
+    m->ekle(parca.left(n));
+    m->kesildi = true;
+  }
+  buyudu(m);
+  return !m->kesildi;
+}
+
+void MesajListesi::cevapBitti(Mesaj* m, const QString& bossa, bool durduruldu) {
+  if (m->metin.isEmpty())
+    m->metin = bossa;
+  else if (durduruldu)
+    m->durduruldu = true;
+  m->akiyor = false;
+  guncelle(m);
+}
+
+void MesajListesi::cevapYarimKaldi(Mesaj* m, const QString& ek) {
+  if (m->metin.isEmpty()) {
+    kaldir(m);
+    return;
+  }
+  m->ekle(ek);
+  m->akiyor = false;
+  guncelle(m);
+}
+
 // ---- BalonSatirlari ----
 
 int BalonSatirlari::rowCount(const QModelIndex& ust) const {

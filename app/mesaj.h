@@ -135,6 +135,15 @@ class MesajListesi : public QAbstractListModel {
   // Sends the pending growth notices now.
   void bekleyenleriBildir();
 
+  // A streaming answer's own changes, each redrawing what it touches.
+  // Appends `parca` keeping at most `enCok` characters; false once the answer was cut there.
+  bool cevabaEkle(Mesaj* m, const QString& parca, qsizetype enCok);
+  // The answer ended: an empty one gets `bossa`; a stopped one with text is marked stopped.
+  void cevapBitti(Mesaj* m, const QString& bossa, bool durduruldu);
+  // The answer broke off: an empty one leaves the conversation; one with text gets `ek` and
+  // stops streaming.
+  void cevapYarimKaldi(Mesaj* m, const QString& ek = {});
+
   // Interval between redraws of a growing text; one frame.
   static constexpr int kKareMs = 16;
 

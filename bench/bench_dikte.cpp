@@ -148,8 +148,14 @@ int main(int argc, char** argv) {
   bekle([] { return false; }, 300);
 
   int degisti = 0, modelDegisti = 0, seviyeler = 0;
-  QObject::connect(durum, &SohbetEkraniDurumu::degisti, [&] { ++degisti; });
-  QObject::connect(durum, &SohbetEkraniDurumu::seviyeDegisti, [&] { ++seviyeler; });
+  // Every signal of the screen's collaborators but the level's.
+  const auto say = [&] { ++degisti; };
+  QObject::connect(durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, say);
+  QObject::connect(durum->baglanti(), &SohbetBaglantisi::degisti, say);
+  QObject::connect(durum->duzeltme(), &DuzeltmeAkisi::degisti, say);
+  QObject::connect(durum->girdi(), &GirdiKutusu::metinDegisti, say);
+  QObject::connect(durum->konusma(), &Konusma::calisiyorDegisti, say);
+  QObject::connect(durum->sohbetDiktesi(), &SohbetDiktesi::seviyeDegisti, [&] { ++seviyeler; });
   QAbstractItemModel* liste = durum->mesajlar();
   QObject::connect(liste, &QAbstractItemModel::dataChanged, [&] { ++modelDegisti; });
   QObject::connect(liste, &QAbstractItemModel::modelReset, [&] { ++modelDegisti; });

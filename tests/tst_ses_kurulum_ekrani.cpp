@@ -408,7 +408,7 @@ class SesKurulumEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     bool kapandi = false;
     auto acilis = [](bool* kapandi, Ayarlar* a) -> QCoro::Task<> {
-      auto sayfa = Sayfalar::ornek().ac(u"SesKurulumEkrani.qml"_qs,
+      auto sayfa = Sayfalar::ornek().ac(Sayfalar::Sayfa::SesKurulum,
                                         {{u"ayarlar"_qs, QVariant::fromValue(a)}});
       co_await std::move(sayfa);
       *kapandi = true;

@@ -441,8 +441,16 @@ class SohbetDuzeltmeTesti : public QObject {
     if (hata == 1)
       d->bitirmeHatasi = std::make_exception_ptr(DikteHatasi("Ses yazıya çevrilemedi."));
     if (hata == 2) d->bitirmeHatasi = std::make_exception_ptr(NirvelHatasi("disk dolu"));
-    QSignalSpy degisti(o->durum.get(), &SohbetEkraniDurumu::degisti);
-    QSignalSpy seviye(o->durum.get(), &SohbetEkraniDurumu::seviyeDegisti);
+    // Every signal of the screen's collaborators but the level's.
+    int degisti = 0;
+    const auto say = [&] { ++degisti; };
+    connect(o->durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, this, say);
+    connect(o->durum->baglanti(), &SohbetBaglantisi::degisti, this, say);
+    connect(o->durum->duzeltme(), &DuzeltmeAkisi::degisti, this, say);
+    connect(o->durum->girdi(), &GirdiKutusu::metinDegisti, this, say);
+    connect(o->durum->girdi(), &GirdiKutusu::gonderDegisti, this, say);
+    connect(o->durum->konusma(), &Konusma::calisiyorDegisti, this, say);
+    QSignalSpy seviye(o->durum->sohbetDiktesi(), &SohbetDiktesi::seviyeDegisti);
 
     o->durum->_mikrofon();
     olaylar();
@@ -450,12 +458,12 @@ class SohbetDuzeltmeTesti : public QObject {
     QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("dinliyor"));
 
     // A level report redraws only the level.
-    degisti.clear();
+    degisti = 0;
     d->seviyeVer(0.5);
     olaylar();
     QCOMPARE(o->durum->seviye(), 0.5);
     QCOMPARE(seviye.size(), 1);
-    QCOMPARE(degisti.size(), 0);
+    QCOMPARE(degisti, 0);
 
     o->durum->_mikrofon();
     olaylar();
@@ -535,7 +543,7 @@ class SohbetDuzeltmeTesti : public QObject {
     QSignalSpy istek(&Sayfalar::ornek(), &Sayfalar::acilmasiIstendi);
     o->durum->_mikrofon();
     QTRY_COMPARE(istek.size(), 1);
-    QCOMPARE(istek[0][1].toString(), QStringLiteral("SesKurulumEkrani.qml"));
+    QCOMPARE(istek[0][1].toInt(), int(Sayfalar::Sayfa::SesKurulum));
     const QVariantMap ozellikler = istek[0][2].toMap();
     QCOMPARE(ozellikler.value("ayarlar").value<Ayarlar*>(), o->ayarlar.get());
 

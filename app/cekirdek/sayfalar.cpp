@@ -28,9 +28,10 @@ struct Sayfalar::Kapanis {
   void await_resume() { s->_kapananlar.remove(kimlik); }
 };
 
-int Sayfalar::_iste(const QString& sayfa, const QVariantMap& ozellikler, bool beklenecek) {
+int Sayfalar::_iste(const QVariant& sayfa, const QVariantMap& ozellikler, bool beklenecek) {
   if (!isSignalConnected(QMetaMethod::fromSignal(&Sayfalar::acilmasiIstendi))) {
-    qCWarning(lcCekirdek) << "Sayfa açılamadı: pencere yok:" << sayfa;
+    qCWarning(lcCekirdek).noquote() << QStringLiteral("Sayfa açılamadı: pencere yok: ") +
+                                           sayfa.toString();
     return 0;
   }
   const int kimlik = ++_sonKimlik;
@@ -42,13 +43,21 @@ int Sayfalar::_iste(const QString& sayfa, const QVariantMap& ozellikler, bool be
   return kimlik;
 }
 
-QCoro::Task<> Sayfalar::ac(QString sayfa, QVariantMap ozellikler) {
+QCoro::Task<> Sayfalar::ac(Sayfa sayfa, QVariantMap ozellikler) {
+  return _ac(int(sayfa), std::move(ozellikler));
+}
+
+QCoro::Task<> Sayfalar::ac(QUrl adres, QVariantMap ozellikler) {
+  return _ac(adres.toString(), std::move(ozellikler));
+}
+
+QCoro::Task<> Sayfalar::_ac(QVariant sayfa, QVariantMap ozellikler) {
   const int kimlik = _iste(sayfa, ozellikler, true);
   if (kimlik == 0) co_return;
   co_await Kapanis{this, kimlik};
 }
 
-void Sayfalar::git(const QString& sayfa, const QVariantMap& ozellikler) {
+void Sayfalar::git(const QVariant& sayfa, const QVariantMap& ozellikler) {
   _iste(sayfa, ozellikler, false);
 }
 

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
+#include <QVariant>
 #include <QVariantMap>
 #include <coroutine>
 
@@ -24,15 +26,20 @@ class Sayfalar : public QObject {
   Q_PROPERTY(int derinlik READ derinlik NOTIFY derinlikDegisti)
 
  public:
+  // The pages the app opens; the root view decides which view shows each.
+  enum class Sayfa { SesKurulum, Ayarlar, Sihirbaz, Tanitim };
+  Q_ENUM(Sayfa)
+
   static Sayfalar& ornek();
   static Sayfalar* create(QQmlEngine*, QJSEngine*);
 
-  // Pushes the page `sayfa` (a QML file of the Nirvel module, e.g. "SesKurulumEkrani.qml", or a
-  // full URL) with `ozellikler` as its initial properties, and completes once that page has
-  // been taken off the stack for any reason. Without a root view it completes at once.
-  QCoro::Task<> ac(QString sayfa, QVariantMap ozellikler = {});
-  // The same without waiting, for views.
-  Q_INVOKABLE void git(const QString& sayfa, const QVariantMap& ozellikler = {});
+  // Pushes the page `sayfa` with `ozellikler` as its initial properties, and completes once that
+  // page has been taken off the stack for any reason. Without a root view it completes at once.
+  QCoro::Task<> ac(Sayfa sayfa, QVariantMap ozellikler = {});
+  // A page by its full address (pages outside the app, such as a test's).
+  QCoro::Task<> ac(QUrl adres, QVariantMap ozellikler = {});
+  // The same without waiting, for views: `sayfa` is a Sayfa or an address.
+  Q_INVOKABLE void git(const QVariant& sayfa, const QVariantMap& ozellikler = {});
   // Closes the top page, if any.
   Q_INVOKABLE void geri();
 
@@ -43,8 +50,8 @@ class Sayfalar : public QObject {
   Q_INVOKABLE void kapandi(int kimlik);
 
  signals:
-  // To the root view: push `sayfa` and remember `kimlik` for kapandi().
-  void acilmasiIstendi(int kimlik, const QString& sayfa, const QVariantMap& ozellikler);
+  // To the root view: push `sayfa` (a Sayfa as a number, or an address) and remember `kimlik` for kapandi().
+  void acilmasiIstendi(int kimlik, const QVariant& sayfa, const QVariantMap& ozellikler);
   // To the root view: pop the top page.
   void geriIstendi();
   void derinlikDegisti();
@@ -53,7 +60,8 @@ class Sayfalar : public QObject {
   struct Kapanis;
 
   explicit Sayfalar(QObject* ust = nullptr);
-  int _iste(const QString& sayfa, const QVariantMap& ozellikler, bool beklenecek);
+  int _iste(const QVariant& sayfa, const QVariantMap& ozellikler, bool beklenecek);
+  QCoro::Task<> _ac(QVariant sayfa, QVariantMap ozellikler);
 
   int _sonKimlik = 0;
   QList<int> _acik;                                  // open pages, bottom first

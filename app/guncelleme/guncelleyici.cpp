@@ -3,6 +3,9 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/surum_bilgisi.h"
 #include "cekirdek/zaman.h"
+#include "sunucu.h"
+
+#include <QGuiApplication>
 
 #include <openssl/evp.h>
 #include <qcorosignal.h>
@@ -107,7 +110,29 @@ void Guncelleyici::_durumYaz(GuncellemeDurumu durum) {
   emit durumDegisti();
 }
 
+void Guncelleyici::sunucuyaBaglan(Sunucu* sunucu) {
+  _sunucu = sunucu;
+  if (!sunucu) return;
+  _abonelikler << connect(sunucu, &Sunucu::guncellemeBildirisi, this, &Guncelleyici::bildiriGeldi);
+  if (qGuiApp)
+    _abonelikler << connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                            [this](Qt::ApplicationState durum) {
+                              if (durum == Qt::ApplicationActive) uygulamaDondu();
+                            });
+  if (!_saatlik) {
+    _saatlik = _zaman->sayacYap(this);
+    connect(_saatlik, &Sayac::doldu, this, [this] {
+      _saatlik->baslat(kGuncellemeAraligi);
+      if (_sunucu) _sunucu->yeniSurumuSor();
+    });
+  }
+  _saatlik->baslat(kGuncellemeAraligi);
+}
+
 void Guncelleyici::kapat() {
+  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
+  _abonelikler.clear();
+  if (_saatlik) _saatlik->durdur();
   _kapandi = true;
   _durum = GuncellemeYok{};
   disconnect(this, &Guncelleyici::durumDegisti, nullptr, nullptr);

@@ -4,6 +4,8 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -75,6 +77,9 @@ class YontemKanali {
 // Update notices, package download and verification, and the hand-over to the platform's
 // installer. Acts on notices only on the platform that installs packages ("android"); on this
 // desktop build every notice is ignored and the state stays GuncellemeYok.
+class Sayac;
+class Sunucu;
+
 class Guncelleyici : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -123,6 +128,12 @@ class Guncelleyici : public QObject {
   // Ends the manager together with its screen: no state is set afterwards.
   void kapat();
 
+  // Follows `sunucu`: its notices come here; it is asked for a new version once an hour, the
+  // first time an hour from now; coming back to the foreground may resume an installation
+  // that waited for permission.
+  void sunucuyaBaglan(Sunucu* sunucu);
+  static constexpr std::chrono::seconds kGuncellemeAraligi{3600};
+
   // The same steps, awaitable.
   QCoro::Task<> _bildiri(std::optional<QString> metin);
   QCoro::Task<> _guncelle();
@@ -152,4 +163,7 @@ class Guncelleyici : public QObject {
   QString _kok;
   std::chrono::milliseconds _duraklamaSiniri = kDuraklamaSiniri;
   bool _kapandi = false;
+  QPointer<Sunucu> _sunucu;
+  Sayac* _saatlik = nullptr;
+  QList<QMetaObject::Connection> _abonelikler;
 };

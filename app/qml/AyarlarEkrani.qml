@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Nirvel
 
@@ -23,7 +22,7 @@ Page {
     function ac(ad) {
         switch (ad) {
         case "kurulum":
-            Sayfalar.git("SihirbazEkrani.qml", {
+            Sayfalar.git(Sayfalar.Sihirbaz, {
                 baslik: "Kurulum ve izinler",
                 kapatilabilir: true,
                 bitince: function() { Sayfalar.geri() }
@@ -33,11 +32,11 @@ Page {
             Qt.createComponent("TelefonQr.qml").createObject(ekran)
             break
         case "ses":
-            Sayfalar.git("SesKurulumEkrani.qml", { ayarlar: ekran.ayarlar })
+            Sayfalar.git(Sayfalar.SesKurulum, { ayarlar: ekran.ayarlar })
             break
         case "tanitim":
             // Finishing or skipping only closes the page; the intro flag stays as it is.
-            Sayfalar.git("TanitimEkrani.qml", { bitince: function() { Sayfalar.geri() } })
+            Sayfalar.git(Sayfalar.Tanitim, { bitince: function() { Sayfalar.geri() } })
             break
         }
     }
@@ -93,7 +92,11 @@ Page {
                                            : boslukBileseni
                             Component {
                                 id: baslikBileseni
-                                Baslik { metin: yukleyici.modelData.metin }
+                                BolumBasligi {
+                                    objectName: "ayarlarBasligi"
+                                    text: yukleyici.modelData.metin
+                                    bottomPadding: 10
+                                }
                             }
                             Component {
                                 id: acilirBileseni
@@ -129,19 +132,8 @@ Page {
         }
     }
 
-    // Section header, already in capitals.
-    component Baslik: Label {
-        property string metin
-        objectName: "ayarlarBasligi"
-        text: metin
-        color: "#1F3864"
-        font.pixelSize: 12
-        font.bold: true
-        font.letterSpacing: 0.6
-        bottomPadding: 10
-    }
-
-    // A card that opens a screen: title, one-line hint and a chevron; ripples when tapped.
+    // A card that opens a screen: title, one-line hint and a chevron; tinted while hovered,
+    // focused or pressed.
     component AcilirSatir: AbstractButton {
         id: satir
         property string baslik
@@ -150,44 +142,50 @@ Page {
         focusPolicy: Qt.TabFocus
         leftPadding: 14
         rightPadding: 10
-        topPadding: 12
-        bottomPadding: 12
+        topPadding: AsistanTemasi.boslukOrta
+        bottomPadding: AsistanTemasi.boslukOrta
 
         background: Rectangle {
             radius: 12
-            color: "#F7F9FC"
+            color: AsistanTemasi.kartZemini
             border.width: 1
-            border.color: "#E3E8F0"
-            Ripple {
+            border.color: AsistanTemasi.kartKenari
+            // Material's ripple tint from public types: one layer while hovered or focused,
+            // a second one while pressed.
+            Rectangle {
                 anchors.fill: parent
-                clip: visible
-                clipRadius: 12
-                pressed: satir.pressed
-                anchor: satir
-                active: satir.down || satir.visualFocus || satir.hovered
+                radius: parent.radius
                 color: satir.Material.rippleColor
+                visible: satir.down || satir.visualFocus || satir.hovered
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    color: satir.Material.rippleColor
+                    opacity: satir.pressed ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 150 } }
+                }
             }
         }
 
         contentItem: RowLayout {
-            spacing: 8
+            spacing: AsistanTemasi.boslukKucuk
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 3
                 Label {
                     Layout.fillWidth: true
                     text: satir.baslik
-                    font.pixelSize: 15  // 14.5, rounded to a whole pixel
+                    font.pixelSize: AsistanTemasi.yaziNormal  // 14.5, rounded to a whole pixel
                     font.weight: Font.DemiBold
-                    color: "#1E2430"
+                    color: AsistanTemasi.metin
                     elide: Text.ElideRight
                 }
                 Label {
                     Layout.fillWidth: true
                     text: satir.aciklama
-                    font.pixelSize: 12
+                    font.pixelSize: AsistanTemasi.yaziKucuk
                     lineHeight: 1.4
-                    color: "#6B7280"
+                    color: AsistanTemasi.ikincilMetin
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -195,7 +193,7 @@ Page {
             Label {
                 text: "›"
                 font.pixelSize: 22
-                color: "#9AA3B2"
+                color: AsistanTemasi.solukMetin
                 Layout.alignment: Qt.AlignVCenter
             }
         }
@@ -207,19 +205,19 @@ Page {
         property string deger
         implicitHeight: satirIcerik.implicitHeight + 24
         radius: 12
-        color: "#F7F9FC"
+        color: AsistanTemasi.kartZemini
         border.width: 1
-        border.color: "#E3E8F0"
+        border.color: AsistanTemasi.kartKenari
         RowLayout {
             id: satirIcerik
             anchors.fill: parent
             anchors.leftMargin: 14
             anchors.rightMargin: 14
-            spacing: 12
+            spacing: AsistanTemasi.boslukOrta
             Label {
                 text: etiket
-                font.pixelSize: 13
-                color: "#6B7280"
+                font.pixelSize: AsistanTemasi.yaziOrta
+                color: AsistanTemasi.ikincilMetin
             }
             Label {
                 objectName: "ayarlarDegeri"
@@ -227,9 +225,9 @@ Page {
                 horizontalAlignment: Text.AlignRight
                 text: deger
                 font.family: "monospace"
-                font.pixelSize: 13
+                font.pixelSize: AsistanTemasi.yaziOrta
                 font.weight: Font.DemiBold
-                color: "#1E2430"
+                color: AsistanTemasi.metin
                 elide: Text.ElideLeft
             }
         }
@@ -241,8 +239,8 @@ Page {
         topPadding: 6
         text: metin
         wrapMode: Text.WordWrap
-        font.pixelSize: 12
+        font.pixelSize: AsistanTemasi.yaziKucuk
         lineHeight: 1.4
-        color: "#6B7280"
+        color: AsistanTemasi.ikincilMetin
     }
 }

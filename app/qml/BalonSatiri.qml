@@ -34,8 +34,8 @@ Item {
     readonly property int dolgu: sistem ? 12 : 14
     readonly property int ustBosluk: ilk ? dolgu - (sistem ? 0 : 2) : 0
     readonly property int altBosluk: son ? dolgu - (sistem ? 0 : 2) : 0
-    readonly property int yaziBoyu: sistem ? 13 : 15
-    readonly property color yaziRengi: kullanici ? "white" : sistem ? "#7A4B00" : "#1E2430"
+    readonly property int yaziBoyu: sistem ? AsistanTemasi.yaziOrta : AsistanTemasi.yaziNormal
+    readonly property color yaziRengi: kullanici ? AsistanTemasi.kullaniciMetni : sistem ? AsistanTemasi.uyariMetni : AsistanTemasi.metin
     readonly property bool kisa: tek && tur !== "kod" && kaynak.length <= 160
 
     implicitHeight: kutu.height + (son ? 12 : 0)
@@ -67,9 +67,9 @@ Item {
             width: parent.width
             height: parent.height + (satir.ilk ? 0 : 20) + (satir.son ? 0 : 20)
             radius: 14
-            color: satir.kullanici ? "#1F3864" : satir.sistem ? "#FFF4E5" : "white"
+            color: satir.kullanici ? AsistanTemasi.kullaniciBalonu : satir.sistem ? AsistanTemasi.uyariZemini : AsistanTemasi.asistanBalonu
             border.width: satir.asistan ? 1 : 0
-            border.color: "#DFE4EE"
+            border.color: AsistanTemasi.kenar
         }
 
         // Laid out by bindings, not a positioner: the row's height is then known as soon as
@@ -96,9 +96,9 @@ Item {
                 y: yukleyici.implicitHeight + 2
                 visible: satir.son && satir.durduruldu
                 text: "durduruldu"
-                font.pixelSize: 12
+                font.pixelSize: AsistanTemasi.yaziKucuk
                 font.italic: true
-                color: "#6B7280"
+                color: AsistanTemasi.ikincilMetin
             }
             Text {
                 id: kesildiNotu
@@ -108,9 +108,9 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Cevap çok uzun olduğu için kalanı alınmadı."
-                font.pixelSize: 12
+                font.pixelSize: AsistanTemasi.yaziKucuk
                 font.italic: true
-                color: "#6B7280"
+                color: AsistanTemasi.ikincilMetin
             }
             Item {
                 id: alt
@@ -135,8 +135,8 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: satir.saat
-                    font.pixelSize: 11
-                    color: satir.kullanici ? "#C9D3EA" : "#6B7280"
+                    font.pixelSize: AsistanTemasi.yaziMinik
+                    color: satir.kullanici ? AsistanTemasi.kullaniciSaati : AsistanTemasi.ikincilMetin
                 }
             }
         }
@@ -157,8 +157,8 @@ Item {
             textFormat: TextEdit.RichText
             font.pixelSize: satir.yaziBoyu
             color: satir.yaziRengi
-            selectionColor: satir.kullanici ? "#5C7BB8" : "#BFD0F0"
-            selectedTextColor: satir.kullanici ? "white" : "#1E2430"
+            selectionColor: satir.kullanici ? AsistanTemasi.kullaniciSecimi : AsistanTemasi.secim
+            selectedTextColor: satir.kullanici ? AsistanTemasi.kullaniciMetni : AsistanTemasi.metin
             horizontalAlignment: satir.sistem ? Text.AlignHCenter : Text.AlignLeft
             onLinkActivated: function(adres) {
                 if (MarkdownBelgesi.guvenliBaglanti(adres)) Qt.openUrlExternally(adres)
@@ -188,7 +188,7 @@ Item {
     Component {
         id: kodBileseni
         Rectangle {
-            color: "#F3F5F9"
+            color: AsistanTemasi.kodZemini
             radius: 6
             implicitHeight: kodSutunu.implicitHeight + (satir.kodBasi ? 6 : 0) + (satir.kodSonu ? 8 : 0)
             Item {
@@ -205,8 +205,8 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: satir.dil
-                        font.pixelSize: 11
-                        color: "#6B7280"
+                        font.pixelSize: AsistanTemasi.yaziMinik
+                        color: AsistanTemasi.ikincilMetin
                     }
                     KopyaDugmesi {
                         id: kodKopya
@@ -228,9 +228,9 @@ Item {
                     textFormat: TextEdit.PlainText
                     text: satir.kaynak
                     font.family: "monospace"
-                    font.pixelSize: 13
-                    color: "#1E2430"
-                    selectionColor: "#BFD0F0"
+                    font.pixelSize: AsistanTemasi.yaziOrta
+                    color: AsistanTemasi.metin
+                    selectionColor: AsistanTemasi.secim
                 }
             }
         }
@@ -248,7 +248,7 @@ Item {
                 text: "yazıyor…"
                 font.pixelSize: satir.yaziBoyu
                 font.italic: true
-                color: "#6B7280"
+                color: AsistanTemasi.ikincilMetin
             }
             Row {
                 objectName: "yaziyorGostergesi"
@@ -262,7 +262,7 @@ Item {
                         width: 5
                         height: 5
                         radius: 2.5
-                        color: "#6B7280"
+                        color: AsistanTemasi.ikincilMetin
                         SequentialAnimation on opacity {
                             loops: Animation.Infinite
                             PauseAnimation { duration: index * 160 }
@@ -290,14 +290,14 @@ Item {
         contentItem: Text {
             id: kopyaYazisi
             text: kopya.oldu ? "Kopyalandı ✓" : "Kopyala"
-            font.pixelSize: 11
-            color: kopya.oldu ? "#1F8A4C" : "#1F3864"
+            font.pixelSize: AsistanTemasi.yaziMinik
+            color: kopya.oldu ? AsistanTemasi.basari : AsistanTemasi.vurgu
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             radius: 6
-            color: kopya.hovered ? "#EEF2F8" : "transparent"
+            color: kopya.hovered ? AsistanTemasi.uzerindeZemin : AsistanTemasi.saydam
             border.width: kopya.visualFocus ? 2 : 0
             border.color: AsistanTemasi.tohum
         }

@@ -19,19 +19,19 @@ Rectangle {
 
     visible: satir !== ""
     implicitHeight: visible ? yazi.implicitHeight + 18 : 0
-    color: uyari ? "#FFF4E5" : "#E7ECF7"
+    color: uyari ? AsistanTemasi.uyariZemini : AsistanTemasi.vurguZemini
 
     Rectangle {
         width: parent.width
         height: 1
-        color: "#DFE4EE"
+        color: AsistanTemasi.kenar
     }
     RowLayout {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: AsistanTemasi.boslukNormal
+        anchors.rightMargin: AsistanTemasi.boslukNormal
         spacing: 10
 
         Item {
@@ -48,7 +48,7 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: serit.uyari || serit.satir === "not"
                 ad: serit.uyari ? "bulutYok" : "kalem"
-                renk: serit.uyari ? "#7A4B00" : "#1F3864"
+                renk: serit.uyari ? AsistanTemasi.uyariMetni : AsistanTemasi.vurgu
                 boyut: 16
             }
         }
@@ -57,8 +57,8 @@ Rectangle {
             objectName: "duzeltmeSeridiMetni"
             Layout.fillWidth: true
             wrapMode: Text.Wrap
-            font.pixelSize: 13
-            color: serit.uyari ? "#7A4B00" : "#1F3864"
+            font.pixelSize: AsistanTemasi.yaziOrta
+            color: serit.uyari ? AsistanTemasi.uyariMetni : AsistanTemasi.vurgu
             text: serit.satir === "ucusta"
                   ? "Yazım düzeltiliyor… Düzeltilmiş metin gelince Gönder açılır."
                   : serit.satir === "baglantiYok"

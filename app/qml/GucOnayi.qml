@@ -1,22 +1,18 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nirvel
 
 // The approval of a power operation: a modal dialog over the chat screen that only the user
 // closes. The red button confirms; "Vazgeç", Esc and any other close decline. Created for one
 // GucSorusu; it opens itself, answers it once and is destroyed once closed.
-Dialog {
+Diyalog {
     id: pencere
     objectName: "gucOnayi"
     required property GucSorusu kaynak
     property bool onayli: false
 
-    modal: true
     focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     // A tap outside does not close it; Esc is a close by the system, never a confirmation.
     closePolicy: Popup.CloseOnEscape
     width: Math.min(420, parent.width - 32)
@@ -24,13 +20,8 @@ Dialog {
     readonly property real enFazlaIcerik: Math.max(80, parent.height - 32 - topPadding - bottomPadding
                                                    - (header ? header.implicitHeight : 0)
                                                    - (footer ? footer.implicitHeight : 0))
-    padding: 20
-    topPadding: 12
-    Material.theme: Material.Light
-    Material.primary: AsistanTemasi.tohum
-    Material.accent: AsistanTemasi.tohum
-    Material.foreground: AsistanTemasi.metin
-    font.capitalization: Font.MixedCase
+    padding: AsistanTemasi.boslukBuyuk
+    topPadding: AsistanTemasi.boslukOrta
 
     Component.onCompleted: open()
     onOpened: vazgec.forceActiveFocus()
@@ -47,12 +38,12 @@ Dialog {
         id: baslik
         objectName: "gucOnayiBasligi"
         text: pencere.kaynak ? pencere.kaynak.title : ""
-        font.pixelSize: 19
+        font.pixelSize: AsistanTemasi.yaziBaslik
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
         maximumLineCount: 4
         elide: Text.ElideRight
-        padding: 20
+        padding: AsistanTemasi.boslukBuyuk
         bottomPadding: 0
     }
 
@@ -76,9 +67,9 @@ Dialog {
             text: pencere.kaynak ? pencere.kaynak.message : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: AsistanTemasi.yaziNormal
             lineHeight: 1.35
-            color: "#1E2430"
+            color: AsistanTemasi.metin
             bottomPadding: liste.count > 0 ? 12 : 0
         }
         delegate: RowLayout {
@@ -88,7 +79,7 @@ Dialog {
             spacing: 10
             Simge {
                 ad: "belge"
-                renk: "#6B7280"
+                renk: AsistanTemasi.ikincilMetin
                 boyut: 20
                 Layout.alignment: Qt.AlignTop
                 Layout.topMargin: 3
@@ -101,23 +92,23 @@ Dialog {
                 text: modelData
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: AsistanTemasi.yaziGovde
                 font.weight: Font.DemiBold
-                color: "#1E2430"
+                color: AsistanTemasi.metin
             }
         }
     }
 
     footer: RowLayout {
-        spacing: 8
+        spacing: AsistanTemasi.boslukKucuk
         Item { Layout.fillWidth: true }
         Button {
             id: vazgec
             objectName: "gucVazgec"
             text: "Vazgeç"
             flat: true
-            font.pixelSize: 15
-            Layout.bottomMargin: 12
+            font.pixelSize: AsistanTemasi.yaziNormal
+            Layout.bottomMargin: AsistanTemasi.boslukOrta
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             OdakHalkasi { hedef: vazgec; anchors.fill: parent; anchors.margins: 2 }
@@ -131,13 +122,13 @@ Dialog {
             // The confirm button carries the key "guc-onayla".
             objectName: "guc-onayla"
             text: pencere.kaynak ? pencere.kaynak.confirmLabel : "Evet"
-            font.pixelSize: 15
+            font.pixelSize: AsistanTemasi.yaziNormal
             font.weight: Font.DemiBold
-            Layout.rightMargin: 20
-            Layout.bottomMargin: 12
+            Layout.rightMargin: AsistanTemasi.boslukBuyuk
+            Layout.bottomMargin: AsistanTemasi.boslukOrta
             Layout.maximumWidth: pencere.width * 0.6
-            leftPadding: 20
-            rightPadding: 20
+            leftPadding: AsistanTemasi.boslukBuyuk
+            rightPadding: AsistanTemasi.boslukBuyuk
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: {
@@ -147,7 +138,7 @@ Dialog {
             contentItem: Text {
                 text: onayla.text
                 font: onayla.font
-                color: "white"
+                color: AsistanTemasi.butonMetni
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
@@ -157,10 +148,10 @@ Dialog {
                 implicitHeight: 44
                 implicitWidth: 88
                 radius: 11
-                color: "#D32F2F"
+                color: AsistanTemasi.tehlike
                 opacity: onayla.down ? 0.85 : 1.0
                 border.width: onayla.visualFocus ? 2 : 0
-                border.color: "#7F1D1D"
+                border.color: AsistanTemasi.tehlikeOdakKenari
             }
         }
     }

@@ -16,12 +16,12 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "white"
+        color: AsistanTemasi.yuzey
     }
     Rectangle {
         width: parent.width
         height: 1
-        color: "#DFE4EE"
+        color: AsistanTemasi.kenar
     }
 
     ColumnLayout {
@@ -41,16 +41,16 @@ Item {
             Simge {
                 ad: "guncelleme"
                 boyut: 20
-                renk: "#1F3864"
+                renk: AsistanTemasi.vurgu
             }
             Label {
                 objectName: "guncellemeMetni"
                 Layout.fillWidth: true
                 text: serit.dolu ? serit.guncelleyici.metin : ""
-                font.pixelSize: 13  // 12.5, rounded to a whole pixel
+                font.pixelSize: AsistanTemasi.yaziOrta  // 12.5, rounded to a whole pixel
                 lineHeight: 1.35
                 wrapMode: Text.WordWrap
-                color: "#1E2430"
+                color: AsistanTemasi.metin
             }
             Button {
                 objectName: "guncellemeDugmesi"

@@ -1,31 +1,22 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nirvel
 
 // The warning that required permissions are off on the computer. "İzinlere bak" closes it and
 // then opens the permissions page; a tap outside, Esc or "Sonra" only close it.
-Dialog {
+Diyalog {
     id: pencere
     objectName: "izinUyarisi"
     required property IzinUyarisi kaynak
     property bool bakilsin: false
 
-    modal: true
     focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(400, parent.width - 32)
     height: Math.min(implicitHeight, parent.height - 32)
-    padding: 20
-    topPadding: 8
-    Material.theme: Material.Light
-    Material.primary: AsistanTemasi.tohum
-    Material.accent: AsistanTemasi.tohum
-    Material.foreground: AsistanTemasi.metin
-    font.capitalization: Font.MixedCase
+    padding: AsistanTemasi.boslukBuyuk
+    topPadding: AsistanTemasi.boslukKucuk
 
     Component.onCompleted: open()
     onOpened: bak.forceActiveFocus()
@@ -44,20 +35,20 @@ Dialog {
         Simge {
             objectName: "izinUyarisiSimgesi"
             ad: "kalkan-uyari"
-            renk: "#B26A00"
+            renk: AsistanTemasi.uyari
             boyut: 32
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 20
+            Layout.topMargin: AsistanTemasi.boslukBuyuk
         }
         Label {
             objectName: "izinUyarisiBasligi"
             text: "Bilgisayarda izin kapalı"
-            font.pixelSize: 19
+            font.pixelSize: AsistanTemasi.yaziBaslik
             font.weight: Font.DemiBold
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: AsistanTemasi.boslukBuyuk
+            Layout.rightMargin: AsistanTemasi.boslukBuyuk
         }
     }
 
@@ -75,22 +66,22 @@ Dialog {
             text: pencere.kaynak ? pencere.kaynak.metin : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: AsistanTemasi.yaziNormal
             lineHeight: 1.35
-            color: "#1E2430"
+            color: AsistanTemasi.metin
         }
     }
 
     footer: RowLayout {
-        spacing: 8
+        spacing: AsistanTemasi.boslukKucuk
         Item { Layout.fillWidth: true }
         Button {
             id: sonra
             objectName: "izinSonra"
             text: "Sonra"
             flat: true
-            font.pixelSize: 15
-            Layout.bottomMargin: 12
+            font.pixelSize: AsistanTemasi.yaziNormal
+            Layout.bottomMargin: AsistanTemasi.boslukOrta
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             OdakHalkasi { hedef: sonra; anchors.fill: parent; anchors.margins: 2 }
@@ -100,8 +91,8 @@ Dialog {
             id: bak
             objectName: "izinlereBak"
             text: "İzinlere bak"
-            Layout.rightMargin: 20
-            Layout.bottomMargin: 12
+            Layout.rightMargin: AsistanTemasi.boslukBuyuk
+            Layout.bottomMargin: AsistanTemasi.boslukOrta
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: {

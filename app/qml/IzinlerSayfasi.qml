@@ -25,7 +25,7 @@ Drawer {
     font.capitalization: Font.MixedCase
 
     background: Rectangle {
-        color: "white"
+        color: AsistanTemasi.yuzey
         radius: 16
         // Square lower corners: the sheet stands on the window's bottom edge.
         Rectangle {
@@ -59,26 +59,26 @@ Drawer {
                 implicitWidth: 36
                 implicitHeight: 4
                 radius: 2
-                color: "#DFE4EE"
+                color: AsistanTemasi.kenar
             }
             Label {
                 objectName: "izinlerBasligi"
                 text: "İzinler"
-                font.pixelSize: 19
+                font.pixelSize: AsistanTemasi.yaziBaslik
                 font.weight: Font.DemiBold
-                color: "#1E2430"
-                Layout.leftMargin: 20
-                Layout.topMargin: 12
-                Layout.bottomMargin: 8
+                color: AsistanTemasi.metin
+                Layout.leftMargin: AsistanTemasi.boslukBuyuk
+                Layout.topMargin: AsistanTemasi.boslukOrta
+                Layout.bottomMargin: AsistanTemasi.boslukKucuk
             }
             Label {
                 objectName: "izinlerBos"
                 visible: !sayfa.kaynak || sayfa.kaynak.bos
                 text: "Bilgisayar bağlı değil."
-                font.pixelSize: 15
-                color: "#6B7280"
-                Layout.leftMargin: 20
-                Layout.topMargin: 8
+                font.pixelSize: AsistanTemasi.yaziNormal
+                color: AsistanTemasi.ikincilMetin
+                Layout.leftMargin: AsistanTemasi.boslukBuyuk
+                Layout.topMargin: AsistanTemasi.boslukKucuk
                 Layout.bottomMargin: 28
             }
             Flickable {
@@ -88,7 +88,7 @@ Drawer {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredHeight: satirlar.implicitHeight
-                Layout.bottomMargin: 12
+                Layout.bottomMargin: AsistanTemasi.boslukOrta
                 contentHeight: satirlar.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -133,8 +133,8 @@ Drawer {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 20
-            anchors.rightMargin: 12
+            anchors.leftMargin: AsistanTemasi.boslukBuyuk
+            anchors.rightMargin: AsistanTemasi.boslukOrta
             spacing: 14
 
             Simge {
@@ -142,7 +142,7 @@ Drawer {
                 // onay: granted; carpi: not granted; soru: the computer has not said.
                 property string durum: satir.simge
                 ad: durum === "onay" ? "onay-daire" : durum === "carpi" ? "carpi-daire" : "soru"
-                renk: durum === "onay" ? "#1F8A4C" : durum === "carpi" ? "#B26A00" : "#6B7280"
+                renk: durum === "onay" ? AsistanTemasi.basari : durum === "carpi" ? AsistanTemasi.uyari : AsistanTemasi.ikincilMetin
                 boyut: 24
                 Layout.alignment: Qt.AlignVCenter
             }
@@ -155,8 +155,8 @@ Drawer {
                     text: satir.baslik
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 15
-                    color: "#1E2430"
+                    font.pixelSize: AsistanTemasi.yaziNormal
+                    color: AsistanTemasi.metin
                 }
                 Label {
                     objectName: "izinAltyazisi"
@@ -165,9 +165,9 @@ Drawer {
                     text: satir.altyazi
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: AsistanTemasi.yaziOrta
                     lineHeight: 1.3
-                    color: "#6B7280"
+                    color: AsistanTemasi.ikincilMetin
                 }
             }
             Button {
@@ -175,7 +175,7 @@ Drawer {
                 visible: satir.acilabilir
                 text: "Bilgisayarda aç"
                 flat: true
-                font.pixelSize: 14
+                font.pixelSize: AsistanTemasi.yaziGovde
                 Layout.alignment: Qt.AlignVCenter
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()

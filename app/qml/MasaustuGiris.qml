@@ -77,7 +77,7 @@ Item {
             Label {
                 objectName: "girisMetni"
                 text: ileti.metin
-                font.pixelSize: 14
+                font.pixelSize: AsistanTemasi.yaziGovde
                 lineHeight: 1.45
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter

@@ -23,7 +23,7 @@ AbstractButton {
     background: Rectangle {
         objectName: "mikrofonZemini"
         radius: width / 2
-        color: dugme.dinliyor ? "#D32F2F" : "#E7ECF7"
+        color: dugme.dinliyor ? AsistanTemasi.tehlike : AsistanTemasi.vurguZemini
         opacity: dugme.down ? 0.85 : 1
         Behavior on color { ColorAnimation { duration: 200 } }
     }
@@ -40,7 +40,7 @@ AbstractButton {
             anchors.centerIn: parent
             visible: !dugme.isleniyor
             ad: dugme.dinliyor ? "durdur" : "mikrofon"
-            renk: dugme.dinliyor ? "white" : "#1F3864"
+            renk: dugme.dinliyor ? AsistanTemasi.butonMetni : AsistanTemasi.vurgu
             boyut: 22
         }
     }

@@ -13,8 +13,20 @@ StackView {
     property var _kimlikler: []
     property var _odaklar: []
 
+    // The view of each page the app asks for by name.
+    function _dosya(sayfa) {
+        switch (sayfa) {
+        case Sayfalar.SesKurulum: return "SesKurulumEkrani.qml"
+        case Sayfalar.Ayarlar: return "AyarlarEkrani.qml"
+        case Sayfalar.Sihirbaz: return "SihirbazEkrani.qml"
+        case Sayfalar.Tanitim: return "TanitimEkrani.qml"
+        }
+        return ""
+    }
+
     function _ac(kimlik, sayfa, ozellikler) {
-        const adres = sayfa.indexOf(":") >= 0 ? sayfa : "qrc:/qt/qml/Nirvel/" + sayfa
+        const dosya = typeof sayfa === "number" ? _dosya(sayfa) : sayfa
+        const adres = dosya.indexOf(":") >= 0 ? dosya : "qrc:/qt/qml/Nirvel/" + dosya
         // A page that cannot be built is refused before it reaches the stack.
         const bilesen = Qt.createComponent(adres)
         const odak = Window.activeFocusItem

@@ -11,9 +11,6 @@ Page {
     objectName: "sesKurulumEkrani"
     property Ayarlar ayarlar
 
-    readonly property color lacivert: "#1F3864"
-    readonly property color ikincil: "#5B6475"
-
     SesKurulumEkraniDurumu {
         id: durum
         objectName: "sesKurulumDurumu"
@@ -70,7 +67,13 @@ Page {
                       + "Bunun için bir model gerekiyor ve bir kez indirilir."
             }
             Item { implicitHeight: 24 }
-            Baslik { metin: "1 · Yazıya çevirme" }
+            // Headings in plain capitals (the dotted i becomes I), whatever the language.
+            BolumBasligi {
+                objectName: "bolumBasligi"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 6
+                text: durum.baslik("1 · Yazıya çevirme")
+            }
             Aciklama {
                 text: "Kayıt bitince ekrana gelecek metni bu model yazar. Büyüğü daha doğru, "
                       + "küçüğü daha hızlı ve az yer kaplar. Bilgisayarınız zorlanırsa küçüğe geçin."
@@ -86,19 +89,24 @@ Page {
                 }
             }
             Item { implicitHeight: 14 }
-            Baslik { metin: "2 · Yapay zekâ yazım düzeltmesi" }
+            BolumBasligi {
+                objectName: "bolumBasligi"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 6
+                text: durum.baslik("2 · Yapay zekâ yazım düzeltmesi")
+            }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: anahtarSatiri.implicitHeight + 24
                 radius: 12
-                color: "white"
-                border.color: "#DFE4EE"
+                color: AsistanTemasi.yuzey
+                border.color: AsistanTemasi.kenar
                 RowLayout {
                     id: anahtarSatiri
                     anchors.fill: parent
                     anchors.leftMargin: 14
-                    anchors.rightMargin: 8
-                    spacing: 12
+                    anchors.rightMargin: AsistanTemasi.boslukKucuk
+                    spacing: AsistanTemasi.boslukOrta
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 3
@@ -106,7 +114,7 @@ Page {
                             objectName: "duzeltmeBasligi"
                             Layout.fillWidth: true
                             text: "Metni gönderilmeden önce düzelt"
-                            font.pixelSize: 14
+                            font.pixelSize: AsistanTemasi.yaziGovde
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
                         }
@@ -116,8 +124,8 @@ Page {
                             text: "Çıkan metin sunucudaki asistana gider, yazım hataları ve kurum "
                                   + "adları düzeltilip kutuya öyle yazılır. Birkaç saniye sürer. "
                                   + "Ses değil, yalnızca metin gönderilir."
-                            font.pixelSize: 12
-                            color: ekran.ikincil
+                            font.pixelSize: AsistanTemasi.yaziKucuk
+                            color: AsistanTemasi.aciklamaMetni
                             lineHeight: 1.3
                             wrapMode: Text.Wrap
                         }
@@ -136,19 +144,19 @@ Page {
                 objectName: "hataKutusu"
                 visible: durum.hata !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: AsistanTemasi.boslukNormal
                 implicitHeight: hataMetni.implicitHeight + 24
                 radius: 10
-                color: "#FDECEA"
-                border.color: "#D32F2F"
+                color: AsistanTemasi.hataZemini
+                border.color: AsistanTemasi.tehlike
                 Label {
                     id: hataMetni
                     objectName: "hataMetni"
                     anchors.fill: parent
-                    anchors.margins: 12
+                    anchors.margins: AsistanTemasi.boslukOrta
                     text: durum.hata
-                    color: "#B71C1C"
-                    font.pixelSize: 13
+                    color: AsistanTemasi.hataMetni
+                    font.pixelSize: AsistanTemasi.yaziOrta
                     wrapMode: Text.Wrap
                 }
             }
@@ -156,24 +164,11 @@ Page {
         }
     }
 
-    // Section heading in plain capitals (the dotted i becomes I), whatever the language.
-    component Baslik: Label {
-        property string metin
-        objectName: "bolumBasligi"
-        Layout.fillWidth: true
-        Layout.bottomMargin: 6
-        text: durum.baslik(metin)
-        color: ekran.lacivert
-        font.pixelSize: 12
-        font.weight: Font.Bold
-        font.letterSpacing: 0.6
-    }
-
     // A flat text button that Enter presses and that shows the focus ring.
     component DuzDugme: Button {
         id: duz
         flat: true
-        font.pixelSize: 14
+        font.pixelSize: AsistanTemasi.yaziGovde
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         OdakHalkasi { objectName: "odakHalkasi"; hedef: duz; anchors.fill: parent; anchors.margins: 4 }
@@ -182,8 +177,8 @@ Page {
     component Aciklama: Label {
         objectName: "aciklama"
         Layout.fillWidth: true
-        font.pixelSize: 13
-        color: ekran.ikincil
+        font.pixelSize: AsistanTemasi.yaziOrta
+        color: AsistanTemasi.aciklamaMetni
         lineHeight: 1.3
         wrapMode: Text.Wrap
     }
@@ -195,8 +190,8 @@ Page {
         objectName: "modelKarti-" + veri.model
         implicitHeight: icerik.implicitHeight + 28
         radius: 12
-        color: veri.secili ? "#EAF0FA" : "white"
-        border.color: veri.secili ? ekran.lacivert : "#DFE4EE"
+        color: veri.secili ? AsistanTemasi.seciliZemin : AsistanTemasi.yuzey
+        border.color: veri.secili ? AsistanTemasi.vurgu : AsistanTemasi.kenar
         border.width: veri.secili ? 2 : 1
 
         ColumnLayout {
@@ -211,7 +206,7 @@ Page {
                     objectName: "kartBasligi"
                     Layout.fillWidth: true
                     text: veri.baslik
-                    font.pixelSize: 15
+                    font.pixelSize: AsistanTemasi.yaziNormal
                     font.weight: Font.Bold
                     elide: Text.ElideRight
                 }
@@ -222,7 +217,7 @@ Page {
                     Layout.preferredHeight: 20
                     sourceSize: Qt.size(40, 40)
                     source: "data:image/svg+xml;utf8," + encodeURIComponent(
-                        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#2E7D32" '
+                        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="' + AsistanTemasi.onayIsareti + '" '
                         + 'd="M9 16.17 4.83 12l-1.42 1.41L9 19 21 7l-1.41-1.41z"/></svg>')
                     Accessible.name: "İndirildi"
                 }
@@ -230,16 +225,16 @@ Page {
                     objectName: "kartBoyutu"
                     visible: !veri.var
                     text: veri.boyut
-                    font.pixelSize: 13
-                    color: ekran.ikincil
+                    font.pixelSize: AsistanTemasi.yaziOrta
+                    color: AsistanTemasi.aciklamaMetni
                 }
             }
             Label {
                 objectName: "kartAciklamasi"
                 Layout.fillWidth: true
                 text: veri.aciklama
-                font.pixelSize: 13
-                color: ekran.ikincil
+                font.pixelSize: AsistanTemasi.yaziOrta
+                color: AsistanTemasi.aciklamaMetni
                 lineHeight: 1.3
                 wrapMode: Text.Wrap
             }
@@ -262,14 +257,14 @@ Page {
                         objectName: "indirmeDurumu"
                         Layout.fillWidth: true
                         text: veri.durum
-                        font.pixelSize: 13
-                        color: ekran.ikincil
+                        font.pixelSize: AsistanTemasi.yaziOrta
+                        color: AsistanTemasi.aciklamaMetni
                         elide: Text.ElideRight
                     }
                     DuzDugme {
                         objectName: "vazgecDugmesi"
                         text: "Vazgeç"
-                        Material.foreground: ekran.lacivert
+                        Material.foreground: AsistanTemasi.vurgu
                         onClicked: durum.vazgec()
                     }
                 }
@@ -291,9 +286,9 @@ Page {
                     objectName: "kullanimda"
                     visible: veri.var && veri.secili
                     text: "Kullanımda"
-                    font.pixelSize: 14
+                    font.pixelSize: AsistanTemasi.yaziGovde
                     font.weight: Font.DemiBold
-                    color: ekran.lacivert
+                    color: AsistanTemasi.vurgu
                 }
                 DoluButon {
                     objectName: "indirDugmesi"
@@ -306,7 +301,7 @@ Page {
                     objectName: "silDugmesi"
                     visible: veri.var
                     text: "Sil"
-                    Material.foreground: "#B71C1C"
+                    Material.foreground: AsistanTemasi.hataMetni
                     onClicked: durum._sil(veri.model)
                 }
             }
@@ -324,8 +319,8 @@ Page {
                 visible: text !== ""
                 Layout.fillWidth: true
                 text: veri.indiriliyor ? "" : veri.yarimKalan
-                font.pixelSize: 12
-                color: ekran.ikincil
+                font.pixelSize: AsistanTemasi.yaziKucuk
+                color: AsistanTemasi.aciklamaMetni
                 wrapMode: Text.Wrap
             }
         }

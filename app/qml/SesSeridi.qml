@@ -8,26 +8,26 @@ import Nirvel
 // "Vazgeç" while listening. It takes no space while the recorder is idle.
 Rectangle {
     id: serit
-    property string asama: "bos"
+    property int asama: SohbetDiktesi.Bos
     property real seviye
     signal vazgec()
 
-    visible: asama !== "bos"
+    visible: asama !== SohbetDiktesi.Bos
     implicitHeight: visible ? Math.max(satir.implicitHeight, 24) + 12 : 0
-    color: "#E7ECF7"
+    color: AsistanTemasi.vurguZemini
 
     Rectangle {
         width: parent.width
         height: 1
-        color: "#DFE4EE"
+        color: AsistanTemasi.kenar
     }
     RowLayout {
         id: satir
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 8
+        anchors.leftMargin: AsistanTemasi.boslukNormal
+        anchors.rightMargin: AsistanTemasi.boslukKucuk
         spacing: 10
 
         Item {
@@ -36,29 +36,29 @@ Rectangle {
             BusyIndicator {
                 anchors.fill: parent
                 padding: 0
-                running: serit.asama === "cevriliyor"
+                running: serit.asama === SohbetDiktesi.Cevriliyor
                 visible: running
             }
             SesGostergesi {
                 anchors.fill: parent
-                visible: serit.asama !== "cevriliyor"
+                visible: serit.asama !== SohbetDiktesi.Cevriliyor
                 seviye: serit.seviye
             }
         }
         Label {
             objectName: "sesSeridiMetni"
             Layout.fillWidth: true
-            color: "#1F3864"
-            font.pixelSize: 13
+            color: AsistanTemasi.vurgu
+            font.pixelSize: AsistanTemasi.yaziOrta
             font.weight: Font.DemiBold
             elide: Text.ElideRight
-            text: serit.asama === "hazirlaniyor" ? "Mikrofon açılıyor…"
-                : serit.asama === "dinliyor" ? "Dinliyorum — bitince mikrofona tekrar basın"
-                : serit.asama === "cevriliyor" ? "Yazıya çevriliyor…" : ""
+            text: serit.asama === SohbetDiktesi.Hazirlaniyor ? "Mikrofon açılıyor…"
+                : serit.asama === SohbetDiktesi.Dinliyor ? "Dinliyorum — bitince mikrofona tekrar basın"
+                : serit.asama === SohbetDiktesi.Cevriliyor ? "Yazıya çevriliyor…" : ""
         }
         Button {
             objectName: "vazgecDugmesi"
-            visible: serit.asama === "dinliyor"
+            visible: serit.asama === SohbetDiktesi.Dinliyor
             text: "Vazgeç"
             flat: true
             focusPolicy: Qt.NoFocus
@@ -67,9 +67,9 @@ Rectangle {
             implicitHeight: 30
             leftPadding: 10
             rightPadding: 10
-            font.pixelSize: 13
+            font.pixelSize: AsistanTemasi.yaziOrta
             font.capitalization: Font.MixedCase
-            Material.foreground: "#6B7280"
+            Material.foreground: AsistanTemasi.ikincilMetin
             onClicked: serit.vazgec()
         }
     }
@@ -83,7 +83,7 @@ Rectangle {
             width: 7 + 6 * Math.max(0, Math.min(1, parent.seviye))
             height: width
             radius: width / 2
-            color: "#D32F2F"
+            color: AsistanTemasi.tehlike
             Behavior on width { NumberAnimation { duration: 90 } }
         }
     }

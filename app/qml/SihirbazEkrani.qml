@@ -25,12 +25,12 @@ Page {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AsistanTemasi.alanKenari }
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 20
-            anchors.rightMargin: 8
+            anchors.leftMargin: AsistanTemasi.boslukBuyuk
+            anchors.rightMargin: AsistanTemasi.boslukKucuk
             Label {
                 objectName: "sihirbazBasligi"
                 text: ekran.baslik
-                font.pixelSize: 17
+                font.pixelSize: AsistanTemasi.yaziBuyuk
                 font.weight: Font.DemiBold
                 color: AsistanTemasi.metin
                 elide: Text.ElideRight
@@ -56,7 +56,7 @@ Page {
         spacing: 14
         Label {
             text: durum.hata
-            font.pixelSize: 14
+            font.pixelSize: AsistanTemasi.yaziGovde
             lineHeight: 1.4
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter

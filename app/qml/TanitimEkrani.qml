@@ -21,7 +21,7 @@ Item {
         onBitsin: if (ekran.bitince) ekran.bitince()
     }
 
-    Rectangle { anchors.fill: parent; color: "#FBFCFE" }
+    Rectangle { anchors.fill: parent; color: AsistanTemasi.yuzeyAcik }
 
     ColumnLayout {
         anchors.fill: parent
@@ -90,7 +90,7 @@ Item {
                         height: 7
                         radius: 4
                         width: parent.secili ? 20 : 7
-                        color: parent.secili ? "#1F3864" : "#D3D9E4"
+                        color: parent.secili ? AsistanTemasi.vurgu : AsistanTemasi.pasifIsaret
                         Behavior on width { NumberAnimation { duration: 200 } }
                         Behavior on color { ColorAnimation { duration: 200 } }
                     }
@@ -136,12 +136,12 @@ Item {
                 Layout.preferredWidth: 72
                 Layout.preferredHeight: 72
                 radius: 36
-                color: "#E4EBF7"
+                color: AsistanTemasi.simgeZemini
                 Simge {
                     anchors.centerIn: parent
                     ad: sayfaOgesi.sayfa.ikon
                     boyut: 34
-                    renk: "#1F3864"
+                    renk: AsistanTemasi.vurgu
                 }
             }
             Label {
@@ -152,7 +152,7 @@ Item {
                 font.bold: true
                 lineHeight: 1.25
                 wrapMode: Text.WordWrap
-                color: "#1E2430"
+                color: AsistanTemasi.metin
             }
             Label {
                 Layout.topMargin: 12
@@ -161,7 +161,7 @@ Item {
                 font.pixelSize: 16
                 lineHeight: 1.5
                 wrapMode: Text.WordWrap
-                color: "#5B6472"
+                color: AsistanTemasi.tanitimMetni
             }
         }
     }

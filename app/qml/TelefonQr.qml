@@ -1,26 +1,16 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nirvel
 
 // The phone pairing window: a modal dialog with a fresh QR code from the agent on every opening.
 // Created by telefonBaglaGoster(); it opens itself and is destroyed once closed.
-Dialog {
+Diyalog {
     id: pencere
     objectName: "telefonQrPenceresi"
     title: "Telefonu bağla"
-    modal: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     contentWidth: 340
-    // The overlay sits outside the root page, so the theme is set here again.
-    Material.theme: Material.Light
-    Material.primary: AsistanTemasi.tohum
-    Material.accent: AsistanTemasi.tohum
-    Material.foreground: AsistanTemasi.metin
-    font.capitalization: Font.MixedCase
 
     Component.onCompleted: open()
     onClosed: destroy()
@@ -37,7 +27,7 @@ Dialog {
     }
 
     component TelefonQrPenceresi: ColumnLayout {
-        spacing: 12
+        spacing: AsistanTemasi.boslukOrta
 
         TelefonQrDurumu {
             id: durum
@@ -56,12 +46,12 @@ Dialog {
             objectName: "telefonQrHatasi"
             visible: !durum.bekliyor && durum.hata !== ""
             text: durum.hata
-            font.pixelSize: 13
+            font.pixelSize: AsistanTemasi.yaziOrta
             lineHeight: 1.4
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: AsistanTemasi.boslukKucuk
         }
         DoluButon {
             objectName: "telefonQrTekrar"
@@ -73,7 +63,7 @@ Dialog {
 
         Rectangle {
             visible: !durum.bekliyor && durum.hata === ""
-            color: "white"
+            color: AsistanTemasi.qrZemini
             radius: 8
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 340
@@ -91,8 +81,8 @@ Dialog {
             objectName: "telefonQrAciklama"
             visible: !durum.bekliyor && durum.hata === ""
             text: durum.aciklama
-            color: "#5B6474"
-            font.pixelSize: 13
+            color: AsistanTemasi.qrAciklamaMetni
+            font.pixelSize: AsistanTemasi.yaziOrta
             lineHeight: 1.4
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

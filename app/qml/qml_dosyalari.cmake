@@ -4,7 +4,6 @@ set(NIRVEL_QML
   qml/AnaEkran.qml
   qml/AyarlarEkrani.qml
   qml/BalonSatiri.qml
-  qml/DoluButon.qml
   qml/DuzeltmeSeridi.qml
   qml/GucOnayi.qml
   qml/GuncellemeSeridi.qml
@@ -12,17 +11,25 @@ set(NIRVEL_QML
   qml/IzinUyarisi.qml
   qml/IzinlerSayfasi.qml
   qml/MasaustuGiris.qml
-  qml/MetinAlani.qml
   qml/MikrofonDugmesi.qml
-  qml/OdakHalkasi.qml
-  qml/SayfaBasligi.qml
   qml/SayfaYigini.qml
   qml/SesKurulumEkrani.qml
   qml/SesSeridi.qml
   qml/SihirbazEkrani.qml
-  qml/Simge.qml
   qml/SohbetEkrani.qml
   qml/TanitimEkrani.qml
   qml/TelefonQr.qml
   qml/Uygulama.qml
+  qml/ortak/BolumBasligi.qml
+  qml/ortak/Diyalog.qml
+  qml/ortak/DoluButon.qml
+  qml/ortak/MetinAlani.qml
+  qml/ortak/OdakHalkasi.qml
+  qml/ortak/SayfaBasligi.qml
+  qml/ortak/Simge.qml
+  qml/ortak/SimgeDugmesi.qml
+  qml/sohbet/BosEkran.qml
+  qml/sohbet/GirisSatiri.qml
+  qml/sohbet/MesajAkisi.qml
+  qml/sohbet/SohbetBasligi.qml
 )

@@ -16,7 +16,7 @@ struct Bekleyen {
   bool bitti() const { return *bitti_; }
   void baslat(QString sayfa, QVariantMap ozellikler = {}) {
     gorev = [](std::shared_ptr<bool> bitti, QString s, QVariantMap o) -> QCoro::Task<> {
-      auto acilis = Sayfalar::ornek().ac(std::move(s), std::move(o));
+      auto acilis = Sayfalar::ornek().ac(QUrl(s), std::move(o));
       co_await std::move(acilis);
       *bitti = true;
     }(bitti_, std::move(sayfa), std::move(ozellikler));
@@ -88,9 +88,9 @@ Page {
     QStringList istenen;
     QObject baglam;  // the connection ends with the test
     connect(&s, &Sayfalar::acilmasiIstendi, &baglam,
-            [&](int kimlik, const QString& sayfa, const QVariantMap& o) {
+            [&](int kimlik, const QVariant& sayfa, const QVariantMap& o) {
               acilan << kimlik;
-              istenen << sayfa + u'/' + o.value(u"x"_qs).toString();
+              istenen << sayfa.toString() + u'/' + o.value(u"x"_qs).toString();
             });
     Bekleyen b;
     b.baslat(QStringLiteral("SesKurulumEkrani.qml"), {{QStringLiteral("x"), 1}});

@@ -210,7 +210,7 @@ class DikteSohbetTesti : public QObject {
 
     auto g = _gorunum(true);
     QVERIFY(g->pencere->acildi());
-    QSignalSpy seviye(g->durum(), &SohbetEkraniDurumu::seviyeDegisti);
+    QSignalSpy seviye(g->durum()->sohbetDiktesi(), &SohbetDiktesi::seviyeDegisti);
     g->pencere->tikla(g->oge("mikrofonDugmesi"));
     QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikteAsamasi(), QStringLiteral("dinliyor"), 10000);
 

@@ -6,7 +6,7 @@ import Nirvel
 Rectangle {
     property Item hedef
     visible: hedef !== null && hedef.visualFocus === true
-    color: "transparent"
+    color: AsistanTemasi.saydam
     radius: 8
     border.width: 2
     border.color: AsistanTemasi.tohum

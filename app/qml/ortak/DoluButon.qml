@@ -35,7 +35,7 @@ Button {
             anchors.fill: parent
             anchors.margins: -3
             visible: dugme.visualFocus
-            color: "transparent"
+            color: AsistanTemasi.saydam
             radius: parent.radius + 3
             border.width: 2
             border.color: AsistanTemasi.tohum

@@ -9,28 +9,28 @@ Rectangle {
     property string metin
 
     implicitHeight: 56
-    color: "#FBFCFE"
+    color: AsistanTemasi.yuzeyAcik
 
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: "#DFE4EE"
+        color: AsistanTemasi.kenar
     }
 
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 6
-        anchors.rightMargin: 16
+        anchors.rightMargin: AsistanTemasi.boslukNormal
         spacing: 4
 
         ToolButton {
             objectName: "geriDugmesi"
             focusPolicy: Qt.NoFocus
             icon.source: "data:image/svg+xml;utf8," + encodeURIComponent(
-                '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#1F3864" '
+                '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="' + AsistanTemasi.vurgu + '" '
                 + 'd="M20 11H7.83l5.59-5.59L12 4l-8 8 8 8 1.41-1.41L7.83 13H20v-2z"/></svg>')
-            icon.color: "#1F3864"
+            icon.color: AsistanTemasi.vurgu
             Accessible.name: "Geri"
             ToolTip.visible: hovered
             ToolTip.delay: 600
@@ -41,9 +41,9 @@ Rectangle {
             objectName: "sayfaBasligi"
             Layout.fillWidth: true
             text: baslik.metin
-            font.pixelSize: 17
+            font.pixelSize: AsistanTemasi.yaziBuyuk
             font.weight: Font.DemiBold
-            color: "#1E2430"
+            color: AsistanTemasi.metin
             elide: Text.ElideRight
         }
     }

@@ -1,10 +1,11 @@
 import QtQuick
+import Nirvel
 
 // A single-colour 24 × 24 vector icon, drawn from SVG path data at any size.
 Image {
     id: simge
     property string ad
-    property color renk: "#1F3864"
+    property color renk: AsistanTemasi.vurgu
     property int boyut: 24
 
     readonly property var yollar: ({

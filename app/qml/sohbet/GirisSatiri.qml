@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nirvel
+
+// The input row: microphone place, a one-to-five-line field and one filled button.
+Rectangle {
+    id: giris
+    required property SohbetEkraniDurumu durum
+    // Width of the reading column the row is centred in.
+    required property real sutunGenisligi
+
+    function odakla() { alan.forceActiveFocus() }
+    implicitHeight: satir.implicitHeight + 12 + 10
+    color: AsistanTemasi.yuzey
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: AsistanTemasi.kenar
+    }
+    FontMetrics {
+        id: olcu
+        font: alan.font
+    }
+    RowLayout {
+        id: satir
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: AsistanTemasi.boslukOrta
+        width: giris.sutunGenisligi - 24
+        spacing: 10
+
+        // The microphone button stands here while a recorder exists.
+        Item {
+            objectName: "mikrofonYeri"
+            Layout.alignment: Qt.AlignBottom
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
+            MikrofonDugmesi {
+                objectName: "mikrofonDugmesi"
+                visible: giris.durum.dikte.var
+                dinliyor: giris.durum.dikte.asama === SohbetDiktesi.Dinliyor
+                isleniyor: giris.durum.dikte.asama === SohbetDiktesi.Hazirlaniyor
+                           || giris.durum.dikte.asama === SohbetDiktesi.Cevriliyor
+                onClicked: giris.durum.dikte._mikrofon()
+            }
+        }
+        ScrollView {
+            id: kaydirici
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignBottom
+            Layout.preferredHeight: Math.min(alan.implicitHeight,
+                                             Math.ceil(olcu.lineSpacing * 5) + alan.topPadding + alan.bottomPadding)
+            MetinAlani {
+                id: alan
+                objectName: "girisKutusu"
+                placeholderText: "Bir şey yazın…"
+                // 4.8:1 on the field's fill.
+                placeholderTextColor: AsistanTemasi.yerTutucuMetni
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: AsistanTemasi.yaziNormal
+                topPadding: 11
+                bottomPadding: 11
+                leftPadding: 14
+                rightPadding: 14
+                text: giris.durum.girdi.metin
+                onTextChanged: giris.durum.girdi.metin = text
+                // Enter starts a new line; Ctrl+Enter sends, as in most chat apps. Tab and
+                // Shift+Tab leave the box; Ctrl+Tab writes a tab.
+                Keys.onPressed: function(olay) {
+                    if ((olay.key === Qt.Key_Return || olay.key === Qt.Key_Enter)
+                            && (olay.modifiers & Qt.ControlModifier)) {
+                        olay.accepted = true
+                        if (!giris.durum.konusma.calisiyor && giris.durum.girdi.gonderEtkin)
+                            giris.durum._gonder()
+                    } else if (olay.key === Qt.Key_Tab && (olay.modifiers & Qt.ControlModifier)) {
+                        olay.accepted = true
+                        alan.insert(alan.cursorPosition, "\t")
+                    } else if (olay.key === Qt.Key_Tab || olay.key === Qt.Key_Backtab) {
+                        olay.accepted = true
+                        const ileri = olay.key === Qt.Key_Tab && !(olay.modifiers & Qt.ShiftModifier)
+                        const sonraki = alan.nextItemInFocusChain(ileri)
+                        if (sonraki) sonraki.forceActiveFocus(ileri ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    }
+                }
+                Connections {
+                    target: giris.durum.girdi
+                    function onYazildi() { alan.cursorPosition = alan.length }
+                }
+            }
+        }
+        DoluButon {
+            objectName: "gonderDugmesi"
+            Layout.alignment: Qt.AlignBottom
+            text: giris.durum.konusma.calisiyor ? "Durdur" : "Gönder"
+            enabled: giris.durum.konusma.calisiyor || giris.durum.girdi.gonderEtkin
+            focusPolicy: Qt.TabFocus
+            // The controller ignores a press right after "Durdur" turned into "Gönder".
+            onClicked: giris.durum._dugmeyeBasildi()
+            ToolTip.visible: hovered && !giris.durum.konusma.calisiyor
+            ToolTip.text: "Gönder (Ctrl+Enter)"
+            ToolTip.delay: 500
+        }
+    }
+}

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Nirvel
+
+// The conversation: the message list with its scroll bar, the way back to the end, and the
+// empty conversation's hint.
+Item {
+    id: akis
+    required property SohbetEkraniDurumu durum
+    // Width of the reading column the bubbles sit in.
+    required property real sutunGenisligi
+    // "Sona git" was pressed: the typing goes on in the input box.
+    signal sonaGidildi()
+
+    // The list follows new content only while the reader is at its end; otherwise a button
+    // offers the way back and shows that something new arrived.
+    property bool sonaBagli: true
+    property bool yeniIcerik: false
+    property bool kendiKaydirmam: false
+
+    // The controller added content.
+    function icerikGeldi() {
+        if (akis.sonaBagli) {
+            if (!kaydirmaZamani.running) kaydirmaZamani.start()
+        } else {
+            akis.yeniIcerik = true
+        }
+    }
+
+    // Scrolls once the frame that shows the latest change has been laid out.
+    Timer {
+        id: kaydirmaZamani
+        interval: 20
+        onTriggered: akis.sonaKaydir(true)
+    }
+    NumberAnimation {
+        id: kaydirma
+        target: liste
+        property: "contentY"
+        duration: 220
+        easing.type: Easing.OutCubic
+        // The list's extent is an estimate until its last rows are built, so the end reached
+        // by the animation is checked against the real one.
+        onStopped: if (akis.sonaBagli) akis.sonaKaydir(false)
+    }
+    // The end is taken from the list itself (positionViewAtEnd builds and places the last
+    // row), never from originY + contentHeight: that estimate moves as rows are built, and a
+    // scroll aimed at it could leave the view past the end with nothing drawn.
+    function sonaKaydir(animasyonla) {
+        if (!liste.visible) return
+        akis.kendiKaydirmam = true
+        const simdiki = liste.contentY
+        liste.positionViewAtEnd()
+        const hedef = liste.contentY
+        if (animasyonla && Math.abs(hedef - simdiki) > 1) {
+            liste.contentY = simdiki
+            kaydirma.stop()
+            kaydirma.from = simdiki
+            kaydirma.to = hedef
+            akis.kendiKaydirmam = false
+            kaydirma.start()
+        } else {
+            akis.kendiKaydirmam = false
+        }
+        akis.sonaBagli = true
+        akis.yeniIcerik = false
+    }
+    // Keeps a list that follows at its end; does nothing while it is there already, so that
+    // the list's own re-estimates after a jump cannot keep it jumping.
+    function sondaTut() {
+        if (akis.sonaBagli && !kaydirma.running && !kaydirmaZamani.running && !akis.sondaMi())
+            akis.sonaKaydir(false)
+    }
+    function sondaMi() {
+        const son = liste.originY + liste.contentHeight + liste.bottomMargin - liste.height
+        return liste.contentY >= son - 8 || liste.atYEnd
+    }
+
+    ListView {
+        id: liste
+        objectName: "mesajListesi"
+        anchors.fill: parent
+        visible: akis.durum.konusma.mesajlar.sayi > 0
+        clip: true
+        model: akis.durum.konusma.mesajlar.satirlar
+        topMargin: 14
+        bottomMargin: 2
+        boundsBehavior: Flickable.StopAtBounds
+        readonly property real cubukYeri: Math.max(0, (width - akis.sutunGenisligi) / 2)
+        delegate: BalonSatiri {
+            width: ListView.view.width
+            sutun: akis.sutunGenisligi
+            satirlar: akis.durum.konusma.mesajlar.satirlar
+        }
+        onContentYChanged: {
+            if (akis.kendiKaydirmam || kaydirma.running) return
+            akis.sonaBagli = akis.sondaMi()
+            if (akis.sonaBagli) akis.yeniIcerik = false
+        }
+        // A list that was at its end stays there when its text or its size changes.
+        onContentHeightChanged: Qt.callLater(akis.sondaTut)
+        onHeightChanged: Qt.callLater(akis.sondaTut)
+        onWidthChanged: Qt.callLater(akis.sondaTut)
+        onVisibleChanged: if (visible) { akis.sonaBagli = true; Qt.callLater(akis.sonaKaydir, false) }
+    }
+
+    // The scroll bar, narrower than the bubbles' 14-pixel margin so that it never covers
+    // them. It only follows the list and moves it while dragged: attached to the list,
+    // its clamping wrote the position back while the list re-estimated its rows, and
+    // the two could chase each other without end.
+    ScrollBar {
+        id: cubuk
+        objectName: "kaydirmaCubugu"
+        orientation: Qt.Vertical
+        anchors.top: liste.top
+        anchors.bottom: liste.bottom
+        anchors.right: liste.right
+        width: 10
+        visible: liste.visible && size < 1
+        size: liste.visibleArea.heightRatio
+        position: liste.visibleArea.yPosition
+        active: liste.moving || hovered || pressed
+        onPositionChanged: if (pressed) liste.contentY = position * liste.contentHeight + liste.originY
+    }
+
+    // Back to the end of the conversation; a dot says that new text arrived meanwhile.
+    RoundButton {
+        id: sonaDugmesi
+        objectName: "sonaKaydirDugmesi"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 12 + liste.cubukYeri
+        anchors.bottomMargin: 12
+        visible: liste.visible && !akis.sonaBagli
+        focusPolicy: Qt.TabFocus
+        width: 44
+        height: 44
+        text: "↓"
+        font.pixelSize: 20
+        Material.background: AsistanTemasi.yuzey
+        Material.foreground: AsistanTemasi.tohum
+        ToolTip.visible: hovered
+        ToolTip.text: "Sona git"
+        ToolTip.delay: 500
+        onClicked: {
+            akis.sonaBagli = true
+            akis.sonaKaydir(true)
+            akis.sonaGidildi()
+        }
+        Rectangle {
+            objectName: "yeniIcerikIsareti"
+            visible: akis.yeniIcerik
+            width: 12
+            height: 12
+            radius: 6
+            color: AsistanTemasi.basari
+            border.color: AsistanTemasi.yuzey
+            border.width: 2
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 4
+        }
+        OdakHalkasi { hedef: sonaDugmesi; anchors.fill: parent; anchors.margins: 4; radius: width / 2 }
+    }
+
+    BosEkran {
+        objectName: "bosEkran"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 380)
+        visible: akis.durum.konusma.mesajlar.sayi === 0
+        kimlikReddedildi: akis.durum.baglanti.kimlikReddedildi
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// The chat's input box: its text, whether the next request counts as dictated, and whether the
+// send button may act.
+class GirdiKutusu : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Sohbet ekranına aittir")
+  Q_PROPERTY(QString metin READ metin WRITE kutuDegistir NOTIFY metinDegisti)
+  // The gate is open: welcomed, computer connected, nothing running, nothing pending.
+  Q_PROPERTY(bool gonderilebilir READ gonderilebilir NOTIFY gonderDegisti)
+  // The send button: the gate open and something to send.
+  Q_PROPERTY(bool gonderEtkin READ gonderEtkin NOTIFY gonderDegisti)
+
+ public:
+  // `kapiAcik` reads the gate from the session's state as it is now.
+  explicit GirdiKutusu(std::function<bool()> kapiAcik, QObject* ebeveyn = nullptr)
+      : QObject(ebeveyn), _kapiAcik(std::move(kapiAcik)) {}
+
+  QString metin() const { return _metin; }
+  // The user edited the box.
+  void kutuDegistir(const QString& metin);
+  // The app replaced the whole box; the caret goes to the end.
+  void _yaz(const QString& metin);
+  // Set while _yaz runs, so that an edit signal it causes is not taken for the user's.
+  bool yaziliyor() const { return _yaziliyor; }
+
+  bool gonderilebilir() const { return _kapiAcik(); }
+  // Something the gate reads has changed: the view reads it again.
+  void kapiDegisti() { emit gonderDegisti(); }
+  bool gonderEtkin() const { return gonderilebilir() && !_metin.trimmed().isEmpty(); }
+
+  // The next request counts as dictated (fromVoice).
+  bool sestenGeldi() const { return _sestenGeldi; }
+  void sestenGeldiIsaretle() { _sestenGeldi = true; }
+  // Reads the mark and clears it, for the request being sent.
+  bool sestenGeldiAl() { return std::exchange(_sestenGeldi, false); }
+
+ signals:
+  void metinDegisti();
+  // The app replaced the box: the view puts the caret at the end.
+  void yazildi();
+  // The user changed the text.
+  void elleDegisti();
+  void gonderDegisti();
+
+ private:
+  std::function<bool()> _kapiAcik;
+  QString _metin;
+  bool _sestenGeldi = false;
+  bool _yaziliyor = false;
+};

@@ -1,0 +1,74 @@
+#include "sohbet/sohbet_baglantisi.h"
+
+#include "ayarlar.h"
+#include "cekirdek/gorev.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/hata.h"
+#include "sunucu.h"
+
+SohbetBaglantisi::~SohbetBaglantisi() {
+  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
+}
+
+void SohbetBaglantisi::kur(Sunucu* sunucu, Ayarlar* ayarlar) {
+  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
+  _abonelikler.clear();
+  _sunucu = sunucu;
+  _ayarlar = ayarlar;
+  if (!sunucu) return;
+  _abonelikler << connect(sunucu, &Sunucu::durum, this, &SohbetBaglantisi::_durumYaz);
+  for (auto sinyal : {&Sunucu::koptu, &Sunucu::pcDegisti, &Sunucu::baglandi})
+    _abonelikler << connect(sunucu, sinyal, this, &SohbetBaglantisi::degisti);
+}
+
+void SohbetBaglantisi::_durumYaz(const QString& metin) {
+  _durumMetni = metin;
+  emit degisti();
+}
+
+bool SohbetBaglantisi::karsilandi() const { return _sunucu && _sunucu->karsilama().has_value(); }
+
+bool SohbetBaglantisi::pcBagli() const { return karsilandi() && _sunucu->pcBagli(); }
+
+QString SohbetBaglantisi::baslikSatiri() const {
+  return karsilandi() ? QStringLiteral("Bağlı") : QStringLiteral("Bağlı değil");
+}
+
+QString SohbetBaglantisi::altSatir() const {
+  if (!karsilandi()) return _durumMetni;
+  if (!_sunucu->pcBagli()) return QStringLiteral("Bu bilgisayardaki asistan bekleniyor…");
+  const auto ad = _sunucu->pcAdi();
+  const QString gorunen = ad ? ad->trimmed() : QString();
+  return QStringLiteral("Bilgisayar: ") + (gorunen.isEmpty() ? QStringLiteral("bağlı") : gorunen);
+}
+
+bool SohbetBaglantisi::kimlikReddedildi() const { return _sunucu && _sunucu->kimlikReddedildi(); }
+
+void SohbetBaglantisi::baglan() {
+  gorevBaslat(_baglanGorevi(), lcSohbet, "Bağlantı kurulamadı");
+}
+
+QCoro::Task<> SohbetBaglantisi::_baglanGorevi() {
+  QPointer<SohbetBaglantisi> ben(this);
+  QPointer<Ayarlar> ayarlar = _ayarlar;
+  QPointer<Sunucu> sunucu = _sunucu;
+  if (!ayarlar || !sunucu) co_return;
+  if (!ayarlar->kuruldu()) {
+    _durumYaz(QStringLiteral("Sunucu adresi girilmedi — Ayarlar'ı açın."));
+    co_return;
+  }
+  try {
+    const QString adres = ayarlar->sunucuAdresi();
+    const QString anahtar = co_await ayarlar->anahtar();
+    if (!ben || !ayarlar || !sunucu) co_return;
+    const QString cihazAdi = ayarlar->cihazAdi();
+    const QString cihazId = ayarlar->cihazId();
+    const auto sertifika = co_await ayarlar->sertifika();
+    if (!ben || !ayarlar || !sunucu) co_return;
+    sunucu->basla(adres, anahtar, cihazAdi, cihazId, sertifika, ayarlar->yerelUc());
+  } catch (const NirvelHatasi& h) {
+    qCWarning(lcSohbet).noquote() << QStringLiteral("Bağlantı bilgileri okunamadı: ") + h.mesaj;
+    if (!ben) co_return;
+    _durumYaz(QStringLiteral("Bağlantı bilgileri okunamadı: ") + h.mesaj);
+  }
+}
