@@ -4,65 +4,31 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/sayfalar.h"
 #include "cekirdek/zaman.h"
-#include "sohbet/gecmis.h"
 #include "sunucu.h"
 
 #include <QMetaEnum>
 
-namespace {
+SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
-SohbetEkraniDurumu::SunucuUretici& sunucuUreticisi() {
-  static SohbetEkraniDurumu::SunucuUretici u;
-  return u;
+SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, SohbetBaglami baglam,
+                                       QObject* ebeveyn)
+    : QObject(ebeveyn), _ayarlar(ayarlar), _sunucu(sunucu) {
+  _kur(std::move(baglam));
 }
 
-Zaman*& varsayilanZaman() {
-  static Zaman* z = nullptr;
-  return z;
-}
+void SohbetEkraniDurumu::classBegin() { _kur(SohbetBaglami::motordan(this)); }
 
-Zaman& zaman() { return varsayilanZaman() ? *varsayilanZaman() : Zaman::sistem(); }
-
-SohbetEkraniDurumu::DikteUretici& dikteUreticisi() {
-  static SohbetEkraniDurumu::DikteUretici u;
-  return u;
-}
-
-QString& gecmisYolu() {
-  static QString yol;
-  return yol;
-}
-
-}  // namespace
-
-void SohbetEkraniDurumu::gecmisYoluKur(QString yol) { gecmisYolu() = std::move(yol); }
-
-void SohbetEkraniDurumu::sunucuUreticisiKur(SunucuUretici uretici) {
-  sunucuUreticisi() = std::move(uretici);
-}
-
-void SohbetEkraniDurumu::zamanKur(Zaman* z) { varsayilanZaman() = z; }
-
-void SohbetEkraniDurumu::dikteUreticisiKur(DikteUretici uretici) {
-  dikteUreticisi() = std::move(uretici);
-}
-
-SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn)
-    : SohbetEkraniDurumu(nullptr, nullptr, ebeveyn) {}
-
-SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject* ebeveyn)
-    : QObject(ebeveyn),
-      _ayarlar(ayarlar),
-      _sunucu(sunucu),
-      _zaman(zaman()),
-      _baglanti(new SohbetBaglantisi(this)),
-      _konusma(new Konusma(_zaman, this)),
-      _girdi(new GirdiKutusu([this] { return _gonderilebilirMi(); }, this)),
-      _duzeltme(new DuzeltmeAkisi(
-          *_girdi, _zaman, [this] { return _baglanti->karsilandi(); }, this)),
-      _dikte(new SohbetDiktesi(dikteUreticisi(), this)),
-      _bilgisayar(new BilgisayarDurumu(this)),
-      _guncelleyici(new Guncelleyici(this)) {
+void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
+  if (_baglanti) return;
+  _baglam = std::move(baglam);
+  Zaman& saat = _baglam.saat();
+  _baglanti = new SohbetBaglantisi(this);
+  _konusma = new Konusma(saat, this);
+  _girdi = new GirdiKutusu([this] { return _gonderilebilirMi(); }, this);
+  _duzeltme = new DuzeltmeAkisi(*_girdi, saat, [this] { return _baglanti->karsilandi(); }, this);
+  _dikte = new SohbetDiktesi(_baglam.dikteUretici, this);
+  _bilgisayar = new BilgisayarDurumu(this);
+  _guncelleyici = new Guncelleyici(this);
   // The send gate follows the link, the running request and a pending correction.
   connect(_baglanti, &SohbetBaglantisi::degisti, _girdi, &GirdiKutusu::kapiDegisti);
   connect(_konusma, &Konusma::calisiyorDegisti, _girdi, &GirdiKutusu::kapiDegisti);
@@ -72,6 +38,7 @@ SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject
 }
 
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
+  if (!_baglanti) return;
   _guncelleyici->kapat();
   // Nothing of the link may reach a collaborator while the screen goes.
   _baglanti->kur(nullptr, nullptr);
@@ -88,10 +55,8 @@ void SohbetEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
 }
 
 void SohbetEkraniDurumu::componentComplete() {
-  if (!_sunucu) {
-    auto& uretici = sunucuUreticisi();
-    _sunucu.reset(uretici ? uretici() : new Sunucu());
-  }
+  _kur({});
+  if (!_sunucu) _sunucu.reset(_baglam.sunucuYap());
   basla();
 }
 
@@ -106,13 +71,12 @@ void SohbetEkraniDurumu::basla() {
   _duzeltme->kur(s, _ayarlar);
   _dikte->ayarlarKur(_ayarlar);
   _dikte->_dikteKur();
-  _konusma->gecmisiYukle(gecmisYolu().isEmpty() ? Gecmis::varsayilanYol() : gecmisYolu());
+  _konusma->gecmisiYukle(_baglam.gecmisDosyasi());
   _baglanti->baglan();
 }
 
 bool SohbetEkraniDurumu::_gonderilebilirMi() const {
-  return _baglanti && _konusma && _duzeltme && _baglanti->pcBagli() && !_konusma->calisiyor() &&
-         !_duzeltme->bekliyor();
+  return _baglanti->pcBagli() && !_konusma->calisiyor() && !_duzeltme->bekliyor();
 }
 
 void SohbetEkraniDurumu::_gonder() {

@@ -8,6 +8,7 @@
 #include "sohbet/duzeltme_akisi.h"
 #include "sohbet/girdi_kutusu.h"
 #include "sohbet/konusma.h"
+#include "sohbet/sohbet_baglami.h"
 #include "sohbet/sohbet_baglantisi.h"
 #include "sohbet/sohbet_diktesi.h"
 
@@ -41,24 +42,13 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
 
  public:
-  // From QML: the server link is made when the object is complete and has its settings.
+  // From QML: made with its engine's context (SohbetBaglami::motoraKur); the server link is
+  // made when the object is complete and has its settings.
   explicit SohbetEkraniDurumu(QObject* ebeveyn = nullptr);
   // Takes `sunucu` (which it owns from now on); basla() starts the session.
-  SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, QObject* ebeveyn = nullptr);
+  SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, SohbetBaglami baglam = {},
+                     QObject* ebeveyn = nullptr);
   ~SohbetEkraniDurumu() override;
-
-  // Makes the server link of every screen created from QML afterwards (tests); empty restores
-  // the real one.
-  using SunucuUretici = std::function<Sunucu*()>;
-  static void sunucuUreticisiKur(SunucuUretici uretici);
-  // The clock of every screen created afterwards (tests); none restores the real one.
-  static void zamanKur(Zaman* zaman);
-  // Makes the recorder of every screen from now on (tests); empty restores the real one.
-  using DikteUretici = SohbetDiktesi::Uretici;
-  static void dikteUreticisiKur(DikteUretici uretici);
-  // Where every screen created afterwards keeps its conversation history (tests); empty
-  // restores the per-user data folder.
-  static void gecmisYoluKur(QString yol);
 
   static constexpr qsizetype kEnCokCevap = Konusma::kEnCokCevap;
   static constexpr qsizetype kEnCokHata = Konusma::kEnCokHata;
@@ -66,7 +56,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   static constexpr std::chrono::milliseconds kCiftTiklama = Konusma::kCiftTiklama;
   static constexpr std::chrono::seconds kGuncellemeAraligi = Guncelleyici::kGuncellemeAraligi;
 
-  void classBegin() override {}
+  void classBegin() override;
   void componentComplete() override;
 
   // Subscribes the collaborators to the link and connects.
@@ -143,16 +133,18 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
 
  private:
   bool _gonderilebilirMi() const;
+  // Makes the collaborators with `baglam`.
+  void _kur(SohbetBaglami baglam);
 
   QPointer<Ayarlar> _ayarlar;
   std::unique_ptr<Sunucu> _sunucu;
   bool _basladi = false;
-  Zaman& _zaman;
-  SohbetBaglantisi* _baglanti;
-  Konusma* _konusma;
-  GirdiKutusu* _girdi;
-  DuzeltmeAkisi* _duzeltme;
-  SohbetDiktesi* _dikte;
-  BilgisayarDurumu* _bilgisayar;
-  Guncelleyici* _guncelleyici;
+  SohbetBaglami _baglam;
+  SohbetBaglantisi* _baglanti = nullptr;
+  Konusma* _konusma = nullptr;
+  GirdiKutusu* _girdi = nullptr;
+  DuzeltmeAkisi* _duzeltme = nullptr;
+  SohbetDiktesi* _dikte = nullptr;
+  BilgisayarDurumu* _bilgisayar = nullptr;
+  Guncelleyici* _guncelleyici = nullptr;
 };

@@ -132,15 +132,16 @@ int main(int argc, char** argv) {
 
   // The chat window with a long conversation and a real recorder over the scripted library.
   WhisperYerel motor(kutuphaneYolu);
-  SohbetEkraniDurumu::sunucuUreticisiKur([] { return new BetikliSunucu; });
-  SohbetEkraniDurumu::dikteUreticisiKur(
-      [&](bool w, SesModeli m) { return new Dikte(w, m, modeller, motor); });
+  SohbetBaglami baglam{
+      .sunucuUretici = [] { return new BetikliSunucu; },
+      .dikteUretici = [&](bool w, SesModeli m) { return new Dikte(w, m, modeller, motor); }};
   auto ayarlar = bitir(
       Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
                      std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
   bitir(ayarlar->yazimDuzeltmeYaz(false));
   QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                     ayarlar.get());
+                     ayarlar.get(), QSize(480, 760),
+                     [&](QQmlEngine& m) { SohbetBaglami::motoraKur(m, baglam); });
   if (!pencere.acildi()) return 1;
   auto* durum = pencere.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
   for (int i = 0; i < 300; ++i)

@@ -42,11 +42,19 @@ void doldur(const QString& yol, const QString& oturum, int sayi) {
 }
 
 // Milliseconds from creating the chat screen to its first frame.
-qint64 acilis(Ayarlar* ayarlar) {
+// The scripted link and the history at `gecmisYolu`, for a chat screen made from QML.
+std::function<void(QQmlEngine&)> baglamKur(const QString& gecmisYolu) {
+  return [gecmisYolu](QQmlEngine& m) {
+    SohbetBaglami::motoraKur(m, {.sunucuUretici = [] { return new BetikliSunucu; },
+                                 .gecmisYolu = gecmisYolu});
+  };
+}
+
+qint64 acilis(Ayarlar* ayarlar, const QString& gecmisYolu) {
   QElapsedTimer sure;
   sure.start();
   QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                     ayarlar);
+                     ayarlar, QSize(480, 760), baglamKur(gecmisYolu));
   bool cizildi = false;
   QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
   while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -55,13 +63,11 @@ qint64 acilis(Ayarlar* ayarlar) {
 
 // One start in this process: settings, history and the chat screen, until the first frame.
 int tekAcilis(const QString& ayarDosyasi, const QString& gecmisYolu) {
-  SohbetEkraniDurumu::sunucuUreticisiKur([] { return new BetikliSunucu; });
-  SohbetEkraniDurumu::gecmisYoluKur(gecmisYolu);
   auto ayarlar =
       bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
                            std::make_unique<QSettings>(ayarDosyasi, QSettings::IniFormat)));
   QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                     ayarlar.get());
+                     ayarlar.get(), QSize(480, 760), baglamKur(gecmisYolu));
   bool cizildi = false;
   QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
   while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -103,7 +109,6 @@ int main(int argc, char** argv) {
     return tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   const int sayi = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
   QTemporaryDir dizin;
-  SohbetEkraniDurumu::sunucuUreticisiKur([] { return new BetikliSunucu; });
   auto ayarlarAc = [&](const QString& ad) {
     return bitir(
         Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
@@ -117,8 +122,7 @@ int main(int argc, char** argv) {
   doldur(doluYol, dolu->oturumId(), sayi);
 
   auto olc = [&](bool doluMu) {
-    SohbetEkraniDurumu::gecmisYoluKur(doluMu ? doluYol : bosYol);
-    return acilis(doluMu ? dolu.get() : bos.get());
+    return acilis(doluMu ? dolu.get() : bos.get(), doluMu ? doluYol : bosYol);
   };
   olc(false);  // warm-up: QML types compiled, fonts loaded
   olc(true);

@@ -37,9 +37,13 @@ class DuzeltmeGelistirmeTesti : public QObject {
         std::make_unique<QSettings>(o->dizin.filePath("t.ini"), QSettings::IniFormat)));
     const auto [sertifika, anahtar] = istemciKimligiVer("duzeltme");
     bitir(o->ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
-    SohbetEkraniDurumu::zamanKur(&o->zaman);
-    o->durum = std::make_unique<SohbetEkraniDurumu>(o->ayarlar.get(), new Sunucu(o->zaman));
-    SohbetEkraniDurumu::zamanKur(nullptr);
+    // No microphone in these tests.
+    o->durum = std::make_unique<SohbetEkraniDurumu>(
+        o->ayarlar.get(), new Sunucu(o->zaman),
+        SohbetBaglami{.zaman = &o->zaman,
+                      .dikteUretici = [](bool w, SesModeli m) -> Dikte* {
+                        return new BetikliDikte(w, m);
+                      }});
     o->durum->basla();
     (void)QTest::qWaitFor([&] { return o->durum->_gonderilebilir(); }, 5000);
     o->durum->kutuDegistir(QStringLiteral("Taslak:"));
@@ -66,9 +70,6 @@ class DuzeltmeGelistirmeTesti : public QObject {
   void initTestCase() {
     gelistirmeKlasoruKur(_klasor.path());
     QVERIFY(_sunucu.baslat());
-    // No microphone in these tests.
-    SohbetEkraniDurumu::dikteUreticisiKur(
-        [](bool w, SesModeli m) -> Dikte* { return new BetikliDikte(w, m); });
   }
   void cleanup() { QVERIFY(_sunucu.komut("duzeltme cevapla")); }
 

@@ -88,9 +88,12 @@ class SohbetDuzeltmeTesti : public QObject {
     bitir(o->ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
     bitir(o->ayarlar->yazimDuzeltmeYaz(duzeltme));
     o->sunucu = new DuzeltenSunucu;
-    SohbetEkraniDurumu::zamanKur(&o->zaman);
-    o->durum = std::make_unique<SohbetEkraniDurumu>(o->ayarlar.get(), o->sunucu);
-    SohbetEkraniDurumu::zamanKur(nullptr);
+    o->durum = std::make_unique<SohbetEkraniDurumu>(
+        o->ayarlar.get(), o->sunucu,
+        SohbetBaglami{.zaman = &o->zaman, .dikteUretici = [this](bool whisperKullan, SesModeli model) {
+                        _sonDikte = new BetikliDikte(whisperKullan, model);
+                        return _sonDikte;
+                      }});
     o->durum->basla();
     if (karsila) o->sunucu->karsila();
     QCoreApplication::processEvents();
@@ -102,13 +105,6 @@ class SohbetDuzeltmeTesti : public QObject {
   }
 
  private slots:
-  void init() {
-    SohbetEkraniDurumu::dikteUreticisiKur([this](bool whisperKullan, SesModeli model) {
-      _sonDikte = new BetikliDikte(whisperKullan, model);
-      return _sonDikte;
-    });
-  }
-  void cleanup() { SohbetEkraniDurumu::dikteUreticisiKur({}); }
 
   // --- The pending record ---
 

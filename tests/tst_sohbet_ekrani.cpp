@@ -106,7 +106,6 @@ class SohbetEkraniTesti : public QObject {
   void initTestCase() {
     qputenv("SSL_CERT_FILE", TestSertifikalari::hepsi().caDosyasi().toLocal8Bit());
   }
-  void cleanup() { SohbetEkraniDurumu::sunucuUreticisiKur({}); }
 
   // The whole road over a real TLS link with a client certificate: the server answers every
   // chat with the scripted frames ("delta:x", "done:x", "error:x", "close"); a cancel is answered

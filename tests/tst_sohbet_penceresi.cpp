@@ -159,7 +159,6 @@ class SohbetPenceresiTesti : public QObject {
   }
 
  private slots:
-  void cleanup() { SohbetEkraniDurumu::sunucuUreticisiKur({}); }
 
   // An answer's Markdown as the reader sees it: bold is bold, raw HTML is text, an image is a
   // "[görsel]" link and never loaded, and only web links stay links, their address on hover.

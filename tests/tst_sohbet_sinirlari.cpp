@@ -62,9 +62,8 @@ class SohbetSinirlariTesti : public QObject {
   Oturum _oturum(SahteZaman& zaman) {
     Oturum o{_ayarlar(), new BetikliSunucu, nullptr};
     bitir(o.ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
-    SohbetEkraniDurumu::zamanKur(&zaman);
-    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), o.sunucu);
-    SohbetEkraniDurumu::zamanKur(nullptr);
+    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), o.sunucu,
+                                                   SohbetBaglami{.zaman = &zaman});
     o.durum->basla();
     o.sunucu->karsila();
     QCoreApplication::processEvents();

@@ -36,6 +36,8 @@ SohbetDiktesi::~SohbetDiktesi() {
   }
 }
 
+void SohbetDiktesi::ayarlarKur(Ayarlar* ayarlar) { _ayarlar = ayarlar; }
+
 void SohbetDiktesi::_dikteKur() {
   const SesModeli model =
       (_ayarlar ? _ayarlar->sesModeli() : std::nullopt).value_or(SesModeli::small);

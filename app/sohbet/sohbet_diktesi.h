@@ -37,7 +37,7 @@ class SohbetDiktesi : public QObject {
   explicit SohbetDiktesi(Uretici uretici, QObject* ebeveyn = nullptr);
   ~SohbetDiktesi() override;
 
-  void ayarlarKur(Ayarlar* ayarlar) { _ayarlar = ayarlar; }
+  void ayarlarKur(Ayarlar* ayarlar);
 
   // Creates the recorder, or gives the existing one the model of the settings.
   Q_INVOKABLE void _dikteKur();

@@ -16,8 +16,11 @@
 // screen; it reaches the test's object as `girdi`.
 class QmlPencere {
  public:
-  QmlPencere(const QString& ic, QObject* girdi = nullptr, QSize boyut = {480, 760}) {
+  // `motorKur` prepares the engine before the screen is made (e.g. a chat session's context).
+  QmlPencere(const QString& ic, QObject* girdi = nullptr, QSize boyut = {480, 760},
+             const std::function<void(QQmlEngine&)>& motorKur = {}) {
     _motor.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (motorKur) motorKur(_motor);
     const QString qml = QStringLiteral(R"(
 import QtQuick
 import QtQuick.Controls

@@ -17,11 +17,12 @@ struct SohbetGorunumu {
   BetikliSunucu* sunucu = nullptr;
 
   explicit SohbetGorunumu(std::unique_ptr<Ayarlar> a, QSize boyut = {480, 760},
-                          const QString& qml = QString::fromUtf8(kEkran))
+                          const QString& qml = QString::fromUtf8(kEkran), SohbetBaglami baglam = {})
       : ayarlar(std::move(a)) {
-    SohbetEkraniDurumu::sunucuUreticisiKur([this] { return sunucu = new BetikliSunucu; });
-    pencere = std::make_unique<QmlPencere>(qml, ayarlar.get(), boyut);
-    SohbetEkraniDurumu::sunucuUreticisiKur({});
+    baglam.sunucuUretici = [this] { return sunucu = new BetikliSunucu; };
+    pencere = std::make_unique<QmlPencere>(
+        qml, ayarlar.get(), boyut,
+        [&baglam](QQmlEngine& motor) { SohbetBaglami::motoraKur(motor, std::move(baglam)); });
   }
 
   SohbetEkraniDurumu* durum() const {

@@ -60,14 +60,15 @@ class DikteSohbetTesti : public QObject {
   std::unique_ptr<Gorunum> _gorunum(bool gercekDikte) {
     auto g = std::make_unique<Gorunum>();
     g->ayarlar = _ayarlar();
-    SohbetEkraniDurumu::sunucuUreticisiKur([g = g.get()] { return g->sunucu = new BetikliSunucu; });
+    SohbetBaglami baglam;
+    baglam.sunucuUretici = [g = g.get()] { return g->sunucu = new BetikliSunucu; };
     if (!gercekDikte)
-      SohbetEkraniDurumu::dikteUreticisiKur(
-          [g = g.get()](bool w, SesModeli m) { return g->dikte = new BetikliDikte(w, m); });
+      baglam.dikteUretici = [g = g.get()](bool w, SesModeli m) {
+        return g->dikte = new BetikliDikte(w, m);
+      };
     g->pencere = std::make_unique<QmlPencere>(
-        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), g->ayarlar.get());
-    SohbetEkraniDurumu::sunucuUreticisiKur({});
-    SohbetEkraniDurumu::dikteUreticisiKur({});
+        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), g->ayarlar.get(),
+        QSize(480, 760), [&baglam](QQmlEngine& m) { SohbetBaglami::motoraKur(m, baglam); });
     return g;
   }
 

@@ -57,8 +57,9 @@ class GecmisTesti : public QObject {
   struct Ekran {
     BetikliSunucu* sunucu = new BetikliSunucu;
     std::unique_ptr<SohbetEkraniDurumu> durum;
-    explicit Ekran(Ayarlar* ayarlar)
-        : durum(std::make_unique<SohbetEkraniDurumu>(ayarlar, sunucu)) {
+    Ekran(Ayarlar* ayarlar, const QString& gecmisYolu)
+        : durum(std::make_unique<SohbetEkraniDurumu>(ayarlar, sunucu,
+                                                     SohbetBaglami{.gecmisYolu = gecmisYolu})) {
       durum->basla();
       sunucu->karsila();
       QCoreApplication::processEvents();
@@ -78,10 +79,8 @@ class GecmisTesti : public QObject {
   void init() {
     _dizin = std::make_unique<QTemporaryDir>();
     _yol = _dizin->filePath(QStringLiteral("veri/gecmis.sqlite"));
-    SohbetEkraniDurumu::gecmisYoluKur(_yol);
   }
   void cleanup() {
-    SohbetEkraniDurumu::gecmisYoluKur({});
     _dizin.reset();
   }
 
@@ -216,7 +215,7 @@ class GecmisTesti : public QObject {
   void yenidenBaslayincaKonusmaYerinde() {
     auto ayarlar = _ayarlar();
     {
-      Ekran e(ayarlar.get());
+      Ekran e(ayarlar.get(), _yol);
       e.gonder(QStringLiteral("Dosyaları listele"));
       e.sunucu->parcaYolla(QStringLiteral("istek-1"), QStringLiteral("Üç "));
       e.sunucu->parcaYolla(QStringLiteral("istek-1"), QStringLiteral("dosya"));
@@ -231,7 +230,7 @@ class GecmisTesti : public QObject {
       e.sunucu->parcaYolla(QStringLiteral("istek-3"), QStringLiteral("Özet: "));
       QTRY_COMPARE(e.mesajlar().last(), QStringLiteral("asistan: Özet:  [akıyor]"));
     }
-    Ekran e(ayarlar.get());
+    Ekran e(ayarlar.get(), _yol);
     QCOMPARE(e.mesajlar(), (QStringList{"kullanici: Dosyaları listele", "asistan: Üç dosya",
                                         "kullanici: Bir daha", "sistem: Ajan meşgul",
                                         "kullanici: Özetle", "asistan: Özet:  [durduruldu]"}));
@@ -242,7 +241,7 @@ class GecmisTesti : public QObject {
     e.durum->_yeniKonusma();
     QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
     e.durum.reset();
-    QCOMPARE(Ekran(ayarlar.get()).mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+    QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
   }
 
   void bozukGecmisleSohbetBosBaslar() {
@@ -253,14 +252,14 @@ class GecmisTesti : public QObject {
     f.close();
     auto ayarlar = _ayarlar();
     {
-      Ekran e(ayarlar.get());
+      Ekran e(ayarlar.get(), _yol);
       QCOMPARE(e.mesajlar(), QStringList{"sistem: " + kBozuk});
       e.gonder(QStringLiteral("Merhaba"));
       e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Selam"));
       QTRY_VERIFY(!e.durum->calisiyor());
     }
     // The notice was for that start; the conversation after it is kept.
-    QCOMPARE(Ekran(ayarlar.get()).mesajlar(),
+    QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(),
              (QStringList{"kullanici: Merhaba", "asistan: Selam"}));
   }
 };
