@@ -1,5 +1,6 @@
 #include "ayarlar_ekrani.h"
 
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
@@ -47,8 +48,8 @@ void AyarlarEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
 void AyarlarEkraniDurumu::componentComplete() {
   if (_basladi) return;
   _basladi = true;
-  _durumuOku();
-  _surumuOku();
+  gorevBaslat(_durumuOku(), lcKabuk, "Ayarlar okunamadı");
+  gorevBaslat(_surumuOku(), lcKabuk, "Sürüm okunamadı");
 }
 
 QString AyarlarEkraniDurumu::baslikMetni(const QString& metin) {
@@ -68,7 +69,7 @@ QCoro::Task<> AyarlarEkraniDurumu::_durumuOku() {
       co_await std::move(anahtar);
     } catch (const NirvelHatasi& h) {
       // An unreadable store still answered; the hub shows nothing of these values anyway.
-      qCWarning(lcKabuk) << "Kimlik okunamadı: " << h.mesaj;
+      qCWarning(lcKabuk).noquote().nospace() << "Kimlik okunamadı: " << h.mesaj;
     }
   }
   if (!ben) co_return;

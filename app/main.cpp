@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
@@ -32,16 +33,17 @@ QString NirvelAsistanUygulamasi::indirmeSayfasi() const {
 
 void NirvelAsistanUygulamasi::tanitimBitti() {
   QPointer<NirvelAsistanUygulamasi> ben(this);
-  [](QPointer<NirvelAsistanUygulamasi> ben) -> QCoro::Task<> {
+  auto gorev = [](QPointer<NirvelAsistanUygulamasi> ben) -> QCoro::Task<> {
     try {
       co_await ben->_ayarlar->tanitimGosterildiYaz();
     } catch (const NirvelHatasi& h) {
-      qCWarning(lcKabuk) << "Tanıtım kaydedilemedi: " << h.mesaj;
+      qCWarning(lcKabuk).noquote() << QStringLiteral("Tanıtım kaydedilemedi: ") + h.mesaj;
     }
     if (!ben) co_return;
     ben->_tanitim = false;
     emit ben->degisti();
-  }(ben);
+  };
+  gorevBaslat(gorev(ben), lcKabuk, "Tanıtım kaydedilemedi");
 }
 
 namespace {
@@ -85,7 +87,7 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   // 5. The root view.
   p->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   if (!ayarlar) {
-    qCCritical(lcKabuk) << "Ayarlar açılamadı: " << hata;
+    qCCritical(lcKabuk).noquote().nospace() << "Ayarlar açılamadı: " << hata;
     p->setInitialProperties(
         {{QStringLiteral("hata"), QStringLiteral("Ayarlar açılamadı: ") + hata}});
     p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/AcilisHatasi.qml")));
@@ -95,5 +97,5 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
   p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));
-  for (const auto& e : p->errors()) qCCritical(lcKabuk) << "QML hatası: " << e.toString();
+  for (const auto& e : p->errors()) qCCritical(lcKabuk).noquote().nospace() << "QML hatası: " << e.toString();
 }

@@ -1,5 +1,6 @@
 #include "ses_kurulum_ekrani.h"
 
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 
 #include <QList>
@@ -76,7 +77,7 @@ QCoro::Task<> indirmeyiCalistir(std::shared_ptr<ModelDeposu> depo, SesModeli mod
   } catch (const std::exception& h) {
     hata = QStringLiteral("İndirme başarısız: ") + QString::fromUtf8(h.what());
   }
-  if (!hata.isEmpty()) qCWarning(lcSes) << "Model indirilemedi: " << hata;
+  if (!hata.isEmpty()) qCWarning(lcSes).noquote().nospace() << "Model indirilemedi: " << hata;
   surenler().erase(model);
   for (auto* e : QList(ekranlar())) e->_indirmeBitti(model, hata);
 }
@@ -171,7 +172,7 @@ void SesKurulumEkraniDurumu::_whisperIndir(const QString& ad) {
   }
   surenler()[*model] = SurenIndirme{_iptal, std::nullopt};
   emit degisti();
-  indirmeyiCalistir(_depo, *model);
+  gorevBaslat(indirmeyiCalistir(_depo, *model), lcSes, "Model indirilemedi");
 }
 
 void SesKurulumEkraniDurumu::_ilerlemeGeldi(SesModeli model, const ModelIlerlemesi& rapor) {
@@ -208,7 +209,7 @@ void SesKurulumEkraniDurumu::sec(const QString& ad) {
       auto yazma = ayarlar->sesModeliYaz(model);
       co_await std::move(yazma);
     } catch (const NirvelHatasi& h) {
-      qCWarning(lcSes) << "Ses modeli kaydedilemedi: " << h.mesaj;
+      qCWarning(lcSes).noquote().nospace() << "Ses modeli kaydedilemedi: " << h.mesaj;
     }
     if (!ben) co_return;
     emit ben->degisti();
@@ -232,7 +233,7 @@ void SesKurulumEkraniDurumu::_sil(const QString& ad) {
         auto yazma = ayarlar->sesModeliYaz(std::nullopt);
         co_await std::move(yazma);
       } catch (const NirvelHatasi& h) {
-        qCWarning(lcSes) << "Ses modeli kaydedilemedi: " << h.mesaj;
+        qCWarning(lcSes).noquote().nospace() << "Ses modeli kaydedilemedi: " << h.mesaj;
       }
     }
     if (!ben) co_return;
@@ -247,7 +248,7 @@ void SesKurulumEkraniDurumu::yazimDuzeltmeDegistir(bool acik) {
       auto yazma = ayarlar->yazimDuzeltmeYaz(acik);
       co_await std::move(yazma);
     } catch (const NirvelHatasi& h) {
-      qCWarning(lcSes) << "Yazım düzeltmesi kaydedilemedi: " << h.mesaj;
+      qCWarning(lcSes).noquote().nospace() << "Yazım düzeltmesi kaydedilemedi: " << h.mesaj;
     }
     if (!ben) co_return;
     emit ben->degisti();

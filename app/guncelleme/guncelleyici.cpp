@@ -1,5 +1,6 @@
 #include "guncelleme/guncelleyici.h"
 
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/surum_bilgisi.h"
 #include "cekirdek/zaman.h"
@@ -140,7 +141,7 @@ void Guncelleyici::kapat() {
 
 void Guncelleyici::bildiriGeldi(const std::optional<QString>& metin) {
   if (_platform != kAndroid) return;
-  _bildiri(metin);
+  gorevBaslat(_bildiri(metin), lcGuncelleme, "Güncelleme bildirisi işlenemedi");
 }
 
 // A readable notice that offers a newer build than the installed one is offered, unless a
@@ -151,7 +152,7 @@ QCoro::Task<> Guncelleyici::_bildiri(std::optional<QString> metin) {
   QString neden;
   const auto paket = GuncellemePaketi::coz(*metin, &neden);
   if (!paket) {
-    qCWarning(lcGuncelleme) << "Güncelleme bildirisi okunamadı: " << neden;
+    qCWarning(lcGuncelleme).noquote().nospace() << "Güncelleme bildirisi okunamadı: " << neden;
     co_return;
   }
   auto okuma = derlemeOku();
@@ -166,7 +167,9 @@ QCoro::Task<> Guncelleyici::_bildiri(std::optional<QString> metin) {
   _durumYaz(GuncellemeVar{*paket});
 }
 
-void Guncelleyici::guncelle() { _guncelle(); }
+void Guncelleyici::guncelle() {
+  gorevBaslat(_guncelle(), lcGuncelleme, "Güncelleme yapılamadı");
+}
 
 QCoro::Task<> Guncelleyici::_guncelle() {
   QPointer<Guncelleyici> ben(this);
@@ -178,7 +181,7 @@ QCoro::Task<> Guncelleyici::_guncelle() {
       co_await std::move(kurulum);
     } catch (const std::exception& h) {
       // Not the host's error report: the state stays, "Kur" can be pressed again.
-      qCWarning(lcGuncelleme) << "Kurulum istenemedi: " << h.what();
+      qCWarning(lcGuncelleme).noquote().nospace() << "Kurulum istenemedi: " << h.what();
     }
     co_return;
   }
@@ -199,17 +202,19 @@ QCoro::Task<> Guncelleyici::_guncelle() {
   } catch (const Kapandi&) {
     co_return;
   } catch (const GuncellemeBildirisiHatasi& h) {
-    qCWarning(lcGuncelleme) << "Güncelleme indirilemedi: " << h.mesaj;
+    qCWarning(lcGuncelleme).noquote().nospace() << "Güncelleme indirilemedi: " << h.mesaj;
     mesaj = h.mesaj;
   } catch (const std::exception& h) {
-    qCWarning(lcGuncelleme) << "Güncelleme indirilemedi: " << h.what();
+    qCWarning(lcGuncelleme).noquote().nospace() << "Güncelleme indirilemedi: " << h.what();
     mesaj = kGenelHata;
   }
   if (!ben) co_return;
   _durumYaz(GuncellemeHatasi{*paket, mesaj});
 }
 
-void Guncelleyici::uygulamaDondu() { _dondu(); }
+void Guncelleyici::uygulamaDondu() {
+  gorevBaslat(_dondu(), lcGuncelleme, "Kurulum sürdürülemedi");
+}
 
 QCoro::Task<> Guncelleyici::_dondu() {
   const auto* hazir = std::get_if<GuncellemeHazir>(&_durum);
@@ -225,7 +230,7 @@ QCoro::Task<> Guncelleyici::_dondu() {
     co_await std::move(kurulum);
   } catch (const std::exception& h) {
     // The permission question or the installer failed otherwise: the hint stays.
-    qCWarning(lcGuncelleme) << "Kurulum izni sorulamadı: " << h.what();
+    qCWarning(lcGuncelleme).noquote().nospace() << "Kurulum izni sorulamadı: " << h.what();
   }
 }
 
@@ -323,7 +328,7 @@ QCoro::Task<QString> Guncelleyici::_indir(GuncellemePaketi paket) {
     const bool silindi = g.isDir() && !g.isSymLink()
                              ? QDir(g.absoluteFilePath()).removeRecursively()
                              : QFile::remove(g.absoluteFilePath());
-    if (!silindi) qCWarning(lcGuncelleme) << "Eski güncelleme dosyası silinemedi: " << g.filePath();
+    if (!silindi) qCWarning(lcGuncelleme).noquote().nospace() << "Eski güncelleme dosyası silinemedi: " << g.filePath();
   }
   co_return hedef;
 }
@@ -438,7 +443,7 @@ QCoro::Task<> Guncelleyici::_kur(GuncellemePaketi paket, QString yol) {
     if (!ben) co_return;
     _durumYaz(GuncellemeHazir{paket, yol, sonuc.toString() == QLatin1String("izin")});
   } catch (const PlatformHatasi& h) {
-    qCWarning(lcGuncelleme) << "Kurulum ekranı açılamadı: " << h.mesaj;
+    qCWarning(lcGuncelleme).noquote().nospace() << "Kurulum ekranı açılamadı: " << h.mesaj;
     if (!ben) co_return;
     _durumYaz(GuncellemeHatasi{paket, QStringLiteral("Kurulum ekranı açılamadı: ") + h.mesaj});
   }

@@ -15,7 +15,7 @@ void YuvarlakResim::kaynakYaz(const QUrl& kaynak) {
   _kaynak = kaynak;
   const QString yol = kaynak.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + kaynak.path()
                                                               : kaynak.toLocalFile();
-  if (!_resim.load(yol)) qCWarning(lcKabuk) << "Resim okunamadı: " << kaynak;
+  if (!_resim.load(yol)) qCWarning(lcKabuk).noquote().nospace() << "Resim okunamadı: " << kaynak;
   emit kaynakDegisti();
   update();
 }

@@ -1,6 +1,7 @@
 #include "masaustu/masaustu_giris.h"
 
 #include "eslestirme.h"
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 
 QCoro::Task<> pencereyiEslestir(Ayarlar* ayarlar, PencereBilgisi bilgi, Zaman& zaman) {
@@ -59,7 +60,7 @@ void MasaustuGirisDurumu::_denetle() {
   const int nesil = ++_nesil;
   _asamaYap(Asama::denetleniyor);
 
-  [](QPointer<MasaustuGirisDurumu> ben, int nesil) -> QCoro::Task<> {
+  auto gorev = [](QPointer<MasaustuGirisDurumu> ben, int nesil) -> QCoro::Task<> {
     auto gecerli = [&] { return ben && ben->_nesil == nesil; };
     Zaman& zaman = *ben->_zaman;
     const QPointer<Ayarlar> ayarlar = ben->_ayarlar;
@@ -105,5 +106,7 @@ void MasaustuGirisDurumu::_denetle() {
     }
     qCWarning(lcMasaustu).noquote() << QStringLiteral("Masaüstü girişi başarısız: ") + hata;
     if (gecerli()) ben->_hataGoster(hata);
-  }(QPointer<MasaustuGirisDurumu>(this), nesil);
+  };
+  gorevBaslat(gorev(QPointer<MasaustuGirisDurumu>(this), nesil), lcMasaustu,
+              "Masaüstü girişi denetlenemedi");
 }

@@ -1,5 +1,6 @@
 #include "masaustu/sihirbaz_ekrani.h"
 
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/olay.h"
 
@@ -16,7 +17,7 @@ void SihirbazEkraniDurumu::_baslat() {
   emit degisti();
 
   const int nesil = ++_nesil;
-  [](QPointer<SihirbazEkraniDurumu> ben, int nesil, Zaman* zaman) -> QCoro::Task<> {
+  auto gorev = [](QPointer<SihirbazEkraniDurumu> ben, int nesil, Zaman* zaman) -> QCoro::Task<> {
     std::unique_ptr<SihirbazOturumu> oturum;
     QString hata;
     try {
@@ -43,7 +44,9 @@ void SihirbazEkraniDurumu::_baslat() {
     if (oturum->bittiMi()) sonraYay(ben, [ben] { ben->_bitir(); });
     ben->_oturum = std::move(oturum);
     emit ben->degisti();
-  }(QPointer<SihirbazEkraniDurumu>(this), nesil, _zaman);
+  };
+  gorevBaslat(gorev(QPointer<SihirbazEkraniDurumu>(this), nesil, _zaman), lcMasaustu,
+              "Kurulum sihirbazı başlatılamadı");
 }
 
 void SihirbazEkraniDurumu::_bitir() {

@@ -1,5 +1,6 @@
 #include "masaustu/telefon_qr.h"
 
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 
 #include <QImage>
@@ -16,7 +17,7 @@ QString TelefonQrDurumu::aciklamaMetni(std::chrono::seconds sure) {
 
 void TelefonQrDurumu::iste() {
   const int nesil = ++_nesil;
-  [](QPointer<TelefonQrDurumu> ben, int nesil, Zaman* zaman) -> QCoro::Task<> {
+  auto gorev = [](QPointer<TelefonQrDurumu> ben, int nesil, Zaman* zaman) -> QCoro::Task<> {
     std::optional<YeniKimlik> kimlik;
     QString hata;
     try {
@@ -44,5 +45,7 @@ void TelefonQrDurumu::iste() {
       ben->_aciklama.clear();
     }
     emit ben->degisti();
-  }(QPointer<TelefonQrDurumu>(this), nesil, _zaman);
+  };
+  gorevBaslat(gorev(QPointer<TelefonQrDurumu>(this), nesil, _zaman), lcMasaustu,
+              "Telefon kodu alınamadı");
 }

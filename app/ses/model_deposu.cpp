@@ -154,7 +154,7 @@ ModelKaynagi ModelKaynagi::ortamdan() {
   const QString sema = adres.scheme().toLower();
   if (!adres.isValid() || adres.host().isEmpty() || (sema != u"http" && sema != u"https") ||
       adres.hasQuery() || adres.hasFragment()) {
-    qCWarning(lcSes) << "HF_ENDPOINT geçersiz, varsayılan sunucu kullanılıyor:" << ortam;
+    qCWarning(lcSes).noquote().nospace() << "HF_ENDPOINT geçersiz, varsayılan sunucu kullanılıyor: " << ortam;
     return k;
   }
   k.sema = sema;
@@ -210,7 +210,7 @@ void ModelDeposu::eskiDosyalariSil() {
     const QString yol = _klasor + QLatin1Char('/') + QLatin1String(ad);
     // A file that cannot be removed now is tried again on the next scan.
     if (QFileInfo::exists(yol) && !QFile::remove(yol))
-      qCWarning(lcSes) << "Eski model dosyası silinemedi:" << yol;
+      qCWarning(lcSes).noquote().nospace() << "Eski model dosyası silinemedi: " << yol;
   }
 }
 

@@ -42,10 +42,10 @@ Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
   _okunan.clear();
   _kayitlar.clear();
   if (mesgulMu(hata)) {
-    qCWarning(lcSohbet) << "Konuşma geçmişi meşgul, bu sefer kullanılmıyor: " << hata.text();
+    qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi meşgul, bu sefer kullanılmıyor: " << hata.text();
     return;
   }
-  qCWarning(lcSohbet) << "Konuşma geçmişi okunamadı: " << hata.text();
+  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi okunamadı: " << hata.text();
   _kenaraAl();
   if (_ac()) {
     _sorun = QStringLiteral(
@@ -53,7 +53,7 @@ Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
         "sohbet boş başladı.");
     return;
   }
-  qCWarning(lcSohbet) << "Konuşma geçmişi açılamadı: " << _hata.text();
+  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi açılamadı: " << _hata.text();
   _kapat();
   _sorun = QStringLiteral("Kayıtlı konuşma okunamadı; bu konuşma kaydedilmeyecek.");
 }
@@ -130,7 +130,7 @@ bool Gecmis::_oku() {
     const QString rol = s.value(1).toString();
     if (rol != QLatin1String("kullanici") && rol != QLatin1String("asistan") &&
         rol != QLatin1String("sistem")) {
-      qCWarning(lcSohbet) << "Konuşma geçmişinde bilinmeyen rol atlandı: " << rol;
+      qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinde bilinmeyen rol atlandı: " << rol;
       continue;
     }
     auto m = std::make_shared<Mesaj>(rol, s.value(2).toString(), false,
@@ -166,7 +166,7 @@ void Gecmis::_kenaraAl() {
     if (!QFile::exists(dosya)) continue;
     const QString yeni = _yol + QStringLiteral(".bozuk-") + damga + ek;
     if (!QFile::rename(dosya, yeni) && !QFile::remove(dosya))
-      qCWarning(lcSohbet) << "Bozuk geçmiş dosyası kenara alınamadı: " << dosya;
+      qCWarning(lcSohbet).noquote().nospace() << "Bozuk geçmiş dosyası kenara alınamadı: " << dosya;
   }
 }
 
@@ -194,7 +194,7 @@ void Gecmis::yaz(const std::shared_ptr<Mesaj>& m) {
   else
     s.addBindValue(kayit.kimlik);
   if (!s.exec()) {
-    qCWarning(lcSohbet) << "Konuşma geçmişine yazılamadı: " << s.lastError().text();
+    qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişine yazılamadı: " << s.lastError().text();
     return;
   }
   if (kayit.kimlik == 0) kayit.kimlik = s.lastInsertId().toLongLong();
@@ -219,12 +219,12 @@ void Gecmis::sil(const std::shared_ptr<Mesaj>& m) {
   QSqlQuery s(_db);
   s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE kimlik = ?"));
   s.addBindValue(kimlik);
-  if (!s.exec()) qCWarning(lcSohbet) << "Konuşma geçmişinden silinemedi: " << s.lastError().text();
+  if (!s.exec()) qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinden silinemedi: " << s.lastError().text();
 }
 
 void Gecmis::yeniOturum(const QString& oturumId) {
   _oturum = oturumId;
   _kayitlar.clear();
   if (_db.isOpen() && !_calistir(QStringLiteral("DELETE FROM mesajlar")))
-    qCWarning(lcSohbet) << "Eski konuşma geçmişten silinemedi: " << _hata.text();
+    qCWarning(lcSohbet).noquote().nospace() << "Eski konuşma geçmişten silinemedi: " << _hata.text();
 }

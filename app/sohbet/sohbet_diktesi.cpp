@@ -30,7 +30,7 @@ SohbetDiktesi::SohbetDiktesi(Uretici uretici, QObject* ebeveyn)
 SohbetDiktesi::~SohbetDiktesi() {
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
   if (_dikte) {
-    _dikte->kapat();
+    gorevBaslat(_dikte->kapat(), lcSes, "Kaydedici kapatılamadı");
     // A finish still awaiting the recorder deletes it when it resumes.
     if (_bitiyor) _dikte->setParent(nullptr);
   }
