@@ -165,11 +165,13 @@ QString Sunucu::_anlasilir(const WssHatasi& hata) {
 }
 
 void Sunucu::_koptu(const QString& metin) {
-  if (_durduruldu) return;
   const bool karsilanmisti = _karsilama.has_value();
   _karsilama.reset();
   _bekleyenleriBirak();
   if (karsilanmisti) _yay([this] { emit koptu(); });
+  // Closed after a fatal error: never "Bağlı" again, and no new attempt; the error stays the
+  // status.
+  if (_durduruldu) return;
   if (_yerelUc && !karsilanmisti) {
     _yereliDene = !_yereldenDeneniyor;
     if (_yereldenDeneniyor) {

@@ -93,6 +93,30 @@ class SohbetGelistirmeTesti : public QObject {
     }
     QCOMPARE(mesajlar, beklenen);
   }
+
+  // A fatal error, then the server closes: the header says so and nothing can be sent into the
+  // dead link; no reconnect follows.
+  void olumculdenSonraKapanis() {
+    QTemporaryDir dizin;
+    auto ayarlar = bitir(
+        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                       std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
+    const auto [sertifika, anahtar] = istemciKimligiVer("sohbet");
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
+    SohbetEkraniDurumu d(ayarlar.get(), new Sunucu);
+    d.basla();
+    QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
+    QVERIFY(_sunucu.komut("olumcul Hesap askıya alındı"));
+    QTRY_COMPARE_WITH_TIMEOUT(d.durumMetni(), QStringLiteral("Hesap askıya alındı"), 5000);
+    QVERIFY(_sunucu.komut("kapat 1011 bakim"));
+    QTRY_COMPARE_WITH_TIMEOUT(d.baslikSatiri(), QStringLiteral("Bağlı değil"), 5000);
+    QCOMPARE(d.altSatir(), QStringLiteral("Hesap askıya alındı"));
+    QVERIFY(!d._gonderilebilir());
+    d.kutuDegistir(QStringLiteral("Raporları taşı"));
+    d._gonder();
+    QVERIFY(!d.calisiyor());
+    QCOMPARE(d.kutu(), QStringLiteral("Raporları taşı"));  // nothing lost
+  }
 };
 
 QTEST_MAIN(SohbetGelistirmeTesti)

@@ -276,8 +276,10 @@ class SunucuTesti : public QObject {
     _t->kapat();
     QTest::qWait(100);
     _zaman->ilerlet(60s);
-    QCOMPARE(_k->al(), QStringList{});  // no koptu, no reconnect
-    QVERIFY(_s->karsilama().has_value());
+    // The link is gone: no longer welcomed, but no reconnect after a fatal error, and the error
+    // stays the status.
+    QCOMPARE(_k->al(), QStringList{"koptu"});
+    QVERIFY(!_s->karsilama().has_value());
     QCOMPARE(_t->denemeSayisi(), 1);
   }
 
