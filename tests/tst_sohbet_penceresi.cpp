@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickTextDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -228,6 +230,31 @@ class SohbetPenceresiTesti : public QObject {
       }
     }
   }
+  // Rendering an answer never makes the app fetch anything: images in Markdown and in raw HTML,
+  // links and a table, all pointing at a loopback server that counts connections.
+  void hicbirSeyGetirilmez() {
+    QTcpServer izci;
+    QVERIFY(izci.listen(QHostAddress::LocalHost));
+    int baglanti = 0;
+    connect(&izci, &QTcpServer::newConnection, this, [&] {
+      ++baglanti;
+      while (QTcpSocket* s = izci.nextPendingConnection()) s->deleteLater();
+    });
+    const QString kok = QStringLiteral("http://127.0.0.1:%1/").arg(izci.serverPort());
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    g.cevapla(QStringLiteral("Resimler"),
+              QStringLiteral("![iz](%1iz.png) <img src=\"%1img.png\">\n\n"
+                             "[site](%1sayfa) ![](%1ikinci.gif \"başlık\")\n\n"
+                             "| a | b |\n|---|---|\n| ![h](%1hucre.png) | x |\n")
+                  .arg(kok));
+    QTRY_COMPARE(metinler(g, QStringLiteral("asistan")).size(), 1);
+    QTest::qWait(300);  // a fetch, if any, would have connected by now
+    QCOMPARE(baglanti, 0);
+  }
+
   // Ctrl+C copies a selection; an answer's button copies its Markdown and says so for a moment;
   // a code block's button copies only the code.
   void pano() {

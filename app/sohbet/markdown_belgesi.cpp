@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 #include <QUrl>
 
@@ -96,6 +97,15 @@ void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool m
     satirYuksekligi(belge);
     return;
   }
+  // Parsed and made safe in a document of its own, which can fetch nothing: the view's
+  // document loads the images it meets, over the network too, as soon as they are inserted.
+  QTextDocument gecici;
+  guvenliDoldur(&gecici, kaynak);
+  belge->clear();
+  QTextCursor(belge).insertFragment(QTextDocumentFragment(&gecici));
+}
+
+void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak) {
   belge->setMarkdown(satirSonlariKalsin(kaynak),
                      QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                      QTextDocument::MarkdownNoHTML));

@@ -45,6 +45,8 @@ class MarkdownBelgesi : public QObject {
 
  private:
   void _yenile();
+  // Markdown into `belge` (which must fetch nothing), with images and unsafe links removed.
+  static void guvenliDoldur(QTextDocument* belge, const QString& kaynak);
 
   QPointer<QQuickTextDocument> _belge;
   QString _kaynak;
