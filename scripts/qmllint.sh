@@ -13,8 +13,8 @@ mapfile -t dosyalar < <(find "$kok/app/qml" -name '*.qml' | sort)
 #   (the controller opens the view by that file name), reported as an ambiguous import.
 # --unqualified: ids of the enclosing file used inside Component and delegate scopes count as
 #   unqualified until "pragma ComponentBehavior: Bound" (Qt 6.5).
-# --type: the module's qmltypes do not declare QtQuick as a dependency, so QColor properties of
-#   the C++ types (the theme's among them) are "not found".
+# --type: Qt 6.4's qmllint takes Qt.callLater for a property, an implicit size for a QSize and
+#   attached ScrollBars for the wrong type (19 such reports, none a real fault).
 # --deferred-property-id: contentItem and background children carry ids that bindings need.
 exec "$qmllint" --import disable --unqualified disable --type disable --deferred-property-id disable \
   -I "$derleme/qml" "${dosyalar[@]}"
