@@ -2,6 +2,8 @@
 
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
+#include "ses/dikte.h"
+#include "ses/whisper_yerel.h"
 
 #include <QList>
 #include <array>
@@ -87,6 +89,7 @@ QCoro::Task<> indirmeyiCalistir(std::shared_ptr<ModelDeposu> depo, SesModeli mod
 SesKurulumEkraniDurumu::SesKurulumEkraniDurumu(QObject* ust)
     : QObject(ust), _depo(std::make_shared<ModelDeposu>()) {
   ekranlar() << this;
+  if (WhisperYerel::ornek().kutuphaneSorunu()) _kutuphaneUyarisi = kKonusmaKutuphanesiYok;
 }
 
 SesKurulumEkraniDurumu::~SesKurulumEkraniDurumu() { ekranlar().removeOne(this); }

@@ -30,6 +30,8 @@ class SesKurulumEkraniDurumu : public QObject {
   Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
   // The last download failure for the error box; empty when none.
   Q_PROPERTY(QString hata READ hata NOTIFY degisti)
+  // What to install when this computer cannot run speech recognition; empty when it can.
+  Q_PROPERTY(QString kutuphaneUyarisi READ kutuphaneUyarisi CONSTANT)
 
  public:
   explicit SesKurulumEkraniDurumu(QObject* ust = nullptr);
@@ -46,6 +48,7 @@ class SesKurulumEkraniDurumu : public QObject {
   QVariantList kartlar() const;
   bool yazimDuzeltme() const;
   QString hata() const { return _hata.value_or(QString()); }
+  QString kutuphaneUyarisi() const { return _kutuphaneUyarisi; }
   std::optional<SesModeli> indirilen() const { return _indirilen; }
   std::optional<ModelIlerlemesi> ilerleme() const { return _ilerleme; }
 
@@ -87,4 +90,5 @@ class SesKurulumEkraniDurumu : public QObject {
   std::optional<QString> _hata;
   std::map<SesModeli, QString> _kartHatalari;  // until that card's next "İndir"
   QSet<int> _izlenen;                          // downloads whose end this screen handles
+  QString _kutuphaneUyarisi;
 };

@@ -62,6 +62,20 @@ Page {
             spacing: 0
 
             Item { implicitHeight: 20 }
+            // Said first: without the library no model helps.
+            Label {
+                objectName: "kutuphaneUyarisi"
+                visible: durum.kutuphaneUyarisi !== ""
+                Layout.fillWidth: true
+                Layout.bottomMargin: AsistanTemasi.boslukOrta
+                padding: AsistanTemasi.boslukOrta
+                text: durum.kutuphaneUyarisi
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AsistanTemasi.uyariMetni
+                font.pixelSize: AsistanTemasi.yaziOrta
+                background: Rectangle { color: AsistanTemasi.uyariZemini; radius: 8 }
+            }
             Aciklama {
                 text: "Konuşmanız bu bilgisayarda yazıya çevrilir; ses hiçbir yere gönderilmez. "
                       + "Bunun için bir model gerekiyor ve bir kez indirilir."

@@ -18,11 +18,18 @@
 #include <QStandardPaths>
 #include <cmath>
 
+const QString kKonusmaKutuphanesiYok = QStringLiteral(
+    "Konuşma tanıma kütüphanesi (libwhisper) bu bilgisayarda kurulu değil, bu yüzden dikte "
+    "çalışmıyor. Dağıtımınızda varsa nirvel-asistan-ses paketini kurun "
+    "(sudo apt install nirvel-asistan-ses); yoksa README'deki «Local speech» bölümüne bakın.");
+const QString kSesModeliYok = QStringLiteral(
+    "Seçili ses modeli bu bilgisayarda yok. Ayarlar'daki ses kurulumundan indirin.");
+const QString kSesCevrilemedi = QStringLiteral(
+    "Ses yazıya çevrilemedi. Bilgisayarın belleği yetmemiş olabilir; Ayarlar'dan daha küçük bir "
+    "model seçin.");
+
 namespace {
 
-const QString kCevrilemedi = QStringLiteral(
-    "Ses yazıya çevrilemedi. Model inmemiş olabilir ya da telefonun belleği yetmemiş olabilir; "
-    "Ayarlar'dan daha küçük bir model seçin.");
 
 QString aygitHatasi(QAudio::Error e) {
   switch (e) {
@@ -115,6 +122,13 @@ QCoro::Task<bool> Dikte::hazirMi() {
 
 QCoro::Task<> Dikte::basla() {
   if (_kapali || _asama != DikteAsamasi::bos) co_return;
+  // Said before anything is recorded: without the library the words would be lost.
+  if (whisperKullan) {
+    if (const auto sorun = _whisper.kutuphaneSorunu()) {
+      qCWarning(lcSes).noquote() << QStringLiteral("Konuşma kütüphanesi yüklenemedi: ") + *sorun;
+      throw DikteHatasi(kKonusmaKutuphanesiYok);
+    }
+  }
   _asamaYaz(DikteAsamasi::hazirlaniyor);
   try {
     // There is no permission prompt for the microphone here: having an input device is the grant.
@@ -182,7 +196,7 @@ QCoro::Task<QString> Dikte::bitir() {
         // Named before awaiting: GCC 12 destroys by-value coroutine arguments twice otherwise.
         auto ver = _whisperaVer(pcm);
         const std::optional<QString> ham = co_await std::move(ver);
-        if (!ham) throw DikteHatasi(kCevrilemedi);
+        if (!ham) throw DikteHatasi(kSesCevrilemedi);
         temiz = whisperMetniniTemizle(*ham);
       }
       sonuc = NirvelSozlugu::duzelt(temiz.trimmed());
@@ -201,10 +215,12 @@ QCoro::Task<std::optional<QString>> Dikte::_whisperaVer(QByteArray pcm) {
   if (gecici.isEmpty()) throw NirvelHatasi(QStringLiteral("Geçici klasör bulunamadı."));
   // A fixed name: each recording overwrites the previous one, and it is always deleted.
   const QString wavYolu = QDir(gecici).filePath(QStringLiteral("dikte.wav"));
+  const std::optional<QString> modelYolu = _depo->whisperYolu(model);
+  if (!modelYolu) throw DikteHatasi(kSesModeliYok);
   std::optional<QString> metin;
+  bool kutuphaneYok = false;
   try {
-    const std::optional<QString> modelYolu = _depo->whisperYolu(model);
-    if (modelYolu) {
+    {
       QDir().mkpath(gecici);
       QFile dosya(wavYolu);
       if (!dosya.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -227,11 +243,16 @@ QCoro::Task<std::optional<QString>> Dikte::_whisperaVer(QByteArray pcm) {
                                      .arg(std::llround(r.decodeMs()));
       metin = r.metin;
     }
+  } catch (const WhisperKutuphaneYok& e) {
+    qCWarning(lcSes).noquote() << QStringLiteral("whisper başarısız: ") +
+                                      QString::fromUtf8(e.what());
+    kutuphaneYok = true;
   } catch (const std::exception& e) {
     qCWarning(lcSes).noquote() << QStringLiteral("whisper başarısız: ") +
                                       QString::fromUtf8(e.what());
   }
   if (QFile::exists(wavYolu)) QFile::remove(wavYolu);
+  if (kutuphaneYok) throw DikteHatasi(kKonusmaKutuphanesiYok);
   co_return metin;
 }
 

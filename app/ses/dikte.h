@@ -25,6 +25,11 @@ class DikteHatasi : public NirvelHatasi {
   using NirvelHatasi::NirvelHatasi;
 };
 
+// The three reasons dictation gives no text, each with its own remedy.
+extern const QString kKonusmaKutuphanesiYok;
+extern const QString kSesModeliYok;
+extern const QString kSesCevrilemedi;
+
 // Turns one spoken request into text: records the microphone as 16 kHz mono s16le PCM into
 // memory with a live level, and on stop tests for speech, transcribes locally and cleans up.
 // Audio never leaves the computer. The operations are virtual so that tests of the chat can stand

@@ -119,6 +119,12 @@ WhisperYerel::WhisperYerel(QString kutuphaneYolu, Zaman& zaman, QObject* ust)
 
 WhisperYerel::~WhisperYerel() = default;
 
+std::optional<QString> WhisperYerel::kutuphaneSorunu() const {
+  QLibrary kutuphane(_kutuphaneYolu);
+  if (kutuphane.load()) return std::nullopt;
+  return kutuphane.errorString();
+}
+
 QString WhisperYerel::varsayilanKutuphaneYolu() {
   Dl_info bilgi{};
   if (dladdr(reinterpret_cast<void*>(&WhisperYerel::varsayilanKutuphaneYolu), &bilgi) &&
@@ -207,7 +213,7 @@ std::shared_ptr<WhisperYerel::Is> WhisperYerel::_izoleCalistir(QByteArray istek)
 QJsonObject WhisperYerel::_istekYap(const QString& kutuphaneYolu, const QByteArray& istek) {
   QLibrary kutuphane(kutuphaneYolu);
   if (!kutuphane.load() && !kutuphane.load())
-    throw WhisperCagriHatasi(QStringLiteral("whisper kütüphanesi açılamadı: ") +
+    throw WhisperKutuphaneYok(QStringLiteral("whisper kütüphanesi açılamadı: ") +
                              kutuphane.errorString());
   auto fonksiyon = reinterpret_cast<IstekFonksiyonu>(kutuphane.resolve("request"));
   if (!fonksiyon)

@@ -24,6 +24,12 @@ class WhisperCagriHatasi : public NirvelHatasi {
   using NirvelHatasi::NirvelHatasi;
 };
 
+// The native library (or libwhisper under it) cannot be loaded on this computer.
+class WhisperKutuphaneYok : public WhisperCagriHatasi {
+ public:
+  using WhisperCagriHatasi::WhisperCagriHatasi;
+};
+
 // No answer in time; the native call runs on and the queue still waits for it.
 class WhisperZamanAsimi : public WhisperCagriHatasi {
  public:
@@ -62,6 +68,8 @@ class WhisperYerel : public QObject {
   ~WhisperYerel() override;
 
   QCoro::Task<WhisperSonucu> cevir(QString modelYolu, qint64 ornekSayisi, QString wavYolu);
+  // Why the native library cannot be loaded here; none when it can (it then stays loaded).
+  std::optional<QString> kutuphaneSorunu() const;
   QCoro::Task<> serbestBirak();
 
   static int baglamKareleri(qint64 ornekSayisi);

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -196,13 +197,32 @@ class DikteTesti : public QObject {
       bitir(d.bitir());
       QFAIL("model yokken çevrilmemeliydi");
     } catch (const DikteHatasi& h) {
-      QVERIFY2(h.mesaj.startsWith(QStringLiteral("Ses yazıya çevrilemedi.")), qPrintable(h.mesaj));
+      QCOMPARE(h.mesaj, kSesModeliYok);
     }
     QCoreApplication::processEvents();
     QCOMPARE(d.simdikiAsama(), DikteAsamasi::bos);
     QCOMPARE(l.seviyeler.last(), 0.0);
     QVERIFY(_kutuphane.gunluk().isEmpty());
     QVERIFY(!_wavKaldi());
+  }
+
+  // Without a loadable speech library nothing is recorded, and the user is told what to install.
+  void kutuphaneYoksaKaydetmez() {
+    WhisperYerel yok(_dizin.filePath(QStringLiteral("yok/libnirvel-whisper.so")));
+    Dikte d(true, SesModeli::tiny, _modeller, yok);
+    Dinleyici l;
+    _dinle(d, l);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Konuşma kütüphanesi yüklenemedi: ")));
+    try {
+      bitir(d.basla());
+      QFAIL("kütüphane yokken kayıt başlamamalıydı");
+    } catch (const DikteHatasi& h) {
+      QCOMPARE(h.mesaj, kKonusmaKutuphanesiYok);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(l.asamalar.isEmpty());
+    QCOMPARE(d.simdikiAsama(), DikteAsamasi::bos);
   }
 
   // A library failure is logged and reported as speech that could not be turned into text.
@@ -215,7 +235,12 @@ class DikteTesti : public QObject {
     bitir(d.basla());
     _soyle(l, _kare(9600, 8192));
     QTest::ignoreMessage(QtWarningMsg, "whisper başarısız: bellek yetmedi");
-    QVERIFY_THROWS_EXCEPTION(DikteHatasi, bitir(d.bitir()));
+    try {
+      bitir(d.bitir());
+      QFAIL("kütüphane hatasında metin gelmemeliydi");
+    } catch (const DikteHatasi& h) {
+      QCOMPARE(h.mesaj, kSesCevrilemedi);
+    }
     QVERIFY(!_wavKaldi());
   }
 

@@ -1,6 +1,7 @@
 // Dictation on the chat screen as a user meets it: the real window under Xvfb, the microphone
 // button, the voice and correction strips, the keyboard, and once the whole road through the
 // real recorder, the virtual microphone and the real transcription engine.
+#include <ses/whisper_yerel.h>
 #include <ayarlar.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/betikli_dikte.h>
@@ -211,6 +212,14 @@ class DikteSohbetTesti : public QObject {
 
     auto g = _gorunum(true);
     QVERIFY(g->pencere->acildi());
+    if (WhisperYerel::ornek().kutuphaneSorunu()) {
+      // No speech library on this computer: said at the first press, nothing recorded.
+      g->pencere->tikla(g->oge("mikrofonDugmesi"));
+      QTRY_COMPARE(g->sistemMesajlari(), QStringList{kKonusmaKutuphanesiYok});
+      QCOMPARE(g->durum()->dikteAsamasi(), QStringLiteral("bos"));
+      QCOMPARE(g->durum()->kutu(), QString());
+      return;
+    }
     QSignalSpy seviye(g->durum()->sohbetDiktesi(), &SohbetDiktesi::seviyeDegisti);
     g->pencere->tikla(g->oge("mikrofonDugmesi"));
     QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikteAsamasi(), QStringLiteral("dinliyor"), 10000);
@@ -235,11 +244,8 @@ class DikteSohbetTesti : public QObject {
               g->sistemMesajlari() == QStringList{QStringLiteral("Anlaşılmadı, tekrar deneyin.")},
           qPrintable(g->sistemMesajlari().join('|')));
     } else {
-      // No usable speech library or model here: the engine's own sentence, the box untouched.
-      QCOMPARE(g->sistemMesajlari(),
-               QStringList{QStringLiteral(
-                   "Ses yazıya çevrilemedi. Model inmemiş olabilir ya da telefonun belleği "
-                   "yetmemiş olabilir; Ayarlar'dan daha küçük bir model seçin.")});
+      // No usable model here: the transcription's own sentence, the box untouched.
+      QCOMPARE(g->sistemMesajlari(), QStringList{kSesCevrilemedi});
       QCOMPARE(g->durum()->kutu(), QString());
     }
   }
