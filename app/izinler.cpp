@@ -1,10 +1,27 @@
 #include "izinler.h"
 
 #include "bilgisayar/bilgisayar_durumu.h"
+#include "cekirdek/gunluk.h"
 #include "sunucu.h"
 
 #include <QQmlEngine>
 #include <algorithm>
+
+IzinListesi izinListesi(const QList<PcIzni>& hepsi) {
+  IzinListesi l;
+  QSet<QString> gorulen;
+  for (const PcIzni& i : hepsi) {
+    if (!i.id.isEmpty()) {
+      if (gorulen.contains(i.id)) {
+        ++l.tekrar;
+        continue;
+      }
+      gorulen.insert(i.id);
+    }
+    l.izinler.append(i);
+  }
+  return l;
+}
 
 bool izinEksik(const PcIzni& izin) { return izin.required && izin.granted == false; }
 
@@ -56,7 +73,7 @@ IzinlerSayfasiDurumu::IzinlerSayfasiDurumu(Sunucu* sunucu, QObject* ebeveyn)
     : QAbstractListModel(ebeveyn), _sunucu(sunucu) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
   if (_sunucu) {
-    _izinler = _sunucu->pcIzinleri();
+    _izinler = izinListesi(_sunucu->pcIzinleri()).izinler;
     _abonelik = connect(_sunucu, &Sunucu::pcDegisti, this, &IzinlerSayfasiDurumu::_yenile);
   }
 }
@@ -108,11 +125,16 @@ QString IzinlerSayfasiDurumu::simge(const PcIzni& izin) {
 }
 
 bool IzinlerSayfasiDurumu::acilabilir(const PcIzni& izin) const {
-  return izin.openable && izin.granted != true && !_acilanlar.contains(izin.id);
+  return izin.openable && izin.granted != true && !izin.id.isEmpty() &&
+         !_acilanlar.contains(izin.id);
 }
 
 void IzinlerSayfasiDurumu::bilgisayardaAc(const QString& id) {
   if (_kapandi || !_sunucu) return;
+  if (id.isEmpty()) {
+    qCWarning(lcBilgisayar).noquote() << "İzin açılmadı: kimliği yok";
+    return;
+  }
   _sunucu->izinAc(id);
   _acilanlar.insert(id);
   _yenile();
@@ -127,7 +149,7 @@ void IzinlerSayfasiDurumu::kapat() {
 
 void IzinlerSayfasiDurumu::_yenile() {
   if (_kapandi) return;
-  QList<PcIzni> yeni = _sunucu ? _sunucu->pcIzinleri() : QList<PcIzni>();
+  QList<PcIzni> yeni = _sunucu ? izinListesi(_sunucu->pcIzinleri()).izinler : QList<PcIzni>();
   const bool ayniSatirlar =
       yeni.size() == _izinler.size() &&
       std::equal(yeni.begin(), yeni.end(), _izinler.begin(),

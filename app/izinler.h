@@ -14,6 +14,14 @@
 class BilgisayarDurumu;
 class Sunucu;
 
+// What is kept of one report: the first permission of each id, since the page's and the
+// warning's state is kept by id (id-less ones all stay: they carry no state and get no button).
+struct IzinListesi {
+  QList<PcIzni> izinler;
+  int tekrar = 0;  // left out as repeats of an earlier id
+};
+IzinListesi izinListesi(const QList<PcIzni>& hepsi);
+
 // Required and explicitly not granted; an unknown `granted` is never missing.
 bool izinEksik(const PcIzni& izin);
 // The missing permissions, in list order.
@@ -70,7 +78,7 @@ class IzinlerSayfasiDurumu : public QAbstractListModel {
   // The subtitle of a row ("" for none) and its leading icon: "onay", "carpi" or "soru".
   QString altyazi(const PcIzni& izin) const;
   static QString simge(const PcIzni& izin);
-  // "Bilgisayarda aç" stands on the row.
+  // "Bilgisayarda aç" stands on the row; never for a permission without an id.
   bool acilabilir(const PcIzni& izin) const;
 
   // "Bilgisayarda aç" on the row with this id.

@@ -432,6 +432,50 @@ class GucIzinTesti : public QObject {
     QVERIFY(o->durum->izinEksikVar());
   }
 
+  // One report as kept: the first permission of each id; id-less ones all stay.
+  void izinListesiKurali_data() {
+    QTest::addColumn<QString>("izinler");
+    QTest::addColumn<QString>("kalan");  // "id:granted" of each row kept
+    QTest::addColumn<int>("tekrar");
+    QTest::newRow("tekrarsız") << "a:g:- b:g:+"
+                               << "a:- b:+" << 0;
+    QTest::newRow("aynı id: ilki kalır") << "x:g:- y:g:? x:g:+ x:g:?"
+                                         << "x:- y:?" << 2;
+    QTest::newRow("kimliksizler kalır") << ":g:- :g:+ a:g:?"
+                                        << ":- :+ a:?" << 0;
+  }
+  void izinListesiKurali() {
+    QFETCH(QString, izinler);
+    const IzinListesi l = izinListesi(::izinler(izinler));
+    QStringList kalan;
+    for (const PcIzni& i : l.izinler)
+      kalan << i.id + ':' + (i.granted ? (*i.granted ? "+" : "-") : "?");
+    QTEST(kalan.join(' '), "kalan");
+    QTEST(l.tekrar, "tekrar");
+  }
+
+  // Over the screen: a repeated id neither takes over the first row's state nor doubles the
+  // warning, and a permission without an id never offers "Bilgisayarda aç".
+  void tekrarVeKimliksiz() {
+    auto o = _oturum(false);
+    QList<PcIzni> l = izinler("x:g:- x:g:+ :g:-");
+    for (PcIzni& i : l) i.openable = true;
+    QTest::ignoreMessage(QtWarningMsg, "İzin listesi: aynı kimlikle gelen 1 izin atlandı");
+    o->sunucu->karsila(true, std::nullopt, l);
+    sakin();
+    QCOMPARE(o->durum->sonIzinImzasi(), QStringLiteral(",x"));
+    o->durum->izinleriGoster();
+    auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
+    QCOMPARE(sayfa->rowCount(), 2);
+    const auto rol = [&](int satir, int r) { return sayfa->data(sayfa->index(satir), r); };
+    QCOMPARE(rol(0, IzinlerSayfasiDurumu::SimgeRol).toString(), QStringLiteral("carpi"));
+    QVERIFY(rol(0, IzinlerSayfasiDurumu::AcilabilirRol).toBool());
+    QVERIFY(!rol(1, IzinlerSayfasiDurumu::AcilabilirRol).toBool());
+    QTest::ignoreMessage(QtWarningMsg, "İzin açılmadı: kimliği yok");
+    sayfa->bilgisayardaAc(QString());
+    QVERIFY(o->sunucu->acilanIzinler.isEmpty());
+  }
+
   // Hundreds of permissions with duplicate and missing ids and very long texts: the rules hold.
   void kotuGirdi() {
     auto o = _oturum(false);
@@ -446,16 +490,17 @@ class GucIzinTesti : public QObject {
     o->sunucu->karsila(true, std::nullopt, cok);
     sakin();
     QCOMPARE(o->acilan.count("IzinUyarisi.qml"), 1);
-    QCOMPARE(o->durum->sonIzinImzasi(), izinImzasi(eksikIzinler(cok)));
+    QCOMPARE(o->durum->sonIzinImzasi(), izinImzasi(eksikIzinler(izinListesi(cok).izinler)));
     std::reverse(cok.begin(), cok.end());
     o->sunucu->pcDurumu(true, cok);
     sakin();
     QCOMPARE(o->acilan.count("IzinUyarisi.qml"), 1);
     o->durum->izinleriGoster();
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
-    QCOMPARE(sayfa->rowCount(), 400);
+    // The 150 ids once each, and the 58 id-less rows.
+    QCOMPARE(sayfa->rowCount(), 150 + 58);
     sayfa->bilgisayardaAc(QString());
-    QCOMPARE(o->sunucu->acilanIzinler, QStringList{QString()});
+    QVERIFY(o->sunucu->acilanIzinler.isEmpty());
 
     GucDurumu d = guc("r1|" + QString(100000, QChar(u'K')) + "|");
     for (int i = 0; i < 500; ++i) d.confirm->items << QString::number(i);

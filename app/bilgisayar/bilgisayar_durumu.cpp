@@ -17,6 +17,7 @@ void BilgisayarDurumu::sunucuKur(Sunucu* sunucu) {
   _sunucu = sunucu;
   if (!sunucu) return;
   _abonelikler << connect(sunucu, &Sunucu::pcDegisti, this, [this] {
+    _raporuDenetle();
     emit izinlerDegisti();
     _izinleriDenetle();
   });
@@ -24,11 +25,21 @@ void BilgisayarDurumu::sunucuKur(Sunucu* sunucu) {
   emit izinlerDegisti();
 }
 
-bool BilgisayarDurumu::izinlerVar() const { return _sunucu && !_sunucu->pcIzinleri().isEmpty(); }
-
-bool BilgisayarDurumu::izinEksik() const {
-  return _sunucu && !eksikIzinler(_sunucu->pcIzinleri()).isEmpty();
+QList<PcIzni> BilgisayarDurumu::_izinler() const {
+  return _sunucu ? izinListesi(_sunucu->pcIzinleri()).izinler : QList<PcIzni>();
 }
+
+void BilgisayarDurumu::_raporuDenetle() {
+  if (!_sunucu) return;
+  const IzinListesi l = izinListesi(_sunucu->pcIzinleri());
+  if (l.tekrar > 0)
+    qCWarning(lcBilgisayar).noquote()
+        << QStringLiteral("İzin listesi: aynı kimlikle gelen %1 izin atlandı").arg(l.tekrar);
+}
+
+bool BilgisayarDurumu::izinlerVar() const { return !_izinler().isEmpty(); }
+
+bool BilgisayarDurumu::izinEksik() const { return !eksikIzinler(_izinler()).isEmpty(); }
 
 void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
   const std::optional<QString> imza = gucImzasi(durum);
@@ -44,7 +55,7 @@ void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
 
 void BilgisayarDurumu::_izinleriDenetle() {
   if (!_sunucu || !_sunucu->karsilama() || !_sunucu->pcBagli()) return;
-  const QList<PcIzni> eksikler = eksikIzinler(_sunucu->pcIzinleri());
+  const QList<PcIzni> eksikler = eksikIzinler(_izinler());
   const QString imza = izinImzasi(eksikler);
   if (imza == _sonIzinImzasi) return;
   _sonIzinImzasi = imza;

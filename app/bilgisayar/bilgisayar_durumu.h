@@ -57,6 +57,10 @@ class BilgisayarDurumu : public QObject {
   void izinSayfasiIstendi(IzinlerSayfasiDurumu* sayfa);
 
  private:
+  // The link's permissions as kept here (izinListesi), and one log line per report.
+  QList<PcIzni> _izinler() const;
+  void _raporuDenetle();
+
   QPointer<Sunucu> _sunucu;
   QList<QMetaObject::Connection> _abonelikler;
   std::optional<QString> _sonOnayImzasi;
