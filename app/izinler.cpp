@@ -4,6 +4,7 @@
 #include "cekirdek/gunluk.h"
 #include "sunucu.h"
 
+#include <QLocale>
 #include <QQmlEngine>
 #include <algorithm>
 
@@ -17,6 +18,10 @@ IzinListesi izinListesi(const QList<PcIzni>& hepsi) {
         continue;
       }
       gorulen.insert(i.id);
+    }
+    if (l.izinler.size() == IzinListesi::kIzinSiniri) {
+      ++l.fazla;
+      continue;
     }
     l.izinler.append(i);
   }
@@ -73,7 +78,9 @@ IzinlerSayfasiDurumu::IzinlerSayfasiDurumu(Sunucu* sunucu, QObject* ebeveyn)
     : QAbstractListModel(ebeveyn), _sunucu(sunucu) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
   if (_sunucu) {
-    _izinler = izinListesi(_sunucu->pcIzinleri()).izinler;
+    IzinListesi l = izinListesi(_sunucu->pcIzinleri());
+    _izinler = std::move(l.izinler);
+    _fazla = l.fazla;
     _abonelik = connect(_sunucu, &Sunucu::pcDegisti, this, &IzinlerSayfasiDurumu::_yenile);
   }
 }
@@ -109,6 +116,13 @@ QHash<int, QByteArray> IzinlerSayfasiDurumu::roleNames() const {
           {AltyaziRol, "altyazi"},
           {SimgeRol, "simge"},
           {AcilabilirRol, "acilabilir"}};
+}
+
+QString IzinlerSayfasiDurumu::fazlaMetni() const {
+  if (_fazla == 0) return {};
+  const QLocale tr(QLocale::Turkish);
+  return QStringLiteral("Bilgisayar %1 izin daha bildirdi; burada ilk %2 izin gösteriliyor.")
+      .arg(tr.toString(_fazla), tr.toString(IzinListesi::kIzinSiniri));
 }
 
 QString IzinlerSayfasiDurumu::altyazi(const PcIzni& izin) const {
@@ -149,7 +163,9 @@ void IzinlerSayfasiDurumu::kapat() {
 
 void IzinlerSayfasiDurumu::_yenile() {
   if (_kapandi) return;
-  QList<PcIzni> yeni = _sunucu ? izinListesi(_sunucu->pcIzinleri()).izinler : QList<PcIzni>();
+  IzinListesi l = _sunucu ? izinListesi(_sunucu->pcIzinleri()) : IzinListesi();
+  QList<PcIzni> yeni = std::move(l.izinler);
+  _fazla = l.fazla;
   const bool ayniSatirlar =
       yeni.size() == _izinler.size() &&
       std::equal(yeni.begin(), yeni.end(), _izinler.begin(),

@@ -476,6 +476,29 @@ class GucIzinTesti : public QObject {
     QVERIFY(o->sunucu->acilanIzinler.isEmpty());
   }
 
+  // A report of 100,000 permissions keeps 1,000 rows; the page says how many it left out.
+  void cokIzin() {
+    auto o = _oturum(false);
+    QList<PcIzni> cok;
+    for (int i = 0; i < 100000; ++i) cok << izin(QStringLiteral("i%1:g:-").arg(i % 50000));
+    QTest::ignoreMessage(QtWarningMsg, "İzin listesi: aynı kimlikle gelen 50000 izin atlandı");
+    QTest::ignoreMessage(QtWarningMsg, "İzin listesi: sınırı (1000) aşan 49000 izin atlandı");
+    o->sunucu->karsila(true, std::nullopt, cok);
+    sakin();
+    o->durum->izinleriGoster();
+    auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
+    QCOMPARE(sayfa->rowCount(), 1000);
+    QCOMPARE(sayfa->data(sayfa->index(999), IzinlerSayfasiDurumu::IdRol).toString(), "i999");
+    QCOMPARE(sayfa->fazlaMetni(),
+             QStringLiteral("Bilgisayar 49.000 izin daha bildirdi; burada ilk 1.000 izin "
+                            "gösteriliyor."));
+    QCOMPARE(o->durum->sonIzinImzasi().count(',') + 1, 1000);
+    o->sunucu->pcDurumu(true, cok.mid(0, 3));
+    sakin();
+    QCOMPARE(sayfa->rowCount(), 3);
+    QCOMPARE(sayfa->fazlaMetni(), QString());
+  }
+
   // Hundreds of permissions with duplicate and missing ids and very long texts: the rules hold.
   void kotuGirdi() {
     auto o = _oturum(false);

@@ -35,6 +35,11 @@ void BilgisayarDurumu::_raporuDenetle() {
   if (l.tekrar > 0)
     qCWarning(lcBilgisayar).noquote()
         << QStringLiteral("İzin listesi: aynı kimlikle gelen %1 izin atlandı").arg(l.tekrar);
+  if (l.fazla > 0)
+    qCWarning(lcBilgisayar).noquote()
+        << QStringLiteral("İzin listesi: sınırı (%1) aşan %2 izin atlandı")
+               .arg(IzinListesi::kIzinSiniri)
+               .arg(l.fazla);
 }
 
 bool BilgisayarDurumu::izinlerVar() const { return !_izinler().isEmpty(); }
