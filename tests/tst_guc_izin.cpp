@@ -116,8 +116,12 @@ class GucIzinTesti : public QObject {
         << QStringList{"r1|Kapat?|a,b", "r1|Kapat?|a,b", "r1|Kapat?|a,b"} << 1 << "r1|Kapat?|a,b";
     QTest::newRow("başka requestId")
         << QStringList{"r1|Kapat?|a", "r2|Kapat?|a"} << 2 << "r2|Kapat?|a";
-    QTest::newRow("arada onaysız")
-        << QStringList{"r1|Kapat?|a", "yok", "r1|Kapat?|a"} << 2 << "r1|Kapat?|a";
+    QTest::newRow("yanıtlandıktan sonra arada onaysız")
+        << QStringList{"r1|Kapat?|a", "yanıtla", "yok", "r1|Kapat?|a"} << 2 << "r1|Kapat?|a";
+    QTest::newRow("açıkken arada onaysız")
+        << QStringList{"r1|Kapat?|a", "yok", "r1|Kapat?|a"} << 1 << "r1|Kapat?|a";
+    QTest::newRow("açık olan herhangi birinin tekrarı")
+        << QStringList{"-|A|x", "-|B|x", "-|A|x", "-|B|x", "-|A|x"} << 2 << "-|A|x";
     QTest::newRow("onaysızla biter") << QStringList{"r1|Kapat?|a", "yok"} << 1 << "yok";
     QTest::newRow("requestId yok, iki kez")
         << QStringList{"-|Kapat?|a", "-|Kapat?|a"} << 1 << "-|Kapat?|a";
@@ -133,12 +137,54 @@ class GucIzinTesti : public QObject {
     QFETCH(QStringList, durumlar);
     QFETCH(QString, sonImza);
     auto o = _oturum();
-    for (const QString& d : durumlar) o->sunucu->gucYolla(guc(d));
+    int yanit = 0;
+    for (const QString& d : durumlar) {
+      if (d == "yanıtla") {  // the user closes every open dialog
+        sakin();
+        for (auto* soru : o->hepsi<GucSorusu>())
+          if (!soru->yanitlandi()) soru->yanitla(false), ++yanit;
+        sakin();
+        continue;
+      }
+      o->sunucu->gucYolla(guc(d));
+    }
     sakin();
     QTEST(int(o->acilan.count("GucOnayi.qml")), "diyalog");
     QCOMPARE(o->durum->sonOnayImzasi(),
              sonImza == "yok" ? std::nullopt : std::optional<QString>(sonImza));
-    QVERIFY(o->sunucu->gucIstekleri.isEmpty());  // nobody answered yet
+    QCOMPARE(o->sunucu->gucIstekleri.size(), yanit);  // only the user's answers
+  }
+
+  // At most three approval dialogs are open; a further distinct approval is declined at once.
+  // Steps: approvals as in onayImzasi, "yanıtla" closes the oldest open dialog.
+  void onaySiniri_data() {
+    QTest::addColumn<QStringList>("adimlar");
+    QTest::addColumn<int>("diyalog");
+    QTest::addColumn<int>("reddedilen");  // "dismiss" sent, by the user or at once
+    QStringList yirmi;
+    for (int i = 0; i < 20; ++i) yirmi << QStringLiteral("r%1|Kapat?|a").arg(i);
+    QTest::newRow("yirmi farklı istek") << yirmi << 3 << 17;
+    QTest::newRow("sınırdakinin tekrarı bir kez reddedilir")
+        << QStringList{"r1|K|", "r2|K|", "r3|K|", "r4|K|", "r4|K|"} << 3 << 1;
+    QTest::newRow("yanıtlanınca yer açılır")
+        << QStringList{"r1|K|", "r2|K|", "r3|K|", "yanıtla", "r4|K|"} << 4 << 1;
+  }
+  void onaySiniri() {
+    QFETCH(QStringList, adimlar);
+    auto o = _oturum();
+    for (const QString& a : adimlar) {
+      if (a == "yanıtla") {
+        sakin();
+        o->hepsi<GucSorusu>().first()->yanitla(false);
+        sakin();
+        continue;
+      }
+      o->sunucu->gucYolla(guc(a));
+    }
+    sakin();
+    QTEST(int(o->acilan.count("GucOnayi.qml")), "diyalog");
+    QTEST(int(o->sunucu->gucIstekleri.count("dismiss:onaysız")), "reddedilen");
+    QCOMPARE(o->sunucu->gucIstekleri.size(), o->sunucu->gucIstekleri.count("dismiss:onaysız"));
   }
 
   // Each way a dialog ends sends exactly one power request.

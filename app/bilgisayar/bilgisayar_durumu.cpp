@@ -54,8 +54,23 @@ void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
   }
   if (imza == _sonOnayImzasi) return;
   _sonOnayImzasi = imza;
-  auto sor = gucOnayiniSor(this, _sunucu, *durum.confirm);
-  gorevBaslat(std::move(sor), lcBilgisayar, "Güç onayı sorulamadı");
+  if (_acikOnaylar.contains(*imza)) return;
+  // Real approvals may stack; a flood of them must not open a dialog each.
+  if (_acikOnaylar.size() >= kOnaySiniri) {
+    qCWarning(lcBilgisayar).noquote()
+        << QStringLiteral("Güç onayı reddedildi: %1 onay zaten açık").arg(kOnaySiniri);
+    if (_sunucu) _sunucu->gucIstegiGonder(QStringLiteral("dismiss"), false);
+    return;
+  }
+  _acikOnaylar.insert(*imza);
+  gorevBaslat(_onayiSor(*imza, *durum.confirm), lcBilgisayar, "Güç onayı sorulamadı");
+}
+
+QCoro::Task<> BilgisayarDurumu::_onayiSor(QString imza, GucOnayi onayi) {
+  QPointer<BilgisayarDurumu> ben(this);
+  auto sor = gucOnayiniSor(this, _sunucu, std::move(onayi));
+  co_await std::move(sor);
+  if (ben) ben->_acikOnaylar.remove(imza);
 }
 
 void BilgisayarDurumu::_izinleriDenetle() {
