@@ -47,6 +47,7 @@ Dialog {
         id: baslik
         objectName: "gucOnayiBasligi"
         text: pencere.kaynak ? pencere.kaynak.title : ""
+        textFormat: Text.PlainText
         font.pixelSize: 19
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
@@ -145,7 +146,9 @@ Dialog {
                 pencere.close()
             }
             contentItem: Text {
+                objectName: "gucOnaylaMetni"
                 text: onayla.text
+                textFormat: Text.PlainText
                 font: onayla.font
                 color: "white"
                 horizontalAlignment: Text.AlignHCenter

@@ -214,6 +214,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.maximumWidth: implicitWidth
                             text: ekran.durum.altSatir
+                            textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: "#6B7280"
                             elide: Text.ElideRight
