@@ -2,6 +2,7 @@
 
 #include "bilgisayar/bilgisayar_durumu.h"
 #include "cekirdek/gunluk.h"
+#include "cekirdek/guvenli_metin.h"
 #include "sunucu.h"
 
 #include <QLocale>
@@ -48,12 +49,12 @@ QString izinImzasi(const QList<PcIzni>& eksikler) {
 QString izinUyarisiMetni(const QList<PcIzni>& eksikler) {
   if (eksikler.size() == 1) {
     const PcIzni& i = eksikler.first();
-    QString metin = i.title + QStringLiteral(" izni kapalı.");
-    if (i.reason) metin += '\n' + *i.reason;
+    QString metin = gorunurMetin(i.title) + QStringLiteral(" izni kapalı.");
+    if (i.reason) metin += '\n' + gorunurMetin(*i.reason, true);
     return metin;
   }
   QStringList basliklar;
-  for (const PcIzni& i : eksikler) basliklar.append(i.title);
+  for (const PcIzni& i : eksikler) basliklar.append(gorunurMetin(i.title));
   return basliklar.join(QStringLiteral(", ")) +
          QStringLiteral(
              " izinleri kapalı. Bu izinler olmadan asistan bilgisayarda bazı işleri yapamaz.");
@@ -98,9 +99,9 @@ QVariant IzinlerSayfasiDurumu::data(const QModelIndex& indeks, int rol) const {
     case IdRol:
       return i.id;
     case BaslikRol:
-      return i.title;
+      return gorunurMetin(i.title);
     case AltyaziRol:
-      return altyazi(i);
+      return gorunurMetin(altyazi(i), true);
     case SimgeRol:
       return simge(i);
     case AcilabilirRol:

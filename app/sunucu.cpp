@@ -1,6 +1,7 @@
 #include "sunucu.h"
 
 #include "cekirdek/gunluk.h"
+#include "cekirdek/guvenli_metin.h"
 #include "cekirdek/surum_bilgisi.h"
 
 #include <qcorosignal.h>
@@ -299,6 +300,12 @@ bool Sunucu::pcBagli() const { return _karsilama && _pcBagli; }
 
 std::optional<QString> Sunucu::pcAdi() const {
   return _karsilama && _pcBagli ? _pcAdi : std::nullopt;
+}
+
+std::optional<QString> Sunucu::pcGorunenAdi() const {
+  const QString ad = pcAdi().value_or(QString()).trimmed();
+  if (ad.isEmpty()) return std::nullopt;
+  return gorunurMetin(ad);
 }
 
 QList<PcIzni> Sunucu::pcIzinleri() const {

@@ -545,6 +545,34 @@ class GucIzinTesti : public QObject {
     QCOMPARE(sayfa->fazlaMetni(), QString());
   }
 
+  // Hidden direction controls in what the user approves or reads are shown, never obeyed.
+  void gorunurMetinler() {
+    const QString sahte = u"fatura\u202Efdp.exe"_qs, gorunen = u"fatura⟨U+202E⟩fdp.exe"_qs;
+    GucOnayi onay;
+    onay.title = onay.confirmLabel = sahte;
+    onay.message = sahte + '\n' + sahte;
+    onay.items = {sahte};
+    const GucSorusu soru(onay);
+    QCOMPARE(soru.title(), gorunen);
+    QCOMPARE(soru.message(), gorunen + '\n' + gorunen);
+    QCOMPARE(soru.items(), QStringList{gorunen});
+    QCOMPARE(soru.confirmLabel(), gorunen);
+
+    PcIzni i = izin("ekran:g:-");
+    i.title = sahte;
+    i.reason = sahte;
+    i.openable = true;
+    QCOMPARE(izinUyarisiMetni({i}), gorunen + " izni kapalı.\n" + gorunen);
+    QCOMPARE(izinUyarisiMetni({i, i}).left(gorunen.size() * 2 + 2), gorunen + ", " + gorunen);
+    BetikliSunucu s;
+    s.karsila(true, u" Ofis\u202E "_qs, {i});
+    IzinlerSayfasiDurumu sayfa(&s);
+    QCOMPARE(sayfa.data(sayfa.index(0), IzinlerSayfasiDurumu::BaslikRol).toString(), gorunen);
+    QCOMPARE(sayfa.data(sayfa.index(0), IzinlerSayfasiDurumu::AltyaziRol).toString(), gorunen);
+    QCOMPARE(s.pcGorunenAdi(), u"Ofis⟨U+202E⟩"_qs);
+    QCOMPARE(s.pcAdi(), u" Ofis\u202E "_qs);  // the stored name stays as reported
+  }
+
   // Hundreds of permissions with duplicate and missing ids and very long texts: the rules hold.
   void kotuGirdi() {
     auto o = _oturum(false);
