@@ -3,6 +3,10 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryFile>
 
 namespace {
 const QString kCihazId = QStringLiteral("cihazId");
@@ -17,6 +21,44 @@ const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
 const QString kVarsayilanCihazAdi = QStringLiteral("Telefon");
+// The host keeps the window frame in the same file.
+const QString kPencere = QStringLiteral("NirvelAsistanPenceresi");
+
+// Every preference is stored as text (booleans too, as "true"/"false") except the frame.
+bool dogruTurde(const QString& anahtar, const QVariant& v) {
+  if (anahtar == kPencere) return v.typeId() == QMetaType::QRect;
+  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme;
+  if (mantik && v.typeId() == QMetaType::Bool) return true;  // as cached before a re-read
+  if (v.typeId() != QMetaType::QString) return false;
+  if (!mantik) return true;
+  const QString m = v.toString();
+  return m == QLatin1String("true") || m == QLatin1String("false");
+}
+
+const QStringList& bilinenAnahtarlar() {
+  static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
+                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere};
+  return a;
+}
+
+// Bytes no editor or QSettings writes: invalid UTF-8, or control characters in a text file.
+bool copBaytVar(const QByteArray& icerik) {
+  QStringDecoder cozucu(QStringDecoder::Utf8);
+  const QString metin = cozucu(icerik);
+  if (cozucu.hasError()) return true;
+  for (const QChar c : metin)
+    if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') return true;
+  return false;
+}
+
+QByteArray copsuz(const QByteArray& icerik) {
+  QString metin = QString::fromUtf8(icerik);
+  metin.removeIf([](QChar c) {
+    return c == QChar::ReplacementCharacter ||
+           (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t');
+  });
+  return metin.toUtf8();
+}
 }  // namespace
 
 Ayarlar::Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli)
@@ -27,6 +69,7 @@ QCoro::Task<std::unique_ptr<Ayarlar>> Ayarlar::yukle(std::shared_ptr<GizliDepo> 
   if (!tercihler) tercihler = std::make_unique<QSettings>();
   if (!gizli) gizli = std::make_shared<AnahtarlikDepo>();
   std::unique_ptr<Ayarlar> a(new Ayarlar(std::move(tercihler), std::move(gizli)));
+  a->_bozuksaKenaraAl();
   if (a->cihazId().isEmpty()) a->_yaz(kCihazId, rastgeleOnaltilik(6));
   if (a->oturumId().isEmpty()) co_await a->yeniOturum();
   co_return a;
@@ -36,11 +79,71 @@ QString Ayarlar::varsayilanSunucuAdresi() {
   return QStringLiteral("wss://") + QStringLiteral(NIRVEL_SUNUCU_HOST) + QStringLiteral("/ws");
 }
 
-void Ayarlar::_yaz(const QString& anahtar, const QVariant& deger) {
-  _tercihler->setValue(anahtar, deger);
+std::optional<QString> Ayarlar::_bozukluk() const {
+  if (_tercihler->status() != QSettings::NoError) return QStringLiteral("okunamadı");
+  QFile dosya(_tercihler->fileName());
+  // A few hundred bytes in use; far more is no preferences file.
+  if (dosya.size() > 1024 * 1024) return QStringLiteral("çok büyük");
+  if (dosya.open(QIODevice::ReadOnly) && copBaytVar(dosya.readAll()))
+    return QStringLiteral("anlamsız baytlar var");
+  for (const QString& anahtar : bilinenAnahtarlar()) {
+    const QVariant v = _tercihler->value(anahtar);
+    if (v.isValid() && !dogruTurde(anahtar, v)) return QStringLiteral("yanlış türde ") + anahtar;
+  }
+  return std::nullopt;
+}
+
+// A damaged file is kept aside, never overwritten: what can still be read is carried over, so
+// that the device number and the conversation's session id survive when their lines did.
+void Ayarlar::_bozuksaKenaraAl() {
+  const auto neden = _bozukluk();
+  if (!neden) return;
+  // Read twice: as QSettings read the damaged file, and once more without its stray bytes (a
+  // NUL swallows the line after it). The cleaned reading wins.
+  QList<std::pair<QString, QVariant>> okunan;
+  QTemporaryFile temiz;
+  QFile dosya(_tercihler->fileName());
+  if (dosya.size() <= 1024 * 1024 && dosya.open(QIODevice::ReadOnly) && temiz.open()) {
+    temiz.write(copsuz(dosya.readAll()));
+    temiz.close();
+  }
+  const QSettings temizOkunan(temiz.fileName(), QSettings::IniFormat);
+  for (const QString& anahtar : bilinenAnahtarlar()) {
+    for (const QSettings* t : {&temizOkunan, static_cast<const QSettings*>(_tercihler.get())}) {
+      const QVariant v = t->value(anahtar);
+      if (v.isValid() && dogruTurde(anahtar, v)) {
+        okunan.append({anahtar, v});
+        break;
+      }
+    }
+  }
+  const QString yol = _tercihler->fileName();
+  const QSettings::Format bicim = _tercihler->format();
+  _tercihler.reset();
+  const QString kenar = yol + QStringLiteral(".bozuk-") +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const bool alindi = QFile::rename(yol, kenar);
+  if (!alindi) QFile::remove(yol);
+  qCWarning(lcCekirdek).noquote() << "Ayarlar dosyası bozuk (" + *neden + "), " +
+                                         (alindi ? "kenara alındı: " + kenar
+                                                 : "kenara alınamadı, silindi: " + yol);
+  _tercihler = std::make_unique<QSettings>(yol, bicim);
+  for (const auto& [anahtar, deger] : okunan) _tercihler->setValue(anahtar, deger);
+  _kaydet();
+  _sorun = QStringLiteral(
+      "Ayarlar dosyası bozulmuştu; kenara alındı ve okunabilen ayarlar korundu. Bir ayar "
+      "eksikse Ayarlar ekranından yeniden girin.");
+}
+
+void Ayarlar::_kaydet() {
   _tercihler->sync();
   if (_tercihler->status() != QSettings::NoError)
     throw AyarlarHatasi(QStringLiteral("Ayarlar dosyasına yazılamadı: ") + _tercihler->fileName());
+}
+
+void Ayarlar::_yaz(const QString& anahtar, const QVariant& deger) {
+  _tercihler->setValue(anahtar, deger);
+  _kaydet();
   emit degisti();
 }
 
@@ -84,7 +187,7 @@ QCoro::Task<> Ayarlar::yerelUcYaz(std::optional<QString> uc) {
   const QString t = uc ? uc->trimmed() : QString();
   if (t.isEmpty()) {
     _tercihler->remove(kYerelUc);
-    _tercihler->sync();
+    _kaydet();
     emit degisti();
   } else {
     _yaz(kYerelUc, t);

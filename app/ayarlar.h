@@ -66,14 +66,21 @@ class Ayarlar : public QObject {
   // The preferences file (for diagnostics and tests).
   QString tercihDosyasi() const { return _tercihler->fileName(); }
 
+  // A notice for the user when the preferences file was damaged at load and moved aside
+  // (as "<file>.bozuk-DATE"); set only at that load, so it is said once.
+  std::optional<QString> sorun() const { return _sorun; }
+
  signals:
   void degisti();
 
  private:
   Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli);
   void _yaz(const QString& anahtar, const QVariant& deger);
+  void _kaydet();
+  std::optional<QString> _bozukluk() const;
+  void _bozuksaKenaraAl();
 
   std::unique_ptr<QSettings> _tercihler;
   std::shared_ptr<GizliDepo> _gizli;
+  std::optional<QString> _sorun;
 };
-

@@ -1,6 +1,7 @@
 #include "guc.h"
 
 #include "bilgisayar/bilgisayar_durumu.h"
+#include "cekirdek/guvenli_metin.h"
 #include "sunucu.h"
 
 #include <qcorosignal.h>
@@ -19,6 +20,15 @@ struct SonraSil {
 };
 
 }  // namespace
+
+QString GucSorusu::title() const { return gorunurMetin(_onayi.title); }
+QString GucSorusu::message() const { return gorunurMetin(_onayi.message, true); }
+QStringList GucSorusu::items() const {
+  QStringList l;
+  for (const QString& o : _onayi.items) l << gorunurMetin(o);
+  return l;
+}
+QString GucSorusu::confirmLabel() const { return gorunurMetin(_onayi.confirmLabel); }
 
 void GucSorusu::yanitla(bool onayli) {
   if (_yanitlandi) return;

@@ -26,10 +26,11 @@ class GucSorusu : public QObject {
   explicit GucSorusu(GucOnayi onayi, QObject* ebeveyn = nullptr)
       : QObject(ebeveyn), _onayi(std::move(onayi)) {}
 
-  QString title() const { return _onayi.title; }
-  QString message() const { return _onayi.message; }
-  QStringList items() const { return _onayi.items; }
-  QString confirmLabel() const { return _onayi.confirmLabel; }
+  // As shown: hidden controls made visible (gorunurMetin), so the user approves what is there.
+  QString title() const;
+  QString message() const;
+  QStringList items() const;
+  QString confirmLabel() const;
   bool yanitlandi() const { return _yanitlandi; }
 
   // true: the confirm button; false: "Vazgeç", Esc, or the dialog went away.

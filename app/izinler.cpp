@@ -1,10 +1,33 @@
 #include "izinler.h"
 
 #include "bilgisayar/bilgisayar_durumu.h"
+#include "cekirdek/gunluk.h"
+#include "cekirdek/guvenli_metin.h"
 #include "sunucu.h"
 
+#include <QLocale>
 #include <QQmlEngine>
 #include <algorithm>
+
+IzinListesi izinListesi(const QList<PcIzni>& hepsi) {
+  IzinListesi l;
+  QSet<QString> gorulen;
+  for (const PcIzni& i : hepsi) {
+    if (!i.id.isEmpty()) {
+      if (gorulen.contains(i.id)) {
+        ++l.tekrar;
+        continue;
+      }
+      gorulen.insert(i.id);
+    }
+    if (l.izinler.size() == IzinListesi::kIzinSiniri) {
+      ++l.fazla;
+      continue;
+    }
+    l.izinler.append(i);
+  }
+  return l;
+}
 
 bool izinEksik(const PcIzni& izin) { return izin.required && izin.granted == false; }
 
@@ -26,12 +49,12 @@ QString izinImzasi(const QList<PcIzni>& eksikler) {
 QString izinUyarisiMetni(const QList<PcIzni>& eksikler) {
   if (eksikler.size() == 1) {
     const PcIzni& i = eksikler.first();
-    QString metin = i.title + QStringLiteral(" izni kapalı.");
-    if (i.reason) metin += '\n' + *i.reason;
+    QString metin = gorunurMetin(i.title) + QStringLiteral(" izni kapalı.");
+    if (i.reason) metin += '\n' + gorunurMetin(*i.reason, true);
     return metin;
   }
   QStringList basliklar;
-  for (const PcIzni& i : eksikler) basliklar.append(i.title);
+  for (const PcIzni& i : eksikler) basliklar.append(gorunurMetin(i.title));
   return basliklar.join(QStringLiteral(", ")) +
          QStringLiteral(
              " izinleri kapalı. Bu izinler olmadan asistan bilgisayarda bazı işleri yapamaz.");
@@ -56,7 +79,9 @@ IzinlerSayfasiDurumu::IzinlerSayfasiDurumu(Sunucu* sunucu, QObject* ebeveyn)
     : QAbstractListModel(ebeveyn), _sunucu(sunucu) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
   if (_sunucu) {
-    _izinler = _sunucu->pcIzinleri();
+    IzinListesi l = izinListesi(_sunucu->pcIzinleri());
+    _izinler = std::move(l.izinler);
+    _fazla = l.fazla;
     _abonelik = connect(_sunucu, &Sunucu::pcDegisti, this, &IzinlerSayfasiDurumu::_yenile);
   }
 }
@@ -74,9 +99,9 @@ QVariant IzinlerSayfasiDurumu::data(const QModelIndex& indeks, int rol) const {
     case IdRol:
       return i.id;
     case BaslikRol:
-      return i.title;
+      return gorunurMetin(i.title);
     case AltyaziRol:
-      return altyazi(i);
+      return gorunurMetin(altyazi(i), true);
     case SimgeRol:
       return simge(i);
     case AcilabilirRol:
@@ -94,6 +119,13 @@ QHash<int, QByteArray> IzinlerSayfasiDurumu::roleNames() const {
           {AcilabilirRol, "acilabilir"}};
 }
 
+QString IzinlerSayfasiDurumu::fazlaMetni() const {
+  if (_fazla == 0) return {};
+  const QLocale tr(QLocale::Turkish);
+  return QStringLiteral("Bilgisayar %1 izin daha bildirdi; burada ilk %2 izin gösteriliyor.")
+      .arg(tr.toString(_fazla), tr.toString(IzinListesi::kIzinSiniri));
+}
+
 QString IzinlerSayfasiDurumu::altyazi(const PcIzni& izin) const {
   if (_acilanlar.contains(izin.id) && izin.granted != true)
     return QStringLiteral(
@@ -108,11 +140,16 @@ QString IzinlerSayfasiDurumu::simge(const PcIzni& izin) {
 }
 
 bool IzinlerSayfasiDurumu::acilabilir(const PcIzni& izin) const {
-  return izin.openable && izin.granted != true && !_acilanlar.contains(izin.id);
+  return izin.openable && izin.granted != true && !izin.id.isEmpty() &&
+         !_acilanlar.contains(izin.id);
 }
 
 void IzinlerSayfasiDurumu::bilgisayardaAc(const QString& id) {
   if (_kapandi || !_sunucu) return;
+  if (id.isEmpty()) {
+    qCWarning(lcBilgisayar).noquote() << "İzin açılmadı: kimliği yok";
+    return;
+  }
   _sunucu->izinAc(id);
   _acilanlar.insert(id);
   _yenile();
@@ -127,7 +164,9 @@ void IzinlerSayfasiDurumu::kapat() {
 
 void IzinlerSayfasiDurumu::_yenile() {
   if (_kapandi) return;
-  QList<PcIzni> yeni = _sunucu ? _sunucu->pcIzinleri() : QList<PcIzni>();
+  IzinListesi l = _sunucu ? izinListesi(_sunucu->pcIzinleri()) : IzinListesi();
+  QList<PcIzni> yeni = std::move(l.izinler);
+  _fazla = l.fazla;
   const bool ayniSatirlar =
       yeni.size() == _izinler.size() &&
       std::equal(yeni.begin(), yeni.end(), _izinler.begin(),

@@ -14,6 +14,17 @@
 class BilgisayarDurumu;
 class Sunucu;
 
+// What is kept of one report: the first permission of each id, since the page's and the
+// warning's state is kept by id (id-less ones all stay: they carry no state and get no button).
+// At most kIzinSiniri rows: a computer reporting 100,000 permissions hung the page.
+struct IzinListesi {
+  static constexpr int kIzinSiniri = 1000;
+  QList<PcIzni> izinler;
+  int tekrar = 0;  // left out as repeats of an earlier id
+  int fazla = 0;   // left out beyond the limit
+};
+IzinListesi izinListesi(const QList<PcIzni>& hepsi);
+
 // Required and explicitly not granted; an unknown `granted` is never missing.
 bool izinEksik(const PcIzni& izin);
 // The missing permissions, in list order.
@@ -53,6 +64,8 @@ class IzinlerSayfasiDurumu : public QAbstractListModel {
   QML_ELEMENT
   QML_UNCREATABLE("izinleriGoster açar")
   Q_PROPERTY(bool bos READ bos NOTIFY degisti)
+  // A line under the rows when the report held more than the page keeps; "" otherwise.
+  Q_PROPERTY(QString fazlaMetni READ fazlaMetni NOTIFY degisti)
 
  public:
   enum Rol { IdRol = Qt::UserRole + 1, BaslikRol, AltyaziRol, SimgeRol, AcilabilirRol };
@@ -67,10 +80,11 @@ class IzinlerSayfasiDurumu : public QAbstractListModel {
 
   // No permission to show: the computer is not connected, or no welcome yet.
   bool bos() const { return _izinler.isEmpty(); }
+  QString fazlaMetni() const;
   // The subtitle of a row ("" for none) and its leading icon: "onay", "carpi" or "soru".
   QString altyazi(const PcIzni& izin) const;
   static QString simge(const PcIzni& izin);
-  // "Bilgisayarda aç" stands on the row.
+  // "Bilgisayarda aç" stands on the row; never for a permission without an id.
   bool acilabilir(const PcIzni& izin) const;
 
   // "Bilgisayarda aç" on the row with this id.
@@ -88,5 +102,6 @@ class IzinlerSayfasiDurumu : public QAbstractListModel {
   QMetaObject::Connection _abonelik;
   QSet<QString> _acilanlar;
   QList<PcIzni> _izinler;
+  int _fazla = 0;
   bool _kapandi = false;
 };

@@ -1,5 +1,6 @@
 #include "protokol.h"
 
+#include "cekirdek/gunluk.h"
 #include "cekirdek/rastgele.h"
 
 #include <QJsonArray>
@@ -38,12 +39,63 @@ QString ogeMetni(const QJsonValue& v) {
   }
 }
 
-// A member that must be an array when present; absent/null gives an empty array.
-QJsonArray diziUye(const QJsonObject& o, const QString& ad) {
+const char* turAdi(const QJsonValue& v) {
+  switch (v.type()) {
+    case QJsonValue::Bool:
+      return "doğru/yanlış";
+    case QJsonValue::Double:
+      return "sayı";
+    case QJsonValue::String:
+      return "metin";
+    case QJsonValue::Array:
+      return "dizi";
+    case QJsonValue::Object:
+      return "nesne";
+    default:
+      return "boş";
+  }
+}
+
+void yanlisTurYazildi(const QString& ad, const QJsonValue& v) {
+  qCWarning(lcBaglanti).noquote() << QStringLiteral("Yanlış türde üye yok sayıldı: %1 (%2)")
+                                         .arg(ad, QString::fromUtf8(turAdi(v)));
+}
+
+// Strict readers: absent/null gives none, the wrong type throws.
+std::optional<QString> katiMetin(const QJsonObject& o, const QString& ad) {
   const QJsonValue v = o.value(ad);
-  if (yok(v)) return {};
+  if (yok(v)) return std::nullopt;
+  if (!v.isString()) throw YanlisTurHatasi(ad);
+  return v.toString();
+}
+
+std::optional<bool> katiMantik(const QJsonObject& o, const QString& ad) {
+  const QJsonValue v = o.value(ad);
+  if (yok(v)) return std::nullopt;
+  if (!v.isBool()) throw YanlisTurHatasi(ad);
+  return v.toBool();
+}
+
+std::optional<QJsonArray> katiDizi(const QJsonObject& o, const QString& ad) {
+  const QJsonValue v = o.value(ad);
+  if (yok(v)) return std::nullopt;
   if (!v.isArray()) throw YanlisTurHatasi(ad);
   return v.toArray();
+}
+
+// Lenient: the wrong type is logged and read as absent.
+template <typename F>
+auto hosgoren(const QJsonObject& o, const QString& ad, F kati) -> decltype(kati(o, ad)) {
+  try {
+    return kati(o, ad);
+  } catch (const YanlisTurHatasi&) {
+    yanlisTurYazildi(ad, o.value(ad));
+    return std::nullopt;
+  }
+}
+
+QJsonArray diziUye(const QJsonObject& o, const QString& ad) {
+  return hosgoren(o, ad, katiDizi).value_or(QJsonArray());
 }
 
 }  // namespace
@@ -127,17 +179,11 @@ GidenMesaj izinAcMesaji(const QString& id) { return tur("permission-open").ekle(
 GidenMesaj guncellemeSor() { return tur("update-check"); }
 
 QString metinUye(const QJsonObject& o, const QString& ad, const QString& varsayilan) {
-  const QJsonValue v = o.value(ad);
-  if (yok(v)) return varsayilan;
-  if (!v.isString()) throw YanlisTurHatasi(ad);
-  return v.toString();
+  return secimliMetinUye(o, ad).value_or(varsayilan);
 }
 
 std::optional<QString> secimliMetinUye(const QJsonObject& o, const QString& ad) {
-  const QJsonValue v = o.value(ad);
-  if (yok(v)) return std::nullopt;
-  if (!v.isString()) throw YanlisTurHatasi(ad);
-  return v.toString();
+  return hosgoren(o, ad, katiMetin);
 }
 
 bool mantikUye(const QJsonObject& o, const QString& ad, bool varsayilan) {
@@ -145,10 +191,7 @@ bool mantikUye(const QJsonObject& o, const QString& ad, bool varsayilan) {
 }
 
 std::optional<bool> secimliMantikUye(const QJsonObject& o, const QString& ad) {
-  const QJsonValue v = o.value(ad);
-  if (yok(v)) return std::nullopt;
-  if (!v.isBool()) throw YanlisTurHatasi(ad);
-  return v.toBool();
+  return hosgoren(o, ad, katiMantik);
 }
 
 PcIzni PcIzni::json(const QJsonObject& o) {
@@ -164,7 +207,10 @@ PcIzni PcIzni::json(const QJsonObject& o) {
 
 QList<PcIzni> pcIzinleriniCoz(const QJsonValue& deger) {
   QList<PcIzni> liste;
-  if (!deger.isArray()) return liste;
+  if (!deger.isArray()) {
+    if (!yok(deger)) yanlisTurYazildi(QStringLiteral("izin listesi"), deger);
+    return liste;
+  }
   for (const QJsonValue& e : deger.toArray())
     if (e.isObject()) liste.append(PcIzni::json(e.toObject()));
   return liste;
@@ -179,11 +225,12 @@ GucAdimi GucAdimi::json(const QJsonObject& o) {
 
 GucOnayi GucOnayi::json(const QJsonObject& o) {
   GucOnayi g;
-  g.action = metinUye(o, "action", "");
-  g.title = metinUye(o, "title", "");
-  g.message = metinUye(o, "message", "");
-  for (const QJsonValue& e : diziUye(o, "items")) g.items.append(ogeMetni(e));
-  g.confirmLabel = metinUye(o, "confirmLabel", "Evet");
+  g.action = katiMetin(o, "action").value_or("");
+  g.title = katiMetin(o, "title").value_or("");
+  g.message = katiMetin(o, "message").value_or("");
+  for (const QJsonValue& e : katiDizi(o, "items").value_or(QJsonArray()))
+    g.items.append(ogeMetni(e));
+  g.confirmLabel = katiMetin(o, "confirmLabel").value_or("Evet");
   return g;
 }
 
@@ -197,9 +244,19 @@ GucDurumu GucDurumu::json(const QJsonObject& o) {
   d.canTurnOn = mantikUye(o, "canTurnOn", false);
   d.canTurnOff = mantikUye(o, "canTurnOff", false);
   d.canForceOff = mantikUye(o, "canForceOff", false);
-  if (const QJsonValue c = o.value("confirm"); c.isObject())
-    d.confirm = GucOnayi::json(c.toObject());
   d.requestId = secimliMetinUye(o, "requestId");
+  // The requestId is part of what tells one approval from another: unreadable, no approval.
+  const bool kimlikOkundu = yok(o.value("requestId")) || o.value("requestId").isString();
+  if (const QJsonValue c = o.value("confirm"); !c.isObject() && !yok(c)) {
+    yanlisTurYazildi(QStringLiteral("confirm"), c);
+  } else if (c.isObject()) {
+    try {
+      if (!kimlikOkundu) throw YanlisTurHatasi(QStringLiteral("requestId"));
+      d.confirm = GucOnayi::json(c.toObject());
+    } catch (const YanlisTurHatasi& e) {
+      qCWarning(lcBaglanti).noquote() << "Güç onayı yok sayıldı: yanlış türde üye " + e.uye;
+    }
+  }
   secimliMetinUye(o, "pcId");
   return d;
 }

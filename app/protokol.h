@@ -11,7 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
-// A member of an incoming message had the wrong JSON type; handling stops at that member.
+// A member of an incoming message had the wrong JSON type. Thrown only by the strict readers of
+// a power approval; every other member of the wrong type is ignored with a log line.
 class YanlisTurHatasi : public std::runtime_error {
  public:
   explicit YanlisTurHatasi(const QString& uye)
@@ -55,7 +56,8 @@ GidenMesaj izinAcMesaji(const QString& id);
 GidenMesaj guncellemeSor();
 
 // Member readers shared by the parsers and the connection manager. Absent or null gives the
-// default; any other type than the expected one throws YanlisTurHatasi.
+// default; so does any other type than the expected one, with a warning naming the member: a
+// server's mistake in one member must not cost the whole message.
 QString metinUye(const QJsonObject& o, const QString& ad, const QString& varsayilan);
 std::optional<QString> secimliMetinUye(const QJsonObject& o, const QString& ad);
 bool mantikUye(const QJsonObject& o, const QString& ad, bool varsayilan);
@@ -91,6 +93,8 @@ struct GucOnayi {
   QStringList items;
   QString confirmLabel = QStringLiteral("Evet");
 
+  // Strict: a member of the wrong type throws YanlisTurHatasi, so that the user is never asked
+  // to approve a request that was only partly read.
   static GucOnayi json(const QJsonObject& o);
   bool operator==(const GucOnayi&) const = default;
 };
@@ -106,6 +110,8 @@ struct GucDurumu {
   std::optional<GucOnayi> confirm;
   std::optional<QString> requestId;
 
+  // An approval that cannot be read completely, or whose requestId has the wrong type, gives
+  // no approval; the rest of the state is kept.
   static GucDurumu json(const QJsonObject& o);
   bool operator==(const GucDurumu&) const = default;
 };

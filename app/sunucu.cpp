@@ -1,6 +1,7 @@
 #include "sunucu.h"
 
 #include "cekirdek/gunluk.h"
+#include "cekirdek/guvenli_metin.h"
 #include "cekirdek/surum_bilgisi.h"
 
 #include <qcorosignal.h>
@@ -204,60 +205,56 @@ void Sunucu::_mesajGeldi(const QString& metin) {
   const QJsonValue turDegeri = o.value(QStringLiteral("type"));
   if (!turDegeri.isString()) return;
   const QString tur = turDegeri.toString();
-  try {
-    if (tur == QLatin1String("welcome")) {
-      const Karsilama k = Karsilama::json(o);
-      _karsilama = k;
-      _pcBagli = k.pcConnected;
-      _pcAdi = k.pcName;
-      _pcIzinleri = k.pcPermissions;
-      _deneme = 0;
-      // A welcome proves the identity was accepted: a refusal seen on the other route must
-      // not stop the reconnects of this working link later.
-      _kimlikReddedildi = false;
-      _yay([this] { emit durum(kBagli); });
-      _yay([this] { emit baglandi(); });
-      _yay([this] { emit pcDegisti(); });
-      _gonder(gucIstegi(QStringLiteral("status"), _yeniId(), false));
-      _yay([this, u = k.update] { emit guncellemeBildirisi(u); });
-    } else if (tur == QLatin1String("update-info")) {
-      const auto manifest = secimliMetinUye(o, QStringLiteral("manifest"));
-      _yay([this, manifest] { emit guncellemeBildirisi(manifest); });
-    } else if (tur == QLatin1String("pc-status")) {
-      _pcBagli = mantikUye(o, QStringLiteral("connected"), false);
-      _pcAdi = secimliMetinUye(o, QStringLiteral("name"));
-      _pcIzinleri = pcIzinleriniCoz(o.value(QStringLiteral("permissions")));
-      _yay([this] { emit pcDegisti(); });
-    } else if (tur == QLatin1String("power-state")) {
-      const GucDurumu g = GucDurumu::json(o);
-      _yay([this, g] { emit gucDegisti(g); });
-    } else if (tur == QLatin1String("delta")) {
-      Parca p;
-      p.istekId = metinUye(o, QStringLiteral("requestId"), QString());
-      p.metin = metinUye(o, QStringLiteral("text"), QString());
-      _yay([this, p] { emit parca(p); });
-    } else if (tur == QLatin1String("done")) {
-      Bitis b;
-      b.istekId = metinUye(o, QStringLiteral("requestId"), QString());
-      b.metin = metinUye(o, QStringLiteral("text"), QString());
-      b.iptal = mantikUye(o, QStringLiteral("cancelled"), false);
-      _yay([this, b] { emit bitti(b); });
-    } else if (tur == QLatin1String("corrected")) {
-      const QString id = metinUye(o, QStringLiteral("requestId"), QString());
-      const auto b = _bekleyenler.take(id);
-      if (!b || b->tamam) return;
-      b->tamamla(metinUye(o, QStringLiteral("text"), QString()));
-    } else if (tur == QLatin1String("error")) {
-      const QString m = metinUye(o, QStringLiteral("message"), QStringLiteral("Bilinmeyen hata"));
-      _yay([this, m] { emit hata(m); });
-      if (mantikUye(o, QStringLiteral("fatal"), false)) {
-        _durduruldu = true;
-        _zamanlayici->durdur();
-        _yay([this, m] { emit durum(m); });
-      }
+  if (tur == QLatin1String("welcome")) {
+    const Karsilama k = Karsilama::json(o);
+    _karsilama = k;
+    _pcBagli = k.pcConnected;
+    _pcAdi = k.pcName;
+    _pcIzinleri = k.pcPermissions;
+    _deneme = 0;
+    // A welcome proves the identity was accepted: a refusal seen on the other route must
+    // not stop the reconnects of this working link later.
+    _kimlikReddedildi = false;
+    _yay([this] { emit durum(kBagli); });
+    _yay([this] { emit baglandi(); });
+    _yay([this] { emit pcDegisti(); });
+    _gonder(gucIstegi(QStringLiteral("status"), _yeniId(), false));
+    _yay([this, u = k.update] { emit guncellemeBildirisi(u); });
+  } else if (tur == QLatin1String("update-info")) {
+    const auto manifest = secimliMetinUye(o, QStringLiteral("manifest"));
+    _yay([this, manifest] { emit guncellemeBildirisi(manifest); });
+  } else if (tur == QLatin1String("pc-status")) {
+    _pcBagli = mantikUye(o, QStringLiteral("connected"), false);
+    _pcAdi = secimliMetinUye(o, QStringLiteral("name"));
+    _pcIzinleri = pcIzinleriniCoz(o.value(QStringLiteral("permissions")));
+    _yay([this] { emit pcDegisti(); });
+  } else if (tur == QLatin1String("power-state")) {
+    const GucDurumu g = GucDurumu::json(o);
+    _yay([this, g] { emit gucDegisti(g); });
+  } else if (tur == QLatin1String("delta")) {
+    Parca p;
+    p.istekId = metinUye(o, QStringLiteral("requestId"), QString());
+    p.metin = metinUye(o, QStringLiteral("text"), QString());
+    _yay([this, p] { emit parca(p); });
+  } else if (tur == QLatin1String("done")) {
+    Bitis b;
+    b.istekId = metinUye(o, QStringLiteral("requestId"), QString());
+    b.metin = metinUye(o, QStringLiteral("text"), QString());
+    b.iptal = mantikUye(o, QStringLiteral("cancelled"), false);
+    _yay([this, b] { emit bitti(b); });
+  } else if (tur == QLatin1String("corrected")) {
+    const QString id = metinUye(o, QStringLiteral("requestId"), QString());
+    const auto b = _bekleyenler.take(id);
+    if (!b || b->tamam) return;
+    b->tamamla(metinUye(o, QStringLiteral("text"), QString()));
+  } else if (tur == QLatin1String("error")) {
+    const QString m = metinUye(o, QStringLiteral("message"), QStringLiteral("Bilinmeyen hata"));
+    _yay([this, m] { emit hata(m); });
+    if (mantikUye(o, QStringLiteral("fatal"), false)) {
+      _durduruldu = true;
+      _zamanlayici->durdur();
+      _yay([this, m] { emit durum(m); });
     }
-  } catch (const YanlisTurHatasi& e) {
-    qCDebug(lcBaglanti).noquote() << "Mesaj yarıda bırakıldı: " + tur + ": " + e.uye;
   }
 }
 
@@ -305,6 +302,12 @@ bool Sunucu::pcBagli() const { return _karsilama && _pcBagli; }
 
 std::optional<QString> Sunucu::pcAdi() const {
   return _karsilama && _pcBagli ? _pcAdi : std::nullopt;
+}
+
+std::optional<QString> Sunucu::pcGorunenAdi() const {
+  const QString ad = pcAdi().value_or(QString()).trimmed();
+  if (ad.isEmpty()) return std::nullopt;
+  return gorunurMetin(ad);
 }
 
 QList<PcIzni> Sunucu::pcIzinleri() const {

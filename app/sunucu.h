@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cekirdek/sertifika_cifti.h"
-#include "cekirdek/olay.h"
-#include "protokol.h"
 #include "baglanti/wss_istemci.h"
+#include "cekirdek/olay.h"
+#include "cekirdek/sertifika_cifti.h"
 #include "cekirdek/zaman.h"
+#include "protokol.h"
 
 #include <qcorotask.h>
 #include <QHash>
@@ -69,6 +69,8 @@ class Sunucu : public QObject {
   virtual bool pcBagli() const;
   // None / empty unless welcomed and the computer is connected.
   virtual std::optional<QString> pcAdi() const;
+  // The name as a view shows it: trimmed, hidden controls made visible; none when blank.
+  std::optional<QString> pcGorunenAdi() const;
   virtual QList<PcIzni> pcIzinleri() const;
   // The welcome of the current link; set while the link counts as welcomed.
   virtual std::optional<Karsilama> karsilama() const { return _karsilama; }

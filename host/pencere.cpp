@@ -3,18 +3,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <algorithm>
 
 AnaPencere::AnaPencere() {
   setResizeMode(QQuickView::SizeRootObjectToView);
   setColor(QColor(0xF2, 0xF5, 0xF9));
   setTitle(QStringLiteral("Nirvel Asistan"));
-  resize(480, 760);
-  setMinimumSize(QSize(400, 560));
-  if (auto* ekran = screen()) {
-    const QRect alan = ekran->availableGeometry();
-    setPosition(alan.topLeft() +
-                QPoint((alan.width() - width()) / 2, (alan.height() - height()) / 2));
-  }
+  setMinimumSize(kEnKucuk);
   _cerceveyiYukle();
 
   // Coalesce the stream of move/resize events into one write.
@@ -26,11 +21,52 @@ AnaPencere::AnaPencere() {
     connect(this, sinyal, &_kayitGecikmesi, qOverload<>(&QTimer::start));
 }
 
+QRect AnaPencere::cerceveyiSigdir(const QRect& cerceve, const QList<QRect>& ekranlar,
+                                  QSize enKucuk) {
+  // No screen to measure against: the first start's size.
+  if (ekranlar.isEmpty()) return QRect(cerceve.topLeft(), QSize(480, 760).expandedTo(enKucuk));
+  // The screen the frame overlaps most; none: the first, centred.
+  QRect alan = ekranlar.first();
+  qint64 enCok = 0;
+  for (const QRect& e : ekranlar) {
+    const QRect ortak = e.intersected(cerceve);
+    const qint64 yuzey = qint64(ortak.width()) * ortak.height();
+    if (yuzey > enCok) {
+      enCok = yuzey;
+      alan = e;
+    }
+  }
+  const QSize boyut = cerceve.size().boundedTo(alan.size()).expandedTo(enKucuk);
+  if (enCok == 0)
+    return QRect(alan.topLeft() + QPoint((alan.width() - boyut.width()) / 2,
+                                         (alan.height() - boyut.height()) / 2),
+                 boyut);
+  // A screen smaller than the minimum: the top left corner stays on it.
+  const int x = std::max(alan.left(), std::min(cerceve.left(), alan.right() + 1 - boyut.width()));
+  const int y = std::max(alan.top(), std::min(cerceve.top(), alan.bottom() + 1 - boyut.height()));
+  return QRect(QPoint(x, y), boyut);
+}
+
 void AnaPencere::_cerceveyiYukle() {
-  QSettings s;
-  const QRect r = s.value(QLatin1String(kCerceveAdi)).toRect();
-  if (!r.isValid()) return;
-  resize(r.size().expandedTo(minimumSize()));
+  QList<QRect> ekranlar;
+  if (auto* birinci = QGuiApplication::primaryScreen()) ekranlar << birinci->availableGeometry();
+  for (auto* e : QGuiApplication::screens())
+    if (e != QGuiApplication::primaryScreen()) ekranlar << e->availableGeometry();
+  const QVariant kayitli = QSettings().value(QLatin1String(kCerceveAdi));
+  QRect r;
+  if (kayitli.typeId() == QMetaType::QRect && kayitli.toRect().isValid()) {
+    r = cerceveyiSigdir(kayitli.toRect(), ekranlar);
+  } else {
+    // First start: 480 × 760, centred (and still inside a screen smaller than that).
+    r = QRect(QPoint(), QSize(480, 760));
+    if (!ekranlar.isEmpty()) {
+      const QRect alan = ekranlar.first();
+      r.moveTopLeft(alan.topLeft() +
+                    QPoint((alan.width() - r.width()) / 2, (alan.height() - r.height()) / 2));
+    }
+    r = cerceveyiSigdir(r, ekranlar);
+  }
+  resize(r.size());
   setPosition(r.topLeft());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QQuickView>
+#include <QRect>
 #include <QTimer>
 
 // The one window: content 480 × 760, at least 400 × 560, centred on first start; its frame is
@@ -11,6 +13,14 @@ class AnaPencere : public QQuickView {
   AnaPencere();
 
   static constexpr const char* kCerceveAdi = "NirvelAsistanPenceresi";
+  static constexpr QSize kEnKucuk{400, 560};
+
+  // A frame brought onto the available screens (`ekranlar`, the primary first): at most as
+  // large as the screen it lands on, at least `enKucuk`, wholly inside that screen; a frame
+  // that meets no screen is centred on the first. A saved frame may come from a monitor that
+  // is gone or from a damaged preferences file; an enormous one crashed the start.
+  static QRect cerceveyiSigdir(const QRect& cerceve, const QList<QRect>& ekranlar,
+                               QSize enKucuk = kEnKucuk);
 
  protected:
   bool event(QEvent* e) override;

@@ -1,11 +1,13 @@
-#include <cekirdek/surum_bilgisi.h>
 #include <ayarlar.h>
-#include <destek/bellek_gizli_depo.h>
-#include <destek/gorev.h>
 #include <cekirdek/gizli_depo.h>
 #include <cekirdek/hata.h>
+#include <cekirdek/surum_bilgisi.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gorev.h>
 #include <main.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,6 +188,91 @@ class AyarlarTesti : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(!f.readAll().contains("gizli-anahtar"));
     bitir(gercek->sil(QStringLiteral("baglantiAnahtari")));
+  }
+
+  // A damaged preferences file is moved aside whole and said once; what can still be read
+  // (above all the session id, which the conversation's history is kept under) carries over.
+  void bozukTercihler_data() {
+    QTest::addColumn<QByteArray>("icerik");
+    QTest::addColumn<bool>("cihazKalir");
+    QTest::addColumn<bool>("oturumKalir");
+    QTest::addColumn<bool>("bozuk");
+    const QByteArray cihaz = "cihazId=a1b2c3d4e5f6\n";
+    const QByteArray oturum = "oturumId=0123456789abcdef0123456789abcdef\n";
+    const QByteArray saglam = "[General]\n" + cihaz + oturum + "yazimDuzeltme=false\n";
+    QByteArray cop;
+    for (int i = 0; i < 200; ++i) cop += char((i * 97 + 13) % 256);
+    QTest::newRow("sağlam") << saglam << true << true << false;
+    QTest::newRow("arada çöp baytlar")
+        << QByteArray("[General]\n" + cihaz + QByteArray("\0\0\xff\xfe x\n", 8) + oturum) << true
+        << true << true;
+    QTest::newRow("baştan sona çöp") << cop << false << false << true;
+    QTest::newRow("oturumId dikdörtgen")
+        << QByteArray("[General]\n" + cihaz + "oturumId=@Rect(0 0 1 1)\n") << true << false << true;
+    QTest::newRow("oturumId liste")
+        << QByteArray("[General]\n" + cihaz + "oturumId=a, b\n") << true << false << true;
+    QTest::newRow("bölüm başlığı bozuk")
+        << QByteArray("[General\n" + cihaz + oturum) << true << true << true;
+    QTest::newRow("mantık yerine dikdörtgen")
+        << QByteArray(saglam + "tanitimGosterildi=@Rect(0 0 1 1)\n") << true << true << true;
+  }
+  void bozukTercihler() {
+    QFETCH(QByteArray, icerik);
+    QFETCH(bool, cihazKalir);
+    QFETCH(bool, oturumKalir);
+    QFETCH(bool, bozuk);
+    QTemporaryDir dizin;
+    const QString yol = dizin.filePath(QStringLiteral("t.ini"));
+    {
+      QFile f(yol);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(icerik);
+    }
+    const auto yukle = [&] {
+      return bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                                  std::make_unique<QSettings>(yol, QSettings::IniFormat)));
+    };
+    if (bozuk)
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Ayarlar dosyası bozuk .*kenara"));
+    auto a = yukle();
+    QCOMPARE(a->sorun().has_value(), bozuk);
+    QCOMPARE(a->cihazId() == "a1b2c3d4e5f6", cihazKalir);
+    QCOMPARE(a->oturumId() == "0123456789abcdef0123456789abcdef", oturumKalir);
+    QCOMPARE(a->oturumId().size(), 32);
+    const QStringList kenarda = QDir(dizin.path()).entryList({"t.ini.bozuk-*"}, QDir::Files);
+    QCOMPARE(kenarda.size(), bozuk ? 1 : 0);
+    if (bozuk) {
+      QFile f(dizin.filePath(kenarda.first()));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), icerik);
+    }
+    // The next start finds a sound file: nothing to say, same identifiers.
+    const QString cihazId = a->cihazId(), oturumId = a->oturumId();
+    a.reset();
+    QTest::failOnWarning(QRegularExpression("Ayarlar"));
+    auto b = yukle();
+    QCOMPARE(b->sorun(), std::nullopt);
+    QCOMPARE(b->cihazId(), cihazId);
+    QCOMPARE(b->oturumId(), oturumId);
+  }
+
+  // Every write is checked, removing a key too.
+  void yazilamayanDosya() {
+    QTemporaryDir dizin;
+    const QString klasor = dizin.filePath(QStringLiteral("k"));
+    QVERIFY(QDir().mkpath(klasor));
+    auto a = bitir(Ayarlar::yukle(
+        std::make_shared<BellekGizliDepo>(),
+        std::make_unique<QSettings>(klasor + QStringLiteral("/t.ini"), QSettings::IniFormat)));
+    bitir(a->yerelUcYaz(QStringLiteral("127.0.0.1:1")));
+    // Its folder is gone and a plain file stands in its place: nothing can be written there.
+    QVERIFY(QDir(klasor).removeRecursively());
+    {
+      QFile engel(klasor);
+      QVERIFY(engel.open(QIODevice::WriteOnly));
+    }
+    QVERIFY_THROWS_EXCEPTION(AyarlarHatasi, bitir(a->yerelUcYaz(std::nullopt)));
+    QVERIFY_THROWS_EXCEPTION(AyarlarHatasi, bitir(a->cihazAdiYaz(QStringLiteral("Ofis"))));
   }
 
   void surumMetni() {

@@ -100,8 +100,9 @@ class DuzeltmeGelistirmeTesti : public QObject {
   }
 
   // Answers that do not fit change nothing beyond what the link itself makes of them: an unknown
-  // id is ignored, a blank text keeps the dictated words, a text of another type leaves the
-  // request waiting for its 40 seconds, after which the dictated words are used.
+  // id is ignored, a blank text keeps the dictated words, and so does a text of another type
+  // (read as absent; a later answer to the same id is too late); with no answer the dictated
+  // words are used after 40 seconds.
   void bozukCevap_data() {
     QTest::addColumn<QStringList>("cerceveler");  // %1: the request's id
     QTest::addColumn<bool>("kirkSaniye");
@@ -112,7 +113,7 @@ class DuzeltmeGelistirmeTesti : public QObject {
     QTest::newRow("metin yerine sayı")
         << QStringList{R"({"type":"corrected","requestId":"%1","text":5})",
                        R"({"type":"corrected","requestId":"%1","text":"Geç kalan."})"}
-        << true;
+        << false;
     QTest::newRow("cevap yok") << QStringList{} << true;
   }
   void bozukCevap() {

@@ -116,8 +116,12 @@ class GucIzinTesti : public QObject {
         << QStringList{"r1|Kapat?|a,b", "r1|Kapat?|a,b", "r1|Kapat?|a,b"} << 1 << "r1|Kapat?|a,b";
     QTest::newRow("başka requestId")
         << QStringList{"r1|Kapat?|a", "r2|Kapat?|a"} << 2 << "r2|Kapat?|a";
-    QTest::newRow("arada onaysız")
-        << QStringList{"r1|Kapat?|a", "yok", "r1|Kapat?|a"} << 2 << "r1|Kapat?|a";
+    QTest::newRow("yanıtlandıktan sonra arada onaysız")
+        << QStringList{"r1|Kapat?|a", "yanıtla", "yok", "r1|Kapat?|a"} << 2 << "r1|Kapat?|a";
+    QTest::newRow("açıkken arada onaysız")
+        << QStringList{"r1|Kapat?|a", "yok", "r1|Kapat?|a"} << 1 << "r1|Kapat?|a";
+    QTest::newRow("açık olan herhangi birinin tekrarı")
+        << QStringList{"-|A|x", "-|B|x", "-|A|x", "-|B|x", "-|A|x"} << 2 << "-|A|x";
     QTest::newRow("onaysızla biter") << QStringList{"r1|Kapat?|a", "yok"} << 1 << "yok";
     QTest::newRow("requestId yok, iki kez")
         << QStringList{"-|Kapat?|a", "-|Kapat?|a"} << 1 << "-|Kapat?|a";
@@ -133,12 +137,54 @@ class GucIzinTesti : public QObject {
     QFETCH(QStringList, durumlar);
     QFETCH(QString, sonImza);
     auto o = _oturum();
-    for (const QString& d : durumlar) o->sunucu->gucYolla(guc(d));
+    int yanit = 0;
+    for (const QString& d : durumlar) {
+      if (d == "yanıtla") {  // the user closes every open dialog
+        sakin();
+        for (auto* soru : o->hepsi<GucSorusu>())
+          if (!soru->yanitlandi()) soru->yanitla(false), ++yanit;
+        sakin();
+        continue;
+      }
+      o->sunucu->gucYolla(guc(d));
+    }
     sakin();
     QTEST(int(o->acilan.count("GucOnayi.qml")), "diyalog");
     QCOMPARE(o->durum->sonOnayImzasi(),
              sonImza == "yok" ? std::nullopt : std::optional<QString>(sonImza));
-    QVERIFY(o->sunucu->gucIstekleri.isEmpty());  // nobody answered yet
+    QCOMPARE(o->sunucu->gucIstekleri.size(), yanit);  // only the user's answers
+  }
+
+  // At most three approval dialogs are open; a further distinct approval is declined at once.
+  // Steps: approvals as in onayImzasi, "yanıtla" closes the oldest open dialog.
+  void onaySiniri_data() {
+    QTest::addColumn<QStringList>("adimlar");
+    QTest::addColumn<int>("diyalog");
+    QTest::addColumn<int>("reddedilen");  // "dismiss" sent, by the user or at once
+    QStringList yirmi;
+    for (int i = 0; i < 20; ++i) yirmi << QStringLiteral("r%1|Kapat?|a").arg(i);
+    QTest::newRow("yirmi farklı istek") << yirmi << 3 << 17;
+    QTest::newRow("sınırdakinin tekrarı bir kez reddedilir")
+        << QStringList{"r1|K|", "r2|K|", "r3|K|", "r4|K|", "r4|K|"} << 3 << 1;
+    QTest::newRow("yanıtlanınca yer açılır")
+        << QStringList{"r1|K|", "r2|K|", "r3|K|", "yanıtla", "r4|K|"} << 4 << 1;
+  }
+  void onaySiniri() {
+    QFETCH(QStringList, adimlar);
+    auto o = _oturum();
+    for (const QString& a : adimlar) {
+      if (a == "yanıtla") {
+        sakin();
+        o->hepsi<GucSorusu>().first()->yanitla(false);
+        sakin();
+        continue;
+      }
+      o->sunucu->gucYolla(guc(a));
+    }
+    sakin();
+    QTEST(int(o->acilan.count("GucOnayi.qml")), "diyalog");
+    QTEST(int(o->sunucu->gucIstekleri.count("dismiss:onaysız")), "reddedilen");
+    QCOMPARE(o->sunucu->gucIstekleri.size(), o->sunucu->gucIstekleri.count("dismiss:onaysız"));
   }
 
   // Each way a dialog ends sends exactly one power request.
@@ -432,6 +478,101 @@ class GucIzinTesti : public QObject {
     QVERIFY(o->durum->izinEksikVar());
   }
 
+  // One report as kept: the first permission of each id; id-less ones all stay.
+  void izinListesiKurali_data() {
+    QTest::addColumn<QString>("izinler");
+    QTest::addColumn<QString>("kalan");  // "id:granted" of each row kept
+    QTest::addColumn<int>("tekrar");
+    QTest::newRow("tekrarsız") << "a:g:- b:g:+"
+                               << "a:- b:+" << 0;
+    QTest::newRow("aynı id: ilki kalır") << "x:g:- y:g:? x:g:+ x:g:?"
+                                         << "x:- y:?" << 2;
+    QTest::newRow("kimliksizler kalır") << ":g:- :g:+ a:g:?"
+                                        << ":- :+ a:?" << 0;
+  }
+  void izinListesiKurali() {
+    QFETCH(QString, izinler);
+    const IzinListesi l = izinListesi(::izinler(izinler));
+    QStringList kalan;
+    for (const PcIzni& i : l.izinler)
+      kalan << i.id + ':' + (i.granted ? (*i.granted ? "+" : "-") : "?");
+    QTEST(kalan.join(' '), "kalan");
+    QTEST(l.tekrar, "tekrar");
+  }
+
+  // Over the screen: a repeated id neither takes over the first row's state nor doubles the
+  // warning, and a permission without an id never offers "Bilgisayarda aç".
+  void tekrarVeKimliksiz() {
+    auto o = _oturum(false);
+    QList<PcIzni> l = izinler("x:g:- x:g:+ :g:-");
+    for (PcIzni& i : l) i.openable = true;
+    QTest::ignoreMessage(QtWarningMsg, "İzin listesi: aynı kimlikle gelen 1 izin atlandı");
+    o->sunucu->karsila(true, std::nullopt, l);
+    sakin();
+    QCOMPARE(o->durum->sonIzinImzasi(), QStringLiteral(",x"));
+    o->durum->izinleriGoster();
+    auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
+    QCOMPARE(sayfa->rowCount(), 2);
+    const auto rol = [&](int satir, int r) { return sayfa->data(sayfa->index(satir), r); };
+    QCOMPARE(rol(0, IzinlerSayfasiDurumu::SimgeRol).toString(), QStringLiteral("carpi"));
+    QVERIFY(rol(0, IzinlerSayfasiDurumu::AcilabilirRol).toBool());
+    QVERIFY(!rol(1, IzinlerSayfasiDurumu::AcilabilirRol).toBool());
+    QTest::ignoreMessage(QtWarningMsg, "İzin açılmadı: kimliği yok");
+    sayfa->bilgisayardaAc(QString());
+    QVERIFY(o->sunucu->acilanIzinler.isEmpty());
+  }
+
+  // A report of 100,000 permissions keeps 1,000 rows; the page says how many it left out.
+  void cokIzin() {
+    auto o = _oturum(false);
+    QList<PcIzni> cok;
+    for (int i = 0; i < 100000; ++i) cok << izin(QStringLiteral("i%1:g:-").arg(i % 50000));
+    QTest::ignoreMessage(QtWarningMsg, "İzin listesi: aynı kimlikle gelen 50000 izin atlandı");
+    QTest::ignoreMessage(QtWarningMsg, "İzin listesi: sınırı (1000) aşan 49000 izin atlandı");
+    o->sunucu->karsila(true, std::nullopt, cok);
+    sakin();
+    o->durum->izinleriGoster();
+    auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
+    QCOMPARE(sayfa->rowCount(), 1000);
+    QCOMPARE(sayfa->data(sayfa->index(999), IzinlerSayfasiDurumu::IdRol).toString(), "i999");
+    QCOMPARE(sayfa->fazlaMetni(),
+             QStringLiteral("Bilgisayar 49.000 izin daha bildirdi; burada ilk 1.000 izin "
+                            "gösteriliyor."));
+    QCOMPARE(o->durum->sonIzinImzasi().count(',') + 1, 1000);
+    o->sunucu->pcDurumu(true, cok.mid(0, 3));
+    sakin();
+    QCOMPARE(sayfa->rowCount(), 3);
+    QCOMPARE(sayfa->fazlaMetni(), QString());
+  }
+
+  // Hidden direction controls in what the user approves or reads are shown, never obeyed.
+  void gorunurMetinler() {
+    const QString sahte = u"fatura\u202Efdp.exe"_qs, gorunen = u"fatura⟨U+202E⟩fdp.exe"_qs;
+    GucOnayi onay;
+    onay.title = onay.confirmLabel = sahte;
+    onay.message = sahte + '\n' + sahte;
+    onay.items = {sahte};
+    const GucSorusu soru(onay);
+    QCOMPARE(soru.title(), gorunen);
+    QCOMPARE(soru.message(), gorunen + '\n' + gorunen);
+    QCOMPARE(soru.items(), QStringList{gorunen});
+    QCOMPARE(soru.confirmLabel(), gorunen);
+
+    PcIzni i = izin("ekran:g:-");
+    i.title = sahte;
+    i.reason = sahte;
+    i.openable = true;
+    QCOMPARE(izinUyarisiMetni({i}), gorunen + " izni kapalı.\n" + gorunen);
+    QCOMPARE(izinUyarisiMetni({i, i}).left(gorunen.size() * 2 + 2), gorunen + ", " + gorunen);
+    BetikliSunucu s;
+    s.karsila(true, u" Ofis\u202E "_qs, {i});
+    IzinlerSayfasiDurumu sayfa(&s);
+    QCOMPARE(sayfa.data(sayfa.index(0), IzinlerSayfasiDurumu::BaslikRol).toString(), gorunen);
+    QCOMPARE(sayfa.data(sayfa.index(0), IzinlerSayfasiDurumu::AltyaziRol).toString(), gorunen);
+    QCOMPARE(s.pcGorunenAdi(), u"Ofis⟨U+202E⟩"_qs);
+    QCOMPARE(s.pcAdi(), u" Ofis\u202E "_qs);  // the stored name stays as reported
+  }
+
   // Hundreds of permissions with duplicate and missing ids and very long texts: the rules hold.
   void kotuGirdi() {
     auto o = _oturum(false);
@@ -446,16 +587,17 @@ class GucIzinTesti : public QObject {
     o->sunucu->karsila(true, std::nullopt, cok);
     sakin();
     QCOMPARE(o->acilan.count("IzinUyarisi.qml"), 1);
-    QCOMPARE(o->durum->sonIzinImzasi(), izinImzasi(eksikIzinler(cok)));
+    QCOMPARE(o->durum->sonIzinImzasi(), izinImzasi(eksikIzinler(izinListesi(cok).izinler)));
     std::reverse(cok.begin(), cok.end());
     o->sunucu->pcDurumu(true, cok);
     sakin();
     QCOMPARE(o->acilan.count("IzinUyarisi.qml"), 1);
     o->durum->izinleriGoster();
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
-    QCOMPARE(sayfa->rowCount(), 400);
+    // The 150 ids once each, and the 58 id-less rows.
+    QCOMPARE(sayfa->rowCount(), 150 + 58);
     sayfa->bilgisayardaAc(QString());
-    QCOMPARE(o->sunucu->acilanIzinler, QStringList{QString()});
+    QVERIFY(o->sunucu->acilanIzinler.isEmpty());
 
     GucDurumu d = guc("r1|" + QString(100000, QChar(u'K')) + "|");
     for (int i = 0; i < 500; ++i) d.confirm->items << QString::number(i);

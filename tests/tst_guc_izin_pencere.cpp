@@ -295,6 +295,29 @@ class GucIzinPencereTesti : public QObject {
     QTRY_COMPARE(_acik("gucOnayi").size(), 0);
   }
 
+  // Texts from the server are never rich text: an approval's title and confirm label and the
+  // header's computer name show their markup as typed, and fetch nothing.
+  void duzMetin() {
+    _sunucu.temizle();
+    const QString baslik = QStringLiteral("<img src='http://127.0.0.1:9/x.png'>Kapat");
+    const QJsonObject onay{
+        {"title", baslik}, {"confirmLabel", "<b>Evet</b>"}, {"action", "shutdown"}};
+    QVERIFY(_sunucu.komut(
+        "guc-durumu " +
+        QJsonDocument(QJsonObject{{"confirm", onay}}).toJson(QJsonDocument::Compact)));
+    QTRY_COMPARE(_acik("gucOnayi").size(), 1);
+    QObject* d = _acik("gucOnayi").first();
+    QTRY_VERIFY(acik(d));
+    for (const char* ad : {"gucOnayiBasligi", "gucOnaylaMetni"})
+      QCOMPARE(icinde(d, ad)->property("textFormat").toInt(), int(Qt::PlainText));
+    QCOMPARE(icinde(d, "gucOnayiBasligi")->property("text").toString(), baslik);
+    _tikla(icinde(d, "gucVazgec"));
+    QTRY_COMPARE(_acik("gucOnayi").size(), 0);
+    QVERIFY(_sunucu.komut("pc bagli <b>Ofis</b>"));
+    QTRY_VERIFY(_pencere->bul("altSatir")->property("text").toString().contains("<b>Ofis</b>"));
+    QCOMPARE(_pencere->bul("altSatir")->property("textFormat").toInt(), int(Qt::PlainText));
+  }
+
   // Power states with members of the wrong type never reach the screen; a valid one after them
   // still opens its dialog.
   void yanlisTurler() {

@@ -145,31 +145,85 @@ class ProtokolTesti : public QObject {
     QCOMPARE(o.items, (QStringList{metin}));
   }
 
-  // A member of the wrong JSON type stops the parse (the caller then drops the message).
+  // A member of the wrong JSON type is read as absent, with one warning naming it; the rest of
+  // the message stays (a welcome with a numeric "update" must still welcome).
   void yanlisTur_data() {
+    QTest::addColumn<int>("kayit");  // 0 welcome, 1 power-state, 2 permission
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<int>("kayit");  // 0 welcome, 1 power-state, 2 permission, 3 approval
-    QTest::newRow("pcConnected metin") << QByteArray(R"({"pcConnected":"evet"})") << 0;
-    QTest::newRow("pcName sayı") << QByteArray(R"({"pcName":3})") << 0;
-    QTest::newRow("serverStt metin") << QByteArray(R"({"serverStt":"1"})") << 0;
-    QTest::newRow("model dizi") << QByteArray(R"({"model":[]})") << 0;
-    QTest::newRow("izin içinde granted metin")
-        << QByteArray(R"({"pcPermissions":[{"granted":"true"}]})") << 0;
-    QTest::newRow("steps nesne") << QByteArray(R"({"steps":{}})") << 1;
-    QTest::newRow("adım status sayı") << QByteArray(R"({"steps":[{"status":1}]})") << 1;
-    QTest::newRow("canTurnOn sayı") << QByteArray(R"({"canTurnOn":1})") << 1;
-    QTest::newRow("pcId sayı") << QByteArray(R"({"pcId":1})") << 1;
-    QTest::newRow("onay items metin") << QByteArray(R"({"confirm":{"items":"a"}})") << 1;
-    QTest::newRow("izin id sayı") << QByteArray(R"({"id":1})") << 2;
-    QTest::newRow("onay başlığı bool") << QByteArray(R"({"title":true})") << 3;
+    QTest::addColumn<QByteArray>("esdeger");  // the same message without the wrong member
+    QTest::addColumn<QStringList>("uyarilar");
+    const auto satir = [](const char* ad, int kayit, const char* json, const char* esdeger,
+                          QStringList uyarilar) {
+      QTest::newRow(ad) << kayit << QByteArray(json) << QByteArray(esdeger) << uyarilar;
+    };
+    const QString uye = QStringLiteral("Yanlış türde üye yok sayıldı: ");
+    satir("update sayı", 0, R"({"update":5,"pcName":"Ev"})", R"({"pcName":"Ev"})",
+          {uye + "update (sayı)"});
+    satir("update nesne", 0, R"({"update":{},"pcConnected":false})", R"({"pcConnected":false})",
+          {uye + "update (nesne)"});
+    satir("pcConnected metin", 0, R"({"pcConnected":"evet","pcName":"Ev"})", R"({"pcName":"Ev"})",
+          {uye + "pcConnected (metin)"});
+    satir("pcName sayı", 0, R"({"pcName":3,"update":"{}"})", R"({"update":"{}"})",
+          {uye + "pcName (sayı)"});
+    satir("serverName sayı", 0, R"({"serverName":1,"pcName":"Ev"})", R"({"pcName":"Ev"})",
+          {uye + "serverName (sayı)"});
+    satir("provider doğru/yanlış", 0, R"({"provider":true})", "{}",
+          {uye + "provider (doğru/yanlış)"});
+    satir("serverStt metin", 0, R"({"serverStt":"1"})", "{}", {uye + "serverStt (metin)"});
+    satir("model dizi", 0, R"({"model":[]})", "{}", {uye + "model (dizi)"});
+    satir("pcPermissions metin", 0, R"({"pcPermissions":"x","pcName":"Ev"})", R"({"pcName":"Ev"})",
+          {uye + "izin listesi (metin)"});
+    satir("izin içinde granted metin", 0, R"({"pcPermissions":[{"id":"a","granted":"true"}]})",
+          R"({"pcPermissions":[{"id":"a"}]})", {uye + "granted (metin)"});
+    satir("state sayı", 1, R"({"state":1,"canTurnOn":true})", R"({"canTurnOn":true})",
+          {uye + "state (sayı)"});
+    satir("pcName ve message", 1, R"({"pcName":[],"message":{},"state":"on"})", R"({"state":"on"})",
+          {uye + "pcName (dizi)", uye + "message (nesne)"});
+    satir("steps nesne", 1, R"({"steps":{},"state":"on"})", R"({"state":"on"})",
+          {uye + "steps (nesne)"});
+    satir("adım status sayı", 1, R"({"steps":[{"text":"a","status":1}]})",
+          R"({"steps":[{"text":"a"}]})", {uye + "status (sayı)"});
+    satir("canTurnOn sayı", 1, R"({"canTurnOn":1,"canForceOff":true})", R"({"canForceOff":true})",
+          {uye + "canTurnOn (sayı)"});
+    satir("pcId sayı", 1, R"({"pcId":1,"requestId":"r1"})", R"({"requestId":"r1"})",
+          {uye + "pcId (sayı)"});
+    satir("confirm metin", 1, R"({"confirm":"evet","state":"on"})", R"({"state":"on"})",
+          {uye + "confirm (metin)"});
+    // A partly read approval is no approval; the state around it stays.
+    satir("onay items metin", 1, R"({"state":"off","confirm":{"title":"T","items":"a"}})",
+          R"({"state":"off"})", {"Güç onayı yok sayıldı: yanlış türde üye items"});
+    satir("onay başlığı doğru/yanlış", 1, R"({"state":"off","confirm":{"title":true}})",
+          R"({"state":"off"})", {"Güç onayı yok sayıldı: yanlış türde üye title"});
+    satir("onaylı durumda requestId sayı", 1,
+          R"({"requestId":5,"state":"off","confirm":{"title":"T"}})", R"({"state":"off"})",
+          {uye + "requestId (sayı)", "Güç onayı yok sayıldı: yanlış türde üye requestId"});
+    satir("izin id sayı", 2, R"({"id":1,"title":"A"})", R"({"title":"A"})", {uye + "id (sayı)"});
+    satir("izin title, reason", 2, R"({"id":"a","title":2,"reason":false})", R"({"id":"a"})",
+          {uye + "title (sayı)", uye + "reason (doğru/yanlış)"});
+    satir("izin required, openable", 2, R"({"id":"a","required":"x","openable":0})",
+          R"({"id":"a"})", {uye + "required (metin)", uye + "openable (sayı)"});
   }
   void yanlisTur() {
-    QFETCH(QByteArray, json);
     QFETCH(int, kayit);
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
-    const std::function<void()> coz[] = {[&] { Karsilama::json(o); }, [&] { GucDurumu::json(o); },
-                                         [&] { PcIzni::json(o); }, [&] { GucOnayi::json(o); }};
-    QVERIFY_THROWS_EXCEPTION(YanlisTurHatasi, coz[kayit]());
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, esdeger);
+    QFETCH(QStringList, uyarilar);
+    const auto ayni = [kayit](const QJsonObject& a, const QJsonObject& b) {
+      if (kayit == 0) return Karsilama::json(a) == Karsilama::json(b);
+      if (kayit == 1) return GucDurumu::json(a) == GucDurumu::json(b);
+      return PcIzni::json(a) == PcIzni::json(b);
+    };
+    for (const QString& u : uyarilar) QTest::ignoreMessage(QtWarningMsg, qPrintable(u));
+    QTest::failOnWarning(QRegularExpression("."));
+    QVERIFY(
+        ayni(QJsonDocument::fromJson(json).object(), QJsonDocument::fromJson(esdeger).object()));
+  }
+
+  // The approval itself is read strictly (the power state above turns that into no approval).
+  void onayKatiOkunur() {
+    QVERIFY_THROWS_EXCEPTION(YanlisTurHatasi, GucOnayi::json(nesne(R"({"title":true})")));
+    QVERIFY_THROWS_EXCEPTION(YanlisTurHatasi, GucOnayi::json(nesne(R"({"items":"a"})")));
+    QVERIFY_THROWS_EXCEPTION(YanlisTurHatasi, GucOnayi::json(nesne(R"({"action":1})")));
   }
 };
 

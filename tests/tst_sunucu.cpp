@@ -301,8 +301,8 @@ class SunucuTesti : public QObject {
                                     "guc:off:turn-on"}));
   }
 
-  // Frames that are not JSON objects with a known "type", and messages with a member of the
-  // wrong type: nothing happens beyond what was done before that member.
+  // Frames that are not JSON objects with a known "type" are dropped; in a known message a
+  // member of the wrong type is read as absent and the message still counts.
   void yokSayilanlar() {
     QVERIFY(karsilan({{"type", "welcome"}, {"pcConnected", false}}));
     _k->al();
@@ -314,17 +314,20 @@ class SunucuTesti : public QObject {
     _t->gonderMetin("{bozuk");
     _t->gonderMetin(R"({"type":"delta","requestId":"r1","text":5})");
     _t->gonderMetin(R"({"type":"done","requestId":"r1","cancelled":"evet"})");
-    _t->gonderMetin(R"({"type":"welcome","pcName":3})");
+    _t->gonderMetin(R"({"type":"welcome","pcName":3,"update":7})");
     _t->gonderMetin(R"({"type":"power-state","steps":"x"})");
     _t->gonderMetin(R"({"type":"update-info","manifest":{}})");
     _t->gonderMetin(R"({"type":"error","message":"yarım","fatal":"evet"})");
-    // Handled up to the wrong member: "connected" is taken, "name" stops it, no event.
     _t->gonderMetin(R"({"type":"pc-status","connected":true,"name":7,"permissions":[]})");
     _t->gonderMetin(R"({"type":"delta","requestId":"son","text":"."})");
-    QTRY_COMPARE(_k->olaylar.size(), 2);
-    QCOMPARE(_k->al(), (QStringList{"hata:yarım", "parca:son:."}));
+    QTRY_COMPARE(_k->olaylar.size(), 11);
+    QCOMPARE(_k->al(), (QStringList{"parca:r1:", "bitti:r1::0", "durum:Bağlı", "baglandi",
+                                    "pcDegisti", "guncelleme:-", "guc:unknown:", "guncelleme:-",
+                                    "hata:yarım", "pcDegisti", "parca:son:."}));
     QVERIFY(_s->pcBagli());
+    QCOMPARE(_s->pcAdi(), std::nullopt);
     QVERIFY(_s->karsilama().has_value());
+    QCOMPARE(_s->karsilama()->update, std::nullopt);
   }
 
   void bilgisayarDurumu() {

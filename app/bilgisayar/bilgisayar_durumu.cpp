@@ -17,6 +17,7 @@ void BilgisayarDurumu::sunucuKur(Sunucu* sunucu) {
   _sunucu = sunucu;
   if (!sunucu) return;
   _abonelikler << connect(sunucu, &Sunucu::pcDegisti, this, [this] {
+    _raporuDenetle();
     emit izinlerDegisti();
     _izinleriDenetle();
   });
@@ -24,11 +25,26 @@ void BilgisayarDurumu::sunucuKur(Sunucu* sunucu) {
   emit izinlerDegisti();
 }
 
-bool BilgisayarDurumu::izinlerVar() const { return _sunucu && !_sunucu->pcIzinleri().isEmpty(); }
-
-bool BilgisayarDurumu::izinEksik() const {
-  return _sunucu && !eksikIzinler(_sunucu->pcIzinleri()).isEmpty();
+QList<PcIzni> BilgisayarDurumu::_izinler() const {
+  return _sunucu ? izinListesi(_sunucu->pcIzinleri()).izinler : QList<PcIzni>();
 }
+
+void BilgisayarDurumu::_raporuDenetle() {
+  if (!_sunucu) return;
+  const IzinListesi l = izinListesi(_sunucu->pcIzinleri());
+  if (l.tekrar > 0)
+    qCWarning(lcBilgisayar).noquote()
+        << QStringLiteral("İzin listesi: aynı kimlikle gelen %1 izin atlandı").arg(l.tekrar);
+  if (l.fazla > 0)
+    qCWarning(lcBilgisayar).noquote()
+        << QStringLiteral("İzin listesi: sınırı (%1) aşan %2 izin atlandı")
+               .arg(IzinListesi::kIzinSiniri)
+               .arg(l.fazla);
+}
+
+bool BilgisayarDurumu::izinlerVar() const { return !_izinler().isEmpty(); }
+
+bool BilgisayarDurumu::izinEksik() const { return !eksikIzinler(_izinler()).isEmpty(); }
 
 void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
   const std::optional<QString> imza = gucImzasi(durum);
@@ -38,13 +54,28 @@ void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
   }
   if (imza == _sonOnayImzasi) return;
   _sonOnayImzasi = imza;
-  auto sor = gucOnayiniSor(this, _sunucu, *durum.confirm);
-  gorevBaslat(std::move(sor), lcBilgisayar, "Güç onayı sorulamadı");
+  if (_acikOnaylar.contains(*imza)) return;
+  // Real approvals may stack; a flood of them must not open a dialog each.
+  if (_acikOnaylar.size() >= kOnaySiniri) {
+    qCWarning(lcBilgisayar).noquote()
+        << QStringLiteral("Güç onayı reddedildi: %1 onay zaten açık").arg(kOnaySiniri);
+    if (_sunucu) _sunucu->gucIstegiGonder(QStringLiteral("dismiss"), false);
+    return;
+  }
+  _acikOnaylar.insert(*imza);
+  gorevBaslat(_onayiSor(*imza, *durum.confirm), lcBilgisayar, "Güç onayı sorulamadı");
+}
+
+QCoro::Task<> BilgisayarDurumu::_onayiSor(QString imza, GucOnayi onayi) {
+  QPointer<BilgisayarDurumu> ben(this);
+  auto sor = gucOnayiniSor(this, _sunucu, std::move(onayi));
+  co_await std::move(sor);
+  if (ben) ben->_acikOnaylar.remove(imza);
 }
 
 void BilgisayarDurumu::_izinleriDenetle() {
   if (!_sunucu || !_sunucu->karsilama() || !_sunucu->pcBagli()) return;
-  const QList<PcIzni> eksikler = eksikIzinler(_sunucu->pcIzinleri());
+  const QList<PcIzni> eksikler = eksikIzinler(_izinler());
   const QString imza = izinImzasi(eksikler);
   if (imza == _sonIzinImzasi) return;
   _sonIzinImzasi = imza;

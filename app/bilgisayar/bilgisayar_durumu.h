@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -35,7 +36,10 @@ class BilgisayarDurumu : public QObject {
   bool izinEksik() const;
 
   // Power approval: one dialog per distinct approval; a state without one lets the same approval
-  // be shown again. The dialog is not awaited here.
+  // be shown again once its dialog has closed. A repeat of any open approval opens nothing, and
+  // beyond kOnaySiniri open dialogs an approval is answered "dismiss" at once. The dialog is not
+  // awaited here.
+  static constexpr int kOnaySiniri = 3;
   void _gucDegisti(const GucDurumu& durum);
   // Warns once per distinct set of missing permissions, only while welcomed with the computer
   // connected; the warning opens after this turn of the event loop.
@@ -57,8 +61,15 @@ class BilgisayarDurumu : public QObject {
   void izinSayfasiIstendi(IzinlerSayfasiDurumu* sayfa);
 
  private:
+  // The link's permissions as kept here (izinListesi), and one log line per report.
+  QList<PcIzni> _izinler() const;
+  void _raporuDenetle();
+  QCoro::Task<> _onayiSor(QString imza, GucOnayi onayi);
+
   QPointer<Sunucu> _sunucu;
   QList<QMetaObject::Connection> _abonelikler;
   std::optional<QString> _sonOnayImzasi;
+  // The signatures of the approvals whose dialogs are open.
+  QSet<QString> _acikOnaylar;
   QString _sonIzinImzasi;
 };

@@ -38,6 +38,7 @@ Diyalog {
         id: baslik
         objectName: "gucOnayiBasligi"
         text: pencere.kaynak ? pencere.kaynak.title : ""
+        textFormat: Text.PlainText
         font.pixelSize: AsistanTemasi.yaziBaslik
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
@@ -136,7 +137,9 @@ Diyalog {
                 pencere.close()
             }
             contentItem: Text {
+                objectName: "gucOnaylaMetni"
                 text: onayla.text
+                textFormat: Text.PlainText
                 font: onayla.font
                 color: AsistanTemasi.butonMetni
                 horizontalAlignment: Text.AlignHCenter

@@ -81,46 +81,45 @@ Drawer {
                 Layout.topMargin: AsistanTemasi.boslukKucuk
                 Layout.bottomMargin: 28
             }
-            Flickable {
-                id: kaydirici
+            // Builds only the rows in view: a computer may report very many permissions.
+            ListView {
+                id: liste
                 objectName: "izinlerListesi"
                 visible: !!sayfa.kaynak && !sayfa.kaynak.bos
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.preferredHeight: satirlar.implicitHeight
-                Layout.bottomMargin: AsistanTemasi.boslukOrta
-                contentHeight: satirlar.implicitHeight
+                Layout.preferredHeight: contentHeight
+                Layout.bottomMargin: fazla.visible ? 0 : AsistanTemasi.boslukOrta
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
-
-                Column {
-                    id: satirlar
-                    width: kaydirici.width
-                    Repeater {
-                        model: sayfa.kaynak
-                        delegate: IzinSatiri {
-                            width: satirlar.width
-                        }
-                    }
+                model: sayfa.kaynak
+                delegate: IzinSatiri {
+                    width: liste.width
                 }
             }
+            Label {
+                id: fazla
+                objectName: "izinlerFazlasi"
+                visible: !!sayfa.kaynak && sayfa.kaynak.fazlaMetni !== ""
+                text: sayfa.kaynak ? sayfa.kaynak.fazlaMetni : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: AsistanTemasi.yaziOrta
+                color: AsistanTemasi.ikincilMetin
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.topMargin: 8
+                Layout.bottomMargin: 16
+            }
         }
-    }
-
-    // Makes an item that got keyboard focus visible in the list.
-    function gorunurYap(oge) {
-        const y = oge.mapToItem(satirlar, 0, 0).y
-        if (y < kaydirici.contentY)
-            kaydirici.contentY = y
-        else if (y + oge.height > kaydirici.contentY + kaydirici.height)
-            kaydirici.contentY = Math.min(y + oge.height - kaydirici.height,
-                                          Math.max(0, kaydirici.contentHeight - kaydirici.height))
     }
 
     component IzinSatiri: Item {
         id: satir
         objectName: "izinSatiri"
+        required property int index
         required property string izinId
         required property string baslik
         required property string altyazi
@@ -179,7 +178,7 @@ Drawer {
                 Layout.alignment: Qt.AlignVCenter
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                onActiveFocusChanged: if (activeFocus) sayfa.gorunurYap(satir)
+                onActiveFocusChanged: if (activeFocus) liste.positionViewAtIndex(satir.index, ListView.Contain)
                 OdakHalkasi { hedef: parent; anchors.fill: parent; anchors.margins: 2 }
                 onClicked: {
                     const k = sayfa.kaynak

@@ -324,8 +324,8 @@ Page {
                 visible: text !== ""
                 Layout.fillWidth: true
                 text: veri.hata
-                color: "#B71C1C"
-                font.pixelSize: 13
+                color: AsistanTemasi.hataMetni
+                font.pixelSize: AsistanTemasi.yaziOrta
                 wrapMode: Text.Wrap
             }
             Label {

@@ -102,19 +102,8 @@ bool Gecmis::_ac() {
 }
 
 bool Gecmis::_oku() {
-  // Messages of another conversation id belong to no conversation the app can reach.
-  for (const char* sql : {"SELECT 1 FROM mesajlar WHERE oturum <> ? LIMIT 1",
-                          "DELETE FROM mesajlar WHERE oturum <> ?"}) {
-    QSqlQuery eski(_db);
-    eski.prepare(QString::fromLatin1(sql));
-    eski.addBindValue(_oturum);
-    if (!eski.exec()) {
-      _hata = eski.lastError();
-      return false;
-    }
-    if (eski.isSelect() && !eski.next()) break;  // none: no write at start
-  }
-
+  // Messages of another conversation id stay on disk: that id may have been lost with a
+  // damaged preferences file, and nothing stored is thrown away by opening.
   QSqlQuery s(_db);
   s.setForwardOnly(true);
   s.prepare(
@@ -219,12 +208,19 @@ void Gecmis::sil(const std::shared_ptr<Mesaj>& m) {
   QSqlQuery s(_db);
   s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE kimlik = ?"));
   s.addBindValue(kimlik);
-  if (!s.exec()) qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinden silinemedi: " << s.lastError().text();
+  if (!s.exec())
+    qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinden silinemedi: "
+                                            << s.lastError().text();
 }
 
 void Gecmis::yeniOturum(const QString& oturumId) {
-  _oturum = oturumId;
+  const QString eski = std::exchange(_oturum, oturumId);
   _kayitlar.clear();
-  if (_db.isOpen() && !_calistir(QStringLiteral("DELETE FROM mesajlar")))
-    qCWarning(lcSohbet).noquote().nospace() << "Eski konuşma geçmişten silinemedi: " << _hata.text();
+  if (!_db.isOpen()) return;
+  QSqlQuery s(_db);
+  s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum = ?"));
+  s.addBindValue(eski);
+  if (!s.exec())
+    qCWarning(lcSohbet).noquote().nospace() << "Eski konuşma geçmişten silinemedi: "
+                                            << s.lastError().text();
 }

@@ -45,6 +45,7 @@ void Konusma::gecmisiYukle(const QString& yol) {
   _gecmis = std::make_unique<Gecmis>(yol, _ayarlar->oturumId(), _zaman);
   for (auto& m : _gecmis->al()) _mesajlar.ekle(std::move(m));
   // Said once, for this start only.
+  if (_ayarlar->sorun()) _mesajlar.ekle(std::make_shared<Mesaj>(kSistem, *_ayarlar->sorun()));
   if (_gecmis->sorun()) _mesajlar.ekle(std::make_shared<Mesaj>(kSistem, *_gecmis->sorun()));
   if (_mesajlar.sayi() > 0) emit asagiKaydir();
 }

@@ -37,9 +37,8 @@ QString SohbetBaglantisi::baslikSatiri() const {
 QString SohbetBaglantisi::altSatir() const {
   if (!karsilandi()) return _durumMetni;
   if (!_sunucu->pcBagli()) return QStringLiteral("Bu bilgisayardaki asistan bekleniyor…");
-  const auto ad = _sunucu->pcAdi();
-  const QString gorunen = ad ? ad->trimmed() : QString();
-  return QStringLiteral("Bilgisayar: ") + (gorunen.isEmpty() ? QStringLiteral("bağlı") : gorunen);
+  const auto ad = _sunucu->pcGorunenAdi();
+  return QStringLiteral("Bilgisayar: ") + ad.value_or(QStringLiteral("bağlı"));
 }
 
 bool SohbetBaglantisi::kimlikReddedildi() const { return _sunucu && _sunucu->kimlikReddedildi(); }

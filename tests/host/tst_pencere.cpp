@@ -1,4 +1,6 @@
 // The real program in a real X window: size, minimum, restore across runs, close quits.
+#include <pencere.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -162,6 +164,66 @@ class PencereTesti : public QObject {
     kapatIste(_x, w2.kimlik);
     QVERIFY(p2->waitForFinished(10000));
     QCOMPARE(p2->exitCode(), 0);
+  }
+
+  // A saved frame is brought onto the screens there are now.
+  void cerceveSigdirilir_data() {
+    QTest::addColumn<QRect>("cerceve");
+    QTest::addColumn<QList<QRect>>("ekranlar");
+    QTest::addColumn<QRect>("beklenen");
+    const QList<QRect> tek{QRect(0, 0, 1920, 1080)};
+    const QList<QRect> iki{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QRect ortada(650, 190, 620, 700);
+    QTest::newRow("ekranın içinde") << QRect(100, 80, 620, 700) << tek << QRect(100, 80, 620, 700);
+    QTest::newRow("60000 kare") << QRect(0, 0, 60000, 60000) << tek << QRect(0, 0, 1920, 1080);
+    QTest::newRow("32767 kare") << QRect(0, 0, 32767, 32767) << tek << QRect(0, 0, 1920, 1080);
+    QTest::newRow("eksi konum") << QRect(-50, -30, 620, 700) << tek << QRect(0, 0, 620, 700);
+    QTest::newRow("sağ alttan taşan")
+        << QRect(1700, 500, 620, 700) << tek << QRect(1300, 380, 620, 700);
+    QTest::newRow("çok uzakta eksi") << QRect(-5000, -5000, 620, 700) << tek << ortada;
+    QTest::newRow("ikinci ekranda")
+        << QRect(2000, 100, 620, 700) << iki << QRect(2000, 100, 620, 700);
+    QTest::newRow("ikinci ekran gitmiş") << QRect(2000, 100, 620, 700) << tek << ortada;
+    QTest::newRow("çoğu ikinci ekranda")
+        << QRect(1800, 100, 620, 700) << iki << QRect(1920, 100, 620, 700);
+    QTest::newRow("en küçükten küçük")
+        << QRect(100, 100, 100, 100) << tek << QRect(100, 100, 400, 560);
+    QTest::newRow("en küçükten küçük ekran")
+        << QRect(0, 0, 800, 800) << QList<QRect>{QRect(0, 0, 300, 400)} << QRect(0, 0, 400, 560);
+    QTest::newRow("ekran yok") << QRect(5, 6, 60000, 60000) << QList<QRect>{}
+                               << QRect(5, 6, 480, 760);
+  }
+  void cerceveSigdirilir() {
+    QFETCH(QRect, cerceve);
+    QFETCH(QList<QRect>, ekranlar);
+    QFETCH(QRect, beklenen);
+    QCOMPARE(AnaPencere::cerceveyiSigdir(cerceve, ekranlar), beklenen);
+  }
+
+  // The real program with such a frame in its preferences opens, on the screen.
+  void bozukCerceveyleAcilir_data() {
+    QTest::addColumn<QRect>("cerceve");
+    QTest::newRow("60000 kare") << QRect(0, 0, 60000, 60000);
+    QTest::newRow("32767 kare") << QRect(0, 0, 32767, 32767);
+    QTest::newRow("gitmiş ekran") << QRect(-40000, 30000, 620, 700);
+  }
+  void bozukCerceveyleAcilir() {
+    QFETCH(QRect, cerceve);
+    QSettings(_tercihler(), QSettings::IniFormat).setValue("NirvelAsistanPenceresi", cerceve);
+    auto p = _baslat();
+    const Pencere w = _bekle(*p);
+    QVERIFY2(w.kimlik, qPrintable(QString::fromUtf8(p->readAll())));
+    const Screen* ekran = DefaultScreenOfDisplay(_x);
+    const QRect kok(0, 0, WidthOfScreen(ekran), HeightOfScreen(ekran));
+    QVERIFY2(kok.contains(w.alan), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(w.alan.x())
+                                                  .arg(w.alan.y())
+                                                  .arg(w.alan.width())
+                                                  .arg(w.alan.height())));
+    QVERIFY(w.alan.width() >= 400 && w.alan.height() >= 560);
+    kapatIste(_x, w.kimlik);
+    QVERIFY(p->waitForFinished(10000));
+    QCOMPARE(p->exitCode(), 0);
   }
 };
 

@@ -134,7 +134,8 @@ class GecmisTesti : public QObject {
       g.yaz(mesaj("kullanici", "Eski soru"));
     }
     {
-      // Another stored conversation id: the old messages belong to no reachable conversation.
+      // Another stored conversation id: not shown, and not thrown away (the id may have been
+      // lost with a damaged preferences file).
       Gecmis g(_yol, QStringLiteral("o1"));
       QVERIFY(g.al().empty());
       g.yaz(mesaj("kullanici", "Soru"));
@@ -143,6 +144,8 @@ class GecmisTesti : public QObject {
     }
     QCOMPARE(ozet(Gecmis(_yol, QStringLiteral("o2")).al()),
              QStringList{"sistem: Yeni konuşma başladı."});
+    QCOMPARE(ozet(Gecmis(_yol, QStringLiteral("o1")).al()), QStringList{});
+    QCOMPARE(ozet(Gecmis(_yol, QStringLiteral("eski")).al()), QStringList{"kullanici: Eski soru"});
   }
 
   // A growing answer is written at most every few seconds, not for each piece.

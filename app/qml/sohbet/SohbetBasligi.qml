@@ -55,6 +55,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
                     text: baslik.durum.baglanti.altSatir
+                    textFormat: Text.PlainText
                     font.pixelSize: AsistanTemasi.yaziKucuk
                     color: AsistanTemasi.ikincilMetin
                     elide: Text.ElideRight

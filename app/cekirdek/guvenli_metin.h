@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// A text from a peer as it may be shown. Bidirectional controls (U+202A–U+202E, U+2066–U+2069,
+// U+200E, U+200F, U+061C) and other control characters become visible as "⟨U+XXXX⟩", so that
+// "fatura\u202Efdp.exe" cannot pose as "faturaexe.pdf"; newline and tab stay when `cokSatirli`.
+// A text holding right-to-left letters is isolated (U+2068 … U+2069) so that it cannot reorder
+// what stands around it.
+QString gorunurMetin(const QString& metin, bool cokSatirli = false);
