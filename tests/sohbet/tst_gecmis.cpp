@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -245,6 +246,29 @@ class GecmisTesti : public QObject {
     QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
     e.durum.reset();
     QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+  }
+
+  // Garbage in the preferences: the chat says so once, and the conversation stored before is
+  // still on disk, not deleted because its id could not be read.
+  void bozukTercihlerKonusmayiSilmez() {
+    QString eskiOturum;
+    {
+      auto ayarlar = _ayarlar();
+      eskiOturum = ayarlar->oturumId();
+      Ekran e(ayarlar.get(), _yol);
+      e.gonder(QStringLiteral("Raporları bul"));
+    }
+    {
+      QFile f(_dizin->filePath(QStringLiteral("tercihler.ini")));
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("[General]\noturumId=@Rect(0 0 1 1)\n");
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ayarlar dosyası bozuk")));
+    auto ayarlar = _ayarlar();
+    QVERIFY(ayarlar->sorun());
+    QVERIFY(ayarlar->oturumId() != eskiOturum);
+    QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(), QStringList{"sistem: " + *ayarlar->sorun()});
+    QCOMPARE(ozet(Gecmis(_yol, eskiOturum).al()).value(0), QStringLiteral("kullanici: Raporları bul"));
   }
 
   void bozukGecmisleSohbetBosBaslar() {
