@@ -20,8 +20,8 @@
 
 const QString kKonusmaKutuphanesiYok = QStringLiteral(
     "Konuşma tanıma kütüphanesi (libwhisper) bu bilgisayarda kurulu değil, bu yüzden dikte "
-    "çalışmıyor. Dağıtımınızda varsa nirvel-asistan-ses paketini kurun "
-    "(sudo apt install nirvel-asistan-ses); yoksa README'deki «Local speech» bölümüne bakın.");
+    "çalışmıyor. Dağıtımınız libwhisper1 paketini sunuyorsa onu ve nirvel-asistan-ses paketini "
+    "kurun; sunmuyorsa README'deki «Local speech» bölümüne bakın.");
 const QString kSesModeliYok = QStringLiteral(
     "Seçili ses modeli bu bilgisayarda yok. Ayarlar'daki ses kurulumundan indirin.");
 const QString kSesCevrilemedi = QStringLiteral(
