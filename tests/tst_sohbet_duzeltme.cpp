@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -211,6 +212,22 @@ class SohbetDuzeltmeTesti : public QObject {
     QCOMPARE(o->sunucu->sohbetler.size(), 1);
     QVERIFY(o->sunucu->sohbetler[0].fromVoice);
     QCOMPARE(o->sunucu->sohbetler[0].metin, QStringLiteral("Rapor: Bugün Excel aç."));
+  }
+
+  // A correction far longer than what was said is not taken: the box keeps the dictated words,
+  // a note says why, and the send button opens.
+  void cokUzunDuzeltme() {
+    auto o = _oturum();
+    o->yaz(QStringLiteral("Rapor:"));
+    o->durum->sestenMetinGeldi(QStringLiteral("bu gün excel aç"));
+    olaylar();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Yazım düzeltmesi çok uzun")));
+    o->sunucu->cevapla(0, QString(1'000'000, QLatin1Char('a')));
+    QTRY_VERIFY(!o->durum->duzeltmeBekliyor());
+    QCOMPARE(o->durum->kutu(), QStringLiteral("Rapor: bu gün excel aç"));
+    QVERIFY(o->durum->notMetni().contains(QStringLiteral("çok uzun")));
+    QVERIFY(o->gonderilebilir());
   }
 
   // Two pieces before the answer: the first answer is dropped and one request carries both.

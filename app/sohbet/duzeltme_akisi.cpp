@@ -85,6 +85,15 @@ QCoro::Task<> DuzeltmeAkisi::_duzeltmeyiDeneGorevi() {
     }
     if (p->parcaSayisi == n) {
       _bekleyen.reset();
+      if (cevap->size() > kEnCokDuzeltme + 4 * p->sesMetni.size()) {
+        qCWarning(lcSohbet).noquote()
+            << QStringLiteral("Yazım düzeltmesi çok uzun, kullanılmadı: %1 karakter")
+                   .arg(cevap->size());
+        emit degisti();
+        _notGoster(QStringLiteral(
+            "Düzeltme beklenenden çok uzun geldi; söylediğiniz metin olduğu gibi kaldı."));
+        co_return;
+      }
       _kutu._yaz(p->duzeltilmisKutu(*cevap));
       emit degisti();
       co_return;
@@ -99,10 +108,10 @@ void DuzeltmeAkisi::_kutuDegisti() {
   if (!_bekleyen->elleDegisti(_kutu.metin())) return;
   _bekleyen.reset();
   emit degisti();
-  _notGoster();
+  _notGoster(QStringLiteral("Metni elle düzelttiniz; yapay zekâ düzeltmesi iptal edildi."));
 }
 
-void DuzeltmeAkisi::_notGoster() {
+void DuzeltmeAkisi::_notGoster(const QString& metin) {
   using namespace std::chrono_literals;
   if (!_notZamanlayici) {
     _notZamanlayici = _zaman.sayacYap(this);
@@ -112,7 +121,7 @@ void DuzeltmeAkisi::_notGoster() {
     });
   }
   _notZamanlayici->durdur();
-  _not = QStringLiteral("Metni elle düzelttiniz; yapay zekâ düzeltmesi iptal edildi.");
+  _not = metin;
   emit degisti();
   _notZamanlayici->baslat(5s);
 }

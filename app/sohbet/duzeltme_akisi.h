@@ -27,6 +27,10 @@ class DuzeltmeAkisi : public QObject {
   Q_PROPERTY(QString notMetni READ notMetni NOTIFY degisti)
 
  public:
+  // A correction longer than this (or than four times the dictated text plus this, for long
+  // dictation) is not taken: the dictated text stays as it was.
+  static constexpr qsizetype kEnCokDuzeltme = 10'000;
+
   // `karsilandi` tells whether the link is welcomed now.
   DuzeltmeAkisi(GirdiKutusu& kutu, Zaman& zaman, std::function<bool()> karsilandi,
                 QObject* ebeveyn = nullptr);
@@ -50,7 +54,7 @@ class DuzeltmeAkisi : public QObject {
  private:
   QCoro::Task<> _duzeltmeyiDeneGorevi();
   void _kutuDegisti();
-  void _notGoster();
+  void _notGoster(const QString& metin);
 
   GirdiKutusu& _kutu;
   Zaman& _zaman;
