@@ -333,6 +333,29 @@ class SohbetPenceresiTesti : public QObject {
              QStringLiteral("Yeni gelen\n\nbirkaç\n\nsatır"));
   }
 
+  // The user's own request always goes to the end, also when they had scrolled up.
+  void gonderinceSonaGider() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 30; ++i)
+      g.durum()->_sistemeYaz(
+          QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
+    auto* liste = g.bul("mesajListesi");
+    QTRY_VERIFY(sonGorunuyor(g));
+    durulsun(liste);
+    tekerlek(g, liste, 4);
+    QTRY_VERIFY(g.bul("sonaKaydirDugmesi")->isVisible());
+    QTRY_VERIFY(!liste->property("moving").toBool());
+    QVERIFY(!sonGorunuyor(g));
+
+    g.durum()->kutuDegistir(QStringLiteral("Yeni soru"));
+    g.durum()->_gonder();
+    QTRY_VERIFY(sonGorunuyor(g));
+    QVERIFY(!g.bul("sonaKaydirDugmesi")->isVisible());
+  }
+
   // A list at its end stays there when the window gets smaller.
   void kuculenPencere() {
     auto g = _gorunum();

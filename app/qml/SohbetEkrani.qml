@@ -42,6 +42,7 @@ Item {
     Connections {
         target: durumNesnesi.konusma
         function onAsagiKaydir() { akis.icerikGeldi() }
+        function onGonderildi() { akis.sonaDon() }
     }
 
     // Reading column: the conversation and the input row never get wider than this.

@@ -69,7 +69,7 @@ bool Konusma::gonder(const QString& metin, bool sestenGeldi) {
   _calisiyor = true;
   _istekId = _sunucu->sohbetGonder(_ayarlar->oturumId(), metin, sestenGeldi);
   emit calisiyorDegisti();
-  emit asagiKaydir();
+  emit gonderildi();
   return true;
 }
 

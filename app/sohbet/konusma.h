@@ -64,8 +64,10 @@ class Konusma : public QObject {
 
  signals:
   void calisiyorDegisti();
-  // After this frame, scroll the conversation to its end.
+  // After this frame, scroll the conversation to its end (if the reader is there).
   void asagiKaydir();
+  // The user sent a request: the conversation goes to its end wherever the reader was.
+  void gonderildi();
 
  private:
   QCoro::Task<> _yeniKonusmaGorevi();

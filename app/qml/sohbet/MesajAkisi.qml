@@ -28,6 +28,13 @@ Item {
         }
     }
 
+    // The user's own request: back to the end, wherever the reader was.
+    function sonaDon() {
+        akis.sonaBagli = true
+        akis.yeniIcerik = false
+        if (!kaydirmaZamani.running) kaydirmaZamani.start()
+    }
+
     // Scrolls once the frame that shows the latest change has been laid out.
     Timer {
         id: kaydirmaZamani
