@@ -16,13 +16,13 @@ class MesajTesti : public QObject {
   }
   void saat() {
     QFETCH(QTime, zaman);
-    const Mesaj m(QStringLiteral("kullanici"), QStringLiteral("x"), false,
+    const Mesaj m(Mesaj::Gonderen::Kullanici, QStringLiteral("x"), false,
                   QDateTime(QDate(2026, 1, 2), zaman));
     QTEST(m.saat(), "beklenen");
   }
 
   void ekleBirlestirir() {
-    Mesaj m(QStringLiteral("asistan"), QString(), true);
+    Mesaj m(Mesaj::Gonderen::Asistan, QString(), true);
     QCOMPARE(m.ekle(QStringLiteral("Mer")), QStringLiteral("Mer"));
     QCOMPARE(m.ekle(QStringLiteral("haba ")), QStringLiteral("Merhaba "));
     QCOMPARE(m.metin, QStringLiteral("Merhaba "));
@@ -35,8 +35,8 @@ class MesajTesti : public QObject {
     QSignalSpy eklenen(&liste, &QAbstractItemModel::rowsInserted);
     QSignalSpy degisen(&liste, &QAbstractItemModel::dataChanged);
     QSignalSpy sifirlanan(&liste, &QAbstractItemModel::modelReset);
-    auto soru = std::make_shared<Mesaj>(QStringLiteral("kullanici"), QStringLiteral("Selam"));
-    auto cevap = std::make_shared<Mesaj>(QStringLiteral("asistan"), QString(), true);
+    auto soru = std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Selam"));
+    auto cevap = std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, QString(), true);
     liste.ekle(soru);
     liste.ekle(cevap);
     QCOMPARE(eklenen.size(), 2);
@@ -72,8 +72,8 @@ class MesajTesti : public QObject {
   void buyuyenCevapSatirlari() {
     MesajListesi liste;
     BalonSatirlari& satirlar = *liste.satirlar();
-    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("kullanici"), QStringLiteral("Soru")));
-    auto m = std::make_shared<Mesaj>(QStringLiteral("asistan"), QString(), true);
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Soru")));
+    auto m = std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, QString(), true);
     liste.ekle(m);
     QCOMPARE(satirlar.rowCount(), 2);  // an empty answer still has its row ("yazıyor…")
     int enKucukDegisen = INT_MAX, silinen = 0;
@@ -124,7 +124,7 @@ class MesajTesti : public QObject {
   void kodBlogu() {
     MesajListesi liste;
     const QString metin = QStringLiteral("Şunu çalıştırın:\n```sh\nls -l\ncd ~\n```\nBitti.");
-    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("asistan"), metin));
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, metin));
     BalonSatirlari& s = *liste.satirlar();
     QCOMPARE(s.rowCount(), 3);
     auto oku = [&](int satir, BalonSatirlari::Rol rol) { return s.data(s.index(satir), rol); };
@@ -138,12 +138,13 @@ class MesajTesti : public QObject {
 
   void roller() {
     MesajListesi liste;
-    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("sistem"), QStringLiteral("Not"), false,
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Sistem, QStringLiteral("Not"), false,
                                        QDateTime(QDate(2026, 1, 2), QTime(7, 3))));
     const auto i = liste.index(0);
     const auto adlar = liste.roleNames();
     auto oku = [&](const char* ad) { return liste.data(i, adlar.key(ad)); };
-    QCOMPARE(oku("rol").toString(), QStringLiteral("sistem"));
+    QCOMPARE(oku("rol").metaType(), QMetaType::fromType<Mesaj::Gonderen>());
+    QCOMPARE(oku("rol").value<Mesaj::Gonderen>(), Mesaj::Gonderen::Sistem);
     QCOMPARE(oku("metin").toString(), QStringLiteral("Not"));
     QCOMPARE(oku("akiyor").toBool(), false);
     QCOMPARE(oku("saat").toString(), QStringLiteral("07:03"));

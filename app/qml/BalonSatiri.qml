@@ -9,7 +9,7 @@ import Nirvel
 Item {
     id: satir
     required property int index
-    required property string rol
+    required property int rol
     required property string tur
     required property string kaynak
     required property bool ilk
@@ -25,8 +25,8 @@ Item {
     property BalonSatirlari satirlar
     property real sutun: width
 
-    readonly property bool kullanici: rol === "kullanici"
-    readonly property bool sistem: rol === "sistem"
+    readonly property bool kullanici: rol === MesajListesi.Kullanici
+    readonly property bool sistem: rol === MesajListesi.Sistem
     readonly property bool asistan: !kullanici && !sistem
     readonly property bool yaziyor: kaynak === "" && akiyor && ilk && son
     readonly property bool tek: ilk && son
@@ -51,7 +51,7 @@ Item {
     Item {
         id: kutu
         objectName: "balon"
-        readonly property string rol: satir.rol
+        readonly property int rol: satir.rol
         width: satir.kisa || satir.yaziyor
                ? Math.min(satir.enGenis, Math.max(olcu.implicitWidth + (satir.yaziyor ? 26 : 0),
                                                   alt.implicitWidth) + 2 * satir.dolgu + 1)
