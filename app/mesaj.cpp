@@ -151,9 +151,9 @@ QVariant BalonSatirlari::data(const QModelIndex& indeks, int rol) const {
     case RolRolu:
       return QVariant::fromValue(m.rol);
     case TurRolu:
-      return !b || b->tur == Bolum::Duz  ? QStringLiteral("duz")
-             : b->tur == Bolum::Markdown ? QStringLiteral("markdown")
-                                         : QStringLiteral("kod");
+      return QVariant::fromValue(!b || b->tur == Bolum::Duz  ? Tur::Duz
+                                 : b->tur == Bolum::Markdown ? Tur::Markdown
+                                                             : Tur::Kod);
     case KaynakRolu: {
       if (!b) return QString();
       qsizetype uzunluk = b->uzunluk;

@@ -23,9 +23,13 @@ class BalonSatirlari : public QAbstractListModel {
   QML_UNCREATABLE("Mesaj listesine aittir")
 
  public:
+  // How a piece is drawn; the tur role's value, in QML `BalonSatirlari.Kod`.
+  enum class Tur { Duz, Markdown, Kod };
+  Q_ENUM(Tur)
+
   enum Rol {
     RolRolu = Qt::UserRole + 1,
-    TurRolu,     // "duz", "markdown" or "kod"
+    TurRolu,     // Tur
     KaynakRolu,  // the piece's text (a code piece without its last line break)
     IlkRolu,     // first row of its message
     SonRolu,     // last row of its message

@@ -107,11 +107,15 @@ class MesajTesti : public QObject {
       birlesik += oku(i, BalonSatirlari::KaynakRolu).toString();
       QCOMPARE(oku(i, BalonSatirlari::IlkRolu).toBool(), i == 1);
       QCOMPARE(oku(i, BalonSatirlari::SonRolu).toBool(), i == satirlar.rowCount() - 1);
-      QCOMPARE(oku(i, BalonSatirlari::TurRolu).toString(), QStringLiteral("markdown"));
+      QCOMPARE(oku(i, BalonSatirlari::TurRolu).value<BalonSatirlari::Tur>(),
+               BalonSatirlari::Tur::Markdown);
     }
     QCOMPARE(birlesik, m->metin);
     QCOMPARE(satirlar.mesajKaynagi(3), m->metin);
-    QCOMPARE(oku(0, BalonSatirlari::TurRolu).toString(), QStringLiteral("duz"));
+    QCOMPARE(oku(0, BalonSatirlari::TurRolu).metaType(),
+             QMetaType::fromType<BalonSatirlari::Tur>());
+    QCOMPARE(oku(0, BalonSatirlari::TurRolu).value<BalonSatirlari::Tur>(),
+             BalonSatirlari::Tur::Duz);
 
     liste.kaldir(m.get());
     QCOMPARE(satirlar.rowCount(), 1);
@@ -128,7 +132,8 @@ class MesajTesti : public QObject {
     BalonSatirlari& s = *liste.satirlar();
     QCOMPARE(s.rowCount(), 3);
     auto oku = [&](int satir, BalonSatirlari::Rol rol) { return s.data(s.index(satir), rol); };
-    QCOMPARE(oku(1, BalonSatirlari::TurRolu).toString(), QStringLiteral("kod"));
+    QCOMPARE(oku(1, BalonSatirlari::TurRolu).value<BalonSatirlari::Tur>(),
+             BalonSatirlari::Tur::Kod);
     QCOMPARE(oku(1, BalonSatirlari::DilRolu).toString(), QStringLiteral("sh"));
     QCOMPARE(oku(1, BalonSatirlari::KaynakRolu).toString(), QStringLiteral("ls -l\ncd ~"));
     QCOMPARE(s.kodKaynagi(1), QStringLiteral("ls -l\ncd ~"));

@@ -10,7 +10,7 @@ Item {
     id: satir
     required property int index
     required property int rol
-    required property string tur
+    required property int tur
     required property string kaynak
     required property bool ilk
     required property bool son
@@ -36,7 +36,7 @@ Item {
     readonly property int altBosluk: son ? dolgu - (sistem ? 0 : 2) : 0
     readonly property int yaziBoyu: sistem ? AsistanTemasi.yaziOrta : AsistanTemasi.yaziNormal
     readonly property color yaziRengi: kullanici ? AsistanTemasi.kullaniciMetni : sistem ? AsistanTemasi.uyariMetni : AsistanTemasi.metin
-    readonly property bool kisa: tek && tur !== "kod" && kaynak.length <= 160
+    readonly property bool kisa: tek && tur !== BalonSatirlari.Kod && kaynak.length <= 160
 
     implicitHeight: kutu.height + (son ? 12 : 0)
 
@@ -88,7 +88,7 @@ Item {
                 id: yukleyici
                 width: parent.width
                 sourceComponent: satir.yaziyor ? yaziyorBileseni
-                               : satir.tur === "kod" ? kodBileseni : yaziBileseni
+                               : satir.tur === BalonSatirlari.Kod ? kodBileseni : yaziBileseni
             }
             Text {
                 id: durdurulduNotu
@@ -148,7 +148,7 @@ Item {
         TextEdit {
             id: yazi
             objectName: "balonMetni"
-            readonly property bool markdown: satir.tur === "markdown"
+            readonly property bool markdown: satir.tur === BalonSatirlari.Markdown
             readOnly: true
             selectByMouse: true
             persistentSelection: false
