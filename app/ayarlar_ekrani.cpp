@@ -6,28 +6,27 @@
 
 namespace {
 
+using Tur = AyarlarEkraniDurumu::SatirTuru;
+
 QVariantMap baslik(const QString& metin) {
-  return {{QStringLiteral("tur"), QStringLiteral("baslik")},
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Baslik)},
           {QStringLiteral("metin"), AyarlarEkraniDurumu::baslikMetni(metin)}};
 }
 QVariantMap acilir(const QString& ad, const QString& baslik, const QString& aciklama) {
-  return {{QStringLiteral("tur"), QStringLiteral("acilir")},
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Acilir)},
           {QStringLiteral("ad"), ad},
           {QStringLiteral("baslik"), baslik},
           {QStringLiteral("aciklama"), aciklama}};
 }
 QVariantMap bilgi(const QString& ad, const QString& etiket, const QString& deger) {
-  return {{QStringLiteral("tur"), QStringLiteral("bilgi")},
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Bilgi)},
           {QStringLiteral("ad"), ad},
           {QStringLiteral("etiket"), etiket},
           {QStringLiteral("deger"), deger}};
 }
-QVariantMap bosluk(int yukseklik) {
-  return {{QStringLiteral("tur"), QStringLiteral("bosluk")},
-          {QStringLiteral("yukseklik"), yukseklik}};
-}
 QVariantMap ipucu(const QString& metin) {
-  return {{QStringLiteral("tur"), QStringLiteral("ipucu")}, {QStringLiteral("metin"), metin}};
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Ipucu)},
+          {QStringLiteral("metin"), metin}};
 }
 
 }  // namespace
@@ -91,20 +90,15 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
       baslik(QStringLiteral("Bu bilgisayar")),
       acilir(QStringLiteral("kurulum"), QStringLiteral("Kurulum ve izinler"),
              QStringLiteral("Hesap, bilgisayarın izinleri ve kurulum adımları.")),
-      bosluk(10),
       acilir(QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
              QStringLiteral("Telefondaki Nirvel Asistan'a okutulacak QR kodu.")),
-      bosluk(24),
       baslik(QStringLiteral("Ses")),
       acilir(QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
              QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
-      bosluk(24),
       baslik(QStringLiteral("Uygulama")),
       acilir(QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
              QStringLiteral("Kısa tanıtımı yeniden açar.")),
-      bosluk(10),
       bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
-      bosluk(24),
       baslik(QStringLiteral("Cihaz")),
       bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
       ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
