@@ -12,9 +12,11 @@ QVariantMap baslik(const QString& metin) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Baslik)},
           {QStringLiteral("metin"), AyarlarEkraniDurumu::baslikMetni(metin)}};
 }
-QVariantMap acilir(const QString& ad, const QString& baslik, const QString& aciklama) {
+QVariantMap acilir(AyarlarEkraniDurumu::Acilan acilan, const QString& ad, const QString& baslik,
+                   const QString& aciklama) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Acilir)},
           {QStringLiteral("ad"), ad},
+          {QStringLiteral("acilan"), QVariant::fromValue(acilan)},
           {QStringLiteral("baslik"), baslik},
           {QStringLiteral("aciklama"), aciklama}};
 }
@@ -88,15 +90,15 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
   const QString cihaz = _ayarlar ? _ayarlar->cihazId() : QString();
   return {
       baslik(QStringLiteral("Bu bilgisayar")),
-      acilir(QStringLiteral("kurulum"), QStringLiteral("Kurulum ve izinler"),
+      acilir(Acilan::Kurulum, QStringLiteral("kurulum"), QStringLiteral("Kurulum ve izinler"),
              QStringLiteral("Hesap, bilgisayarın izinleri ve kurulum adımları.")),
-      acilir(QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
+      acilir(Acilan::Telefon, QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
              QStringLiteral("Telefondaki Nirvel Asistan'a okutulacak QR kodu.")),
       baslik(QStringLiteral("Ses")),
-      acilir(QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
+      acilir(Acilan::Ses, QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
              QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
       baslik(QStringLiteral("Uygulama")),
-      acilir(QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
+      acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
              QStringLiteral("Kısa tanıtımı yeniden açar.")),
       bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
       baslik(QStringLiteral("Cihaz")),

@@ -30,22 +30,22 @@ Page {
 
     // What an opening row opens. Pages stack on top of the hub; closing one shows the hub
     // again as it was.
-    function ac(ad) {
-        switch (ad) {
-        case "kurulum":
+    function ac(acilan) {
+        switch (acilan) {
+        case AyarlarEkraniDurumu.Kurulum:
             Sayfalar.git(Sayfalar.Sihirbaz, {
                 baslik: "Kurulum ve izinler",
                 kapatilabilir: true,
                 bitince: function() { Sayfalar.geri() }
             })
             break
-        case "telefon":
+        case AyarlarEkraniDurumu.Telefon:
             Qt.createComponent("TelefonQr.qml").createObject(ekran)
             break
-        case "ses":
+        case AyarlarEkraniDurumu.Ses:
             Sayfalar.git(Sayfalar.SesKurulum, { ayarlar: ekran.ayarlar })
             break
-        case "tanitim":
+        case AyarlarEkraniDurumu.Tanitim:
             // Finishing or skipping only closes the page; the intro flag stays as it is.
             Sayfalar.git(Sayfalar.Tanitim, { bitince: function() { Sayfalar.geri() } })
             break
@@ -116,7 +116,7 @@ Page {
                                     objectName: "ayarlar-" + yukleyici.modelData.ad
                                     baslik: yukleyici.modelData.baslik
                                     aciklama: yukleyici.modelData.aciklama
-                                    onClicked: ekran.ac(yukleyici.modelData.ad)
+                                    onClicked: ekran.ac(yukleyici.modelData.acilan)
                                 }
                             }
                             Component {
