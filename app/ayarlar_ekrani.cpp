@@ -7,28 +7,29 @@
 
 namespace {
 
+using Tur = AyarlarEkraniDurumu::SatirTuru;
+
 QVariantMap baslik(const QString& metin) {
-  return {{QStringLiteral("tur"), QStringLiteral("baslik")},
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Baslik)},
           {QStringLiteral("metin"), AyarlarEkraniDurumu::baslikMetni(metin)}};
 }
-QVariantMap acilir(const QString& ad, const QString& baslik, const QString& aciklama) {
-  return {{QStringLiteral("tur"), QStringLiteral("acilir")},
+QVariantMap acilir(AyarlarEkraniDurumu::Acilan acilan, const QString& ad, const QString& baslik,
+                   const QString& aciklama) {
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Acilir)},
           {QStringLiteral("ad"), ad},
+          {QStringLiteral("acilan"), QVariant::fromValue(acilan)},
           {QStringLiteral("baslik"), baslik},
           {QStringLiteral("aciklama"), aciklama}};
 }
 QVariantMap bilgi(const QString& ad, const QString& etiket, const QString& deger) {
-  return {{QStringLiteral("tur"), QStringLiteral("bilgi")},
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Bilgi)},
           {QStringLiteral("ad"), ad},
           {QStringLiteral("etiket"), etiket},
           {QStringLiteral("deger"), deger}};
 }
-QVariantMap bosluk(int yukseklik) {
-  return {{QStringLiteral("tur"), QStringLiteral("bosluk")},
-          {QStringLiteral("yukseklik"), yukseklik}};
-}
 QVariantMap ipucu(const QString& metin) {
-  return {{QStringLiteral("tur"), QStringLiteral("ipucu")}, {QStringLiteral("metin"), metin}};
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Ipucu)},
+          {QStringLiteral("metin"), metin}};
 }
 
 }  // namespace
@@ -90,22 +91,17 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
   const QString cihaz = _ayarlar ? _ayarlar->cihazId() : QString();
   return {
       baslik(QStringLiteral("Bu bilgisayar")),
-      acilir(QStringLiteral("kurulum"), QStringLiteral("Kurulum ve izinler"),
+      acilir(Acilan::Kurulum, QStringLiteral("kurulum"), QStringLiteral("Kurulum ve izinler"),
              QStringLiteral("Hesap, bilgisayarın izinleri ve kurulum adımları.")),
-      bosluk(10),
-      acilir(QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
+      acilir(Acilan::Telefon, QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
              QStringLiteral("Telefondaki Nirvel Asistan'a okutulacak QR kodu.")),
-      bosluk(24),
       baslik(QStringLiteral("Ses")),
-      acilir(QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
+      acilir(Acilan::Ses, QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
              QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
-      bosluk(24),
       baslik(QStringLiteral("Uygulama")),
-      acilir(QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
+      acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
              QStringLiteral("Kısa tanıtımı yeniden açar.")),
-      bosluk(10),
       bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
-      bosluk(24),
       baslik(QStringLiteral("Cihaz")),
       bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
       ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "

@@ -19,12 +19,19 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(Ayarlar* ayarlar READ ayarlar WRITE ayarlarKur NOTIFY degisti)
   // The stored identity has been read: the list may show.
   Q_PROPERTY(bool yuklendi READ yuklendi NOTIFY degisti)
-  // The list top to bottom, built anew on every read. Each row is a map with "tur":
-  //   "baslik" {metin}, "acilir" {ad, baslik, aciklama}, "bilgi" {ad, etiket, deger},
-  //   "bosluk" {yukseklik}, "ipucu" {metin}.
+  // The list top to bottom, built anew on every read. Each row is a map with "tur", a
+  // SatirTuru: Baslik {metin}, Acilir {ad, acilan, baslik, aciklama}, Bilgi {ad, etiket,
+  // deger}, Ipucu {metin}; ad names the row's item. The room between rows is the view's.
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
 
  public:
+  // In QML `AyarlarEkraniDurumu.Baslik`.
+  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu };
+  Q_ENUM(SatirTuru)
+  // The screen an opening row opens; in QML `AyarlarEkraniDurumu.Telefon`.
+  enum class Acilan { Kurulum, Telefon, Ses, Tanitim };
+  Q_ENUM(Acilan)
+
   explicit AyarlarEkraniDurumu(QObject* ebeveyn = nullptr);
 
   void classBegin() override {}

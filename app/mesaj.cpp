@@ -20,7 +20,7 @@ QVariant MesajListesi::data(const QModelIndex& indeks, int rol) const {
   const Mesaj& m = *_mesajlar[size_t(indeks.row())];
   switch (rol) {
     case RolRolu:
-      return m.rol;
+      return QVariant::fromValue(m.rol);
     case MetinRolu:
       return m.metin;
     case AkiyorRolu:
@@ -149,11 +149,11 @@ QVariant BalonSatirlari::data(const QModelIndex& indeks, int rol) const {
   };
   switch (rol) {
     case RolRolu:
-      return m.rol;
+      return QVariant::fromValue(m.rol);
     case TurRolu:
-      return !b || b->tur == Bolum::Duz  ? QStringLiteral("duz")
-             : b->tur == Bolum::Markdown ? QStringLiteral("markdown")
-                                         : QStringLiteral("kod");
+      return QVariant::fromValue(!b || b->tur == Bolum::Duz  ? Tur::Duz
+                                 : b->tur == Bolum::Markdown ? Tur::Markdown
+                                                             : Tur::Kod);
     case KaynakRolu: {
       if (!b) return QString();
       qsizetype uzunluk = b->uzunluk;
@@ -232,7 +232,7 @@ void BalonSatirlari::_kaydir(size_t ilk, int fark) {
 }
 
 void BalonSatirlari::_eklendi(int i, const Mesaj* m) {
-  auto k = std::make_unique<Kayit>(Kayit{m, Bolumleyici(m->rol == QLatin1String("asistan"))});
+  auto k = std::make_unique<Kayit>(Kayit{m, Bolumleyici(m->rol == Mesaj::Gonderen::Asistan)});
   k->b.guncelle(m->metin, !m->akiyor);
   k->ilkSatir =
       size_t(i) < _kayitlar.size() ? _kayitlar[size_t(i)]->ilkSatir : int(_satirlar.size());

@@ -11,32 +11,7 @@
 #include <memory>
 #include <vector>
 
-// One message of the conversation. rol is "kullanici", "asistan" or "sistem".
-class Mesaj {
- public:
-  Mesaj(QString rol_, QString metin_, bool akiyor_ = false,
-        QDateTime zaman_ = QDateTime::currentDateTime())
-      : rol(std::move(rol_)), metin(std::move(metin_)), akiyor(akiyor_), zaman(std::move(zaman_)) {}
-
-  // Plain concatenation; returns the new text.
-  const QString& ekle(const QString& parca) {
-    metin += parca;
-    return metin;
-  }
-  // Creation time on the 24-hour clock, "09:05".
-  QString saat() const;
-
-  QString rol;
-  QString metin;
-  bool akiyor = false;
-  QDateTime zaman;
-  // The answer was stopped by the user after some text had arrived.
-  bool durduruldu = false;
-  // The answer reached kEnCokCevap and what came after it was not kept.
-  bool kesildi = false;
-};
-
-class MesajListesi;
+class Mesaj;
 
 // The conversation as the view draws it: one row per piece of a message (see Bolumleyici),
 // at least one row per message. A bubble is the run of rows of its message, so the list builds
@@ -48,9 +23,13 @@ class BalonSatirlari : public QAbstractListModel {
   QML_UNCREATABLE("Mesaj listesine aittir")
 
  public:
+  // How a piece is drawn; the tur role's value, in QML `BalonSatirlari.Kod`.
+  enum class Tur { Duz, Markdown, Kod };
+  Q_ENUM(Tur)
+
   enum Rol {
     RolRolu = Qt::UserRole + 1,
-    TurRolu,     // "duz", "markdown" or "kod"
+    TurRolu,     // Tur
     KaynakRolu,  // the piece's text (a code piece without its last line break)
     IlkRolu,     // first row of its message
     SonRolu,     // last row of its message
@@ -112,6 +91,10 @@ class MesajListesi : public QAbstractListModel {
   Q_PROPERTY(BalonSatirlari* satirlar READ satirlar CONSTANT)
 
  public:
+  // Who a message is from; the rol role's value, in QML `MesajListesi.Kullanici`.
+  enum class Gonderen { Kullanici, Asistan, Sistem };
+  Q_ENUM(Gonderen)
+
   enum Rol { RolRolu = Qt::UserRole + 1, MetinRolu, AkiyorRolu, SaatRolu };
 
   explicit MesajListesi(QObject* ebeveyn = nullptr);
@@ -157,4 +140,31 @@ class MesajListesi : public QAbstractListModel {
   QSet<const Mesaj*> _buyuyenler;
   QTimer _kare;
   BalonSatirlari _satirlar{this};
+};
+
+// One message of the conversation.
+class Mesaj {
+ public:
+  using Gonderen = MesajListesi::Gonderen;
+
+  Mesaj(Gonderen rol_, QString metin_, bool akiyor_ = false,
+        QDateTime zaman_ = QDateTime::currentDateTime())
+      : rol(rol_), metin(std::move(metin_)), akiyor(akiyor_), zaman(std::move(zaman_)) {}
+
+  // Plain concatenation; returns the new text.
+  const QString& ekle(const QString& parca) {
+    metin += parca;
+    return metin;
+  }
+  // Creation time on the 24-hour clock, "09:05".
+  QString saat() const;
+
+  Gonderen rol;
+  QString metin;
+  bool akiyor = false;
+  QDateTime zaman;
+  // The answer was stopped by the user after some text had arrived.
+  bool durduruldu = false;
+  // The answer reached kEnCokCevap and what came after it was not kept.
+  bool kesildi = false;
 };

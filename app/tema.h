@@ -81,6 +81,8 @@ class AsistanTemasi : public QObject {
   Q_PROPERTY(int boslukOrta MEMBER boslukOrta CONSTANT)
   Q_PROPERTY(int boslukNormal MEMBER boslukNormal CONSTANT)
   Q_PROPERTY(int boslukBuyuk MEMBER boslukBuyuk CONSTANT)
+  Q_PROPERTY(int boslukKartArasi MEMBER boslukKartArasi CONSTANT)
+  Q_PROPERTY(int boslukBolumArasi MEMBER boslukBolumArasi CONSTANT)
   Q_PROPERTY(int temaGecisSuresi MEMBER temaGecisSuresi CONSTANT)
 
  public:
@@ -155,6 +157,8 @@ class AsistanTemasi : public QObject {
   int boslukOrta = 12;
   int boslukNormal = 16;
   int boslukBuyuk = 20;  // dialog padding and edges
+  int boslukKartArasi = 10;   // between two cards of a settings section
+  int boslukBolumArasi = 24;  // above a settings section's header
 
   int temaGecisSuresi = 200;
 

@@ -36,9 +36,9 @@ void doldur(const QString& yol, const QString& oturum, int sayi) {
       "- `2024-ocak.xlsx` (42 KB)\n- `2024-subat.xlsx` (40 KB)\n- `ozet.docx` (18 KB)\n\n"
       "İsterseniz bunları tek bir belgede birleştirebilirim.");
   for (int i = 0; i < sayi; ++i)
-    g.yaz(i % 2 == 0 ? std::make_shared<Mesaj>(QStringLiteral("kullanici"),
+    g.yaz(i % 2 == 0 ? std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici,
                                                QStringLiteral("Raporları bul ve özetle %1").arg(i))
-                     : std::make_shared<Mesaj>(QStringLiteral("asistan"), cevap));
+                     : std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, cevap));
 }
 
 // Milliseconds from creating the chat screen to its first frame.

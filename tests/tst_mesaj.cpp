@@ -16,13 +16,13 @@ class MesajTesti : public QObject {
   }
   void saat() {
     QFETCH(QTime, zaman);
-    const Mesaj m(QStringLiteral("kullanici"), QStringLiteral("x"), false,
+    const Mesaj m(Mesaj::Gonderen::Kullanici, QStringLiteral("x"), false,
                   QDateTime(QDate(2026, 1, 2), zaman));
     QTEST(m.saat(), "beklenen");
   }
 
   void ekleBirlestirir() {
-    Mesaj m(QStringLiteral("asistan"), QString(), true);
+    Mesaj m(Mesaj::Gonderen::Asistan, QString(), true);
     QCOMPARE(m.ekle(QStringLiteral("Mer")), QStringLiteral("Mer"));
     QCOMPARE(m.ekle(QStringLiteral("haba ")), QStringLiteral("Merhaba "));
     QCOMPARE(m.metin, QStringLiteral("Merhaba "));
@@ -35,8 +35,8 @@ class MesajTesti : public QObject {
     QSignalSpy eklenen(&liste, &QAbstractItemModel::rowsInserted);
     QSignalSpy degisen(&liste, &QAbstractItemModel::dataChanged);
     QSignalSpy sifirlanan(&liste, &QAbstractItemModel::modelReset);
-    auto soru = std::make_shared<Mesaj>(QStringLiteral("kullanici"), QStringLiteral("Selam"));
-    auto cevap = std::make_shared<Mesaj>(QStringLiteral("asistan"), QString(), true);
+    auto soru = std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Selam"));
+    auto cevap = std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, QString(), true);
     liste.ekle(soru);
     liste.ekle(cevap);
     QCOMPARE(eklenen.size(), 2);
@@ -72,8 +72,8 @@ class MesajTesti : public QObject {
   void buyuyenCevapSatirlari() {
     MesajListesi liste;
     BalonSatirlari& satirlar = *liste.satirlar();
-    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("kullanici"), QStringLiteral("Soru")));
-    auto m = std::make_shared<Mesaj>(QStringLiteral("asistan"), QString(), true);
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Soru")));
+    auto m = std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, QString(), true);
     liste.ekle(m);
     QCOMPARE(satirlar.rowCount(), 2);  // an empty answer still has its row ("yazıyor…")
     int enKucukDegisen = INT_MAX, silinen = 0;
@@ -107,11 +107,15 @@ class MesajTesti : public QObject {
       birlesik += oku(i, BalonSatirlari::KaynakRolu).toString();
       QCOMPARE(oku(i, BalonSatirlari::IlkRolu).toBool(), i == 1);
       QCOMPARE(oku(i, BalonSatirlari::SonRolu).toBool(), i == satirlar.rowCount() - 1);
-      QCOMPARE(oku(i, BalonSatirlari::TurRolu).toString(), QStringLiteral("markdown"));
+      QCOMPARE(oku(i, BalonSatirlari::TurRolu).value<BalonSatirlari::Tur>(),
+               BalonSatirlari::Tur::Markdown);
     }
     QCOMPARE(birlesik, m->metin);
     QCOMPARE(satirlar.mesajKaynagi(3), m->metin);
-    QCOMPARE(oku(0, BalonSatirlari::TurRolu).toString(), QStringLiteral("duz"));
+    QCOMPARE(oku(0, BalonSatirlari::TurRolu).metaType(),
+             QMetaType::fromType<BalonSatirlari::Tur>());
+    QCOMPARE(oku(0, BalonSatirlari::TurRolu).value<BalonSatirlari::Tur>(),
+             BalonSatirlari::Tur::Duz);
 
     liste.kaldir(m.get());
     QCOMPARE(satirlar.rowCount(), 1);
@@ -124,11 +128,12 @@ class MesajTesti : public QObject {
   void kodBlogu() {
     MesajListesi liste;
     const QString metin = QStringLiteral("Şunu çalıştırın:\n```sh\nls -l\ncd ~\n```\nBitti.");
-    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("asistan"), metin));
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, metin));
     BalonSatirlari& s = *liste.satirlar();
     QCOMPARE(s.rowCount(), 3);
     auto oku = [&](int satir, BalonSatirlari::Rol rol) { return s.data(s.index(satir), rol); };
-    QCOMPARE(oku(1, BalonSatirlari::TurRolu).toString(), QStringLiteral("kod"));
+    QCOMPARE(oku(1, BalonSatirlari::TurRolu).value<BalonSatirlari::Tur>(),
+             BalonSatirlari::Tur::Kod);
     QCOMPARE(oku(1, BalonSatirlari::DilRolu).toString(), QStringLiteral("sh"));
     QCOMPARE(oku(1, BalonSatirlari::KaynakRolu).toString(), QStringLiteral("ls -l\ncd ~"));
     QCOMPARE(s.kodKaynagi(1), QStringLiteral("ls -l\ncd ~"));
@@ -138,12 +143,13 @@ class MesajTesti : public QObject {
 
   void roller() {
     MesajListesi liste;
-    liste.ekle(std::make_shared<Mesaj>(QStringLiteral("sistem"), QStringLiteral("Not"), false,
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Sistem, QStringLiteral("Not"), false,
                                        QDateTime(QDate(2026, 1, 2), QTime(7, 3))));
     const auto i = liste.index(0);
     const auto adlar = liste.roleNames();
     auto oku = [&](const char* ad) { return liste.data(i, adlar.key(ad)); };
-    QCOMPARE(oku("rol").toString(), QStringLiteral("sistem"));
+    QCOMPARE(oku("rol").metaType(), QMetaType::fromType<Mesaj::Gonderen>());
+    QCOMPARE(oku("rol").value<Mesaj::Gonderen>(), Mesaj::Gonderen::Sistem);
     QCOMPARE(oku("metin").toString(), QStringLiteral("Not"));
     QCOMPARE(oku("akiyor").toBool(), false);
     QCOMPARE(oku("saat").toString(), QStringLiteral("07:03"));

@@ -1,14 +1,15 @@
 // Dictated text in the chat: the spelling-correction flow and the dictation controls of the chat
 // controller, on a scripted server link and a scripted recorder.
 #include <ayarlar.h>
+#include <cekirdek/olay.h>
+#include <cekirdek/sayfalar.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/betikli_dikte.h>
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
-#include <cekirdek/olay.h>
-#include <cekirdek/sayfalar.h>
 #include <ses/bekleyen_duzeltme.h>
+#include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
 
 #include <qcorosignal.h>
@@ -56,7 +57,8 @@ class DuzeltenSunucu : public BetikliSunucu {
 
 QStringList mesajlar(SohbetEkraniDurumu& d) {
   QStringList l;
-  for (const auto& m : d.mesajlar()->hepsi()) l << m->rol + QStringLiteral(": ") + m->metin;
+  for (const auto& m : d.mesajlar()->hepsi())
+    l << Gecmis::rolMetni(m->rol) + QStringLiteral(": ") + m->metin;
   return l;
 }
 

@@ -6,6 +6,7 @@
 #include <destek/sohbet_gorunumu.h>
 #include <destek/test_sertifikalari.h>
 #include <destek/test_wss_sunucusu.h>
+#include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
 
 #include <qcorotimer.h>
@@ -27,7 +28,8 @@ class YavasGizliDepo : public BellekGizliDepo {
 
 QStringList mesajlar(SohbetEkraniDurumu& d) {
   QStringList l;
-  for (const auto& m : d.mesajlar()->hepsi()) l << m->rol + QStringLiteral(": ") + m->metin;
+  for (const auto& m : d.mesajlar()->hepsi())
+    l << Gecmis::rolMetni(m->rol) + QStringLiteral(": ") + m->metin;
   return l;
 }
 
@@ -256,7 +258,7 @@ class SohbetEkraniTesti : public QObject {
     QTEST(o.durum->calisiyor(), "calisiyor");
     QCOMPARE(o.durum->istekId().has_value(), o.durum->calisiyor());
     for (const auto& m : o.durum->mesajlar()->hepsi())
-      QCOMPARE(m->akiyor, o.durum->calisiyor() && m->rol == QLatin1String("asistan"));
+      QCOMPARE(m->akiyor, o.durum->calisiyor() && m->rol == Mesaj::Gonderen::Asistan);
   }
 
   void durdurIptalIsterBekler() {
@@ -520,13 +522,13 @@ class SohbetEkraniTesti : public QObject {
     const QImage resim = g.pencere->resim(QStringLiteral("sohbet"));
     QVERIFY(!resim.isNull());
     const qreal oran = resim.devicePixelRatio();
-    QMap<QString, QColor> renkler{{QStringLiteral("kullanici"), QColor(0x1F, 0x38, 0x64)},
-                                  {QStringLiteral("asistan"), QColor(Qt::white)},
-                                  {QStringLiteral("sistem"), QColor(0xFF, 0xF4, 0xE5)}};
-    QSet<QString> gorulen;
+    QMap<Mesaj::Gonderen, QColor> renkler{{Mesaj::Gonderen::Kullanici, QColor(0x1F, 0x38, 0x64)},
+                                          {Mesaj::Gonderen::Asistan, QColor(Qt::white)},
+                                          {Mesaj::Gonderen::Sistem, QColor(0xFF, 0xF4, 0xE5)}};
+    QSet<Mesaj::Gonderen> gorulen;
     for (auto* balon : g.pencere->hepsi(QStringLiteral("balon"))) {
       if (!balon->isVisible()) continue;
-      const QString rol = balon->parentItem()->property("rol").toString();
+      const auto rol = balon->parentItem()->property("rol").value<Mesaj::Gonderen>();
       const QPointF nokta = balon->mapToScene(QPointF(6, balon->height() / 2));
       QCOMPARE(resim.pixelColor((nokta * oran).toPoint()), renkler.value(rol));
       gorulen << rol;

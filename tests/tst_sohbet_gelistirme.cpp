@@ -4,6 +4,7 @@
 #include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
 #include <gelistirme_ortak.h>
+#include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
 
@@ -87,9 +88,9 @@ class SohbetGelistirmeTesti : public QObject {
     QTest::qWait(50);  // anything that would still arrive
     QStringList mesajlar;
     for (const auto& m : d.mesajlar()->hepsi()) {
-      const bool yarim = m->rol == "asistan" && !m->metin.isEmpty() && m->metin != kCevap &&
-                         kCevap.startsWith(m->metin);
-      mesajlar << m->rol + ": " + (yarim ? QStringLiteral("…") : m->metin);
+      const bool yarim = m->rol == Mesaj::Gonderen::Asistan && !m->metin.isEmpty() &&
+                         m->metin != kCevap && kCevap.startsWith(m->metin);
+      mesajlar << Gecmis::rolMetni(m->rol) + ": " + (yarim ? QStringLiteral("…") : m->metin);
     }
     QCOMPARE(mesajlar, beklenen);
   }

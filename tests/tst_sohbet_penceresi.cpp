@@ -44,10 +44,11 @@ QList<QTextFragment> parcalar(QTextDocument* belge) {
 }
 
 // The role of the bubble an item sits in.
-QString rolu(QQuickItem* oge) {
+std::optional<Mesaj::Gonderen> rolu(QQuickItem* oge) {
   for (; oge; oge = oge->parentItem())
-    if (oge->objectName() == QLatin1String("balon")) return oge->property("rol").toString();
-  return {};
+    if (oge->objectName() == QLatin1String("balon"))
+      return oge->property("rol").value<Mesaj::Gonderen>();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ class SohbetPenceresiTesti : public QObject {
   }
 
   // The visible text items of the bubbles of one role, top to bottom.
-  static QList<QQuickItem*> metinler(const Gorunum& g, const QString& rol) {
+  static QList<QQuickItem*> metinler(const Gorunum& g, Mesaj::Gonderen rol) {
     QList<QQuickItem*> l;
     for (auto* m : g.pencere->hepsi(QStringLiteral("balonMetni")))
       if (m->isVisible() && rolu(m) == rol) l << m;
@@ -178,8 +179,8 @@ class SohbetPenceresiTesti : public QObject {
                        "<img src=\"http://127.0.0.1:9/iz.png\">\n\n"
                        "![logo](http://127.0.0.1:9/logo.png) [site](http://127.0.0.1:9/sayfa)"));
 
-    QTRY_COMPARE(metinler(g, QStringLiteral("asistan")).size(), 1);
-    auto* cevap = metinler(g, QStringLiteral("asistan")).first();
+    QTRY_COMPARE(metinler(g, Mesaj::Gonderen::Asistan).size(), 1);
+    auto* cevap = metinler(g, Mesaj::Gonderen::Asistan).first();
     QTextDocument* belge = belgesi(cevap);
     QVERIFY(belge);
     const QString duz = belge->toPlainText();
@@ -220,7 +221,7 @@ class SohbetPenceresiTesti : public QObject {
                  QStringLiteral("http://127.0.0.1:9/sayfa"));
     QTRY_VERIFY(ipucuAcik(g, QStringLiteral("http://127.0.0.1:9/sayfa")));
 
-    for (const QString& rol : {QStringLiteral("kullanici"), QStringLiteral("sistem")}) {
+    for (auto rol : {Mesaj::Gonderen::Kullanici, Mesaj::Gonderen::Sistem}) {
       const auto l = metinler(g, rol);
       QCOMPARE(l.size(), 1);
       QCOMPARE(belgesi(l.first())->toPlainText(), yildizli);
@@ -250,7 +251,7 @@ class SohbetPenceresiTesti : public QObject {
                              "[site](%1sayfa) ![](%1ikinci.gif \"başlık\")\n\n"
                              "| a | b |\n|---|---|\n| ![h](%1hucre.png) | x |\n")
                   .arg(kok));
-    QTRY_COMPARE(metinler(g, QStringLiteral("asistan")).size(), 1);
+    QTRY_COMPARE(metinler(g, Mesaj::Gonderen::Asistan).size(), 1);
     QTest::qWait(300);  // a fetch, if any, would have connected by now
     QCOMPARE(baglanti, 0);
   }
@@ -268,7 +269,7 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_VERIFY(sonGorunuyor(g));
     auto* pano = QGuiApplication::clipboard();
 
-    auto* soru = metinler(g, QStringLiteral("kullanici")).value(0);
+    auto* soru = metinler(g, Mesaj::Gonderen::Kullanici).value(0);
     QVERIFY(soru);
     pano->clear();
     const QPoint sol = soru->mapToScene(QPointF(1, soru->height() / 2)).toPoint();
@@ -329,7 +330,7 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_VERIFY(sonGorunuyor(g));
     QVERIFY(!dugme->isVisible());
     QVERIFY(!isaret->isVisible());
-    QCOMPARE(metinler(g, QStringLiteral("asistan")).last()->property("metin").toString(),
+    QCOMPARE(metinler(g, Mesaj::Gonderen::Asistan).last()->property("metin").toString(),
              QStringLiteral("Yeni gelen\n\nbirkaç\n\nsatır"));
   }
 
@@ -396,8 +397,8 @@ class SohbetPenceresiTesti : public QObject {
       const qreal sag = sagda->mapToScene({sagda->width(), 0}).x();
       return qAbs((sol + sag) / 2 - orta) <= 2 && sag - sol <= sutun && sag - sol >= sutun - pay;
     };
-    auto* cevap = metinler(g, QStringLiteral("asistan")).value(0);
-    auto* soru = metinler(g, QStringLiteral("kullanici")).value(0);
+    auto* cevap = metinler(g, Mesaj::Gonderen::Asistan).value(0);
+    auto* soru = metinler(g, Mesaj::Gonderen::Kullanici).value(0);
     QVERIFY(cevap && soru);
     QVERIFY(ayni(cevap, soru, 90));
     QVERIFY(ayni(g.bul("mikrofonYeri"), g.bul("gonderDugmesi"), 40));
@@ -415,7 +416,7 @@ class SohbetPenceresiTesti : public QObject {
     auto* yeni = g.bul("yeniKonusmaDugmesi");
     g.pencere->tikla(yeni);
     QCOMPARE(g.sunucu->sifirlananlar.size(), 1);
-    QTRY_COMPARE(metinler(g, QStringLiteral("sistem")).size(), 1);
+    QTRY_COMPARE(metinler(g, Mesaj::Gonderen::Sistem).size(), 1);
     QTRY_VERIFY(kutu->hasActiveFocus());
   }
 

@@ -55,15 +55,15 @@ Guncelleyici::Guncelleyici(QObject* ust)
 
 Guncelleyici::~Guncelleyici() = default;
 
-QString Guncelleyici::tur() const {
+Guncelleyici::Tur Guncelleyici::tur() const {
   return std::visit(
-      [](const auto& d) -> QString {
+      [](const auto& d) {
         using T = std::decay_t<decltype(d)>;
-        if constexpr (std::is_same_v<T, GuncellemeYok>) return QStringLiteral("yok");
-        if constexpr (std::is_same_v<T, GuncellemeVar>) return QStringLiteral("var");
-        if constexpr (std::is_same_v<T, GuncellemeIniyor>) return QStringLiteral("iniyor");
-        if constexpr (std::is_same_v<T, GuncellemeHazir>) return QStringLiteral("hazir");
-        return QStringLiteral("hata");
+        if constexpr (std::is_same_v<T, GuncellemeYok>) return Tur::Yok;
+        if constexpr (std::is_same_v<T, GuncellemeVar>) return Tur::Var;
+        if constexpr (std::is_same_v<T, GuncellemeIniyor>) return Tur::Iniyor;
+        if constexpr (std::is_same_v<T, GuncellemeHazir>) return Tur::Hazir;
+        return Tur::Hata;
       },
       _durum);
 }

@@ -84,14 +84,18 @@ class Guncelleyici : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Güncelleyici sohbet ekranıyla birlikte kurulur")
-  // The strip's reading of the state: its kind ("yok", "var", "iniyor", "hazir", "hata"), the
-  // text, the button's label (empty: no button) and the progress (negative: no progress bar).
-  Q_PROPERTY(QString tur READ tur NOTIFY durumDegisti)
+  // The strip's reading of the state: its kind, the text, the button's label (empty: no
+  // button) and the progress (negative: no progress bar).
+  Q_PROPERTY(Tur tur READ tur NOTIFY durumDegisti)
   Q_PROPERTY(QString metin READ metin NOTIFY durumDegisti)
   Q_PROPERTY(QString dugme READ dugme NOTIFY durumDegisti)
   Q_PROPERTY(double ilerleme READ ilerleme NOTIFY durumDegisti)
 
  public:
+  // The state's kind, one per alternative of GuncellemeDurumu; in QML `Guncelleyici.Yok`.
+  enum class Tur { Yok, Var, Iniyor, Hazir, Hata };
+  Q_ENUM(Tur)
+
   static inline const QString kAndroid = QStringLiteral("android");
   static inline const QString kKanalAdi = QStringLiteral("nirvel/guncelleme");
 
@@ -99,7 +103,7 @@ class Guncelleyici : public QObject {
   ~Guncelleyici() override;
 
   const GuncellemeDurumu& durum() const { return _durum; }
-  QString tur() const;
+  Tur tur() const;
   QString metin() const;
   QString dugme() const;
   double ilerleme() const;

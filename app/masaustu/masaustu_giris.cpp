@@ -28,22 +28,6 @@ void MasaustuGirisDurumu::ayarlariKoy(Ayarlar* a) {
   emit ayarlarDegisti();
 }
 
-QString MasaustuGirisDurumu::asamaAdi() const {
-  switch (_asama) {
-    case Asama::denetleniyor:
-      return QStringLiteral("denetleniyor");
-    case Asama::kimlik:
-      return QStringLiteral("kimlik");
-    case Asama::kurulum:
-      return QStringLiteral("kurulum");
-    case Asama::hazir:
-      return QStringLiteral("hazir");
-    case Asama::hata:
-      return QStringLiteral("hata");
-  }
-  return {};
-}
-
 void MasaustuGirisDurumu::_asamaYap(Asama a) {
   _asama = a;
   emit degisti();
@@ -51,14 +35,14 @@ void MasaustuGirisDurumu::_asamaYap(Asama a) {
 
 void MasaustuGirisDurumu::_hataGoster(const QString& metin) {
   _hata = metin;
-  _asamaYap(Asama::hata);
+  _asamaYap(Asama::Hata);
 }
 
 void MasaustuGirisDurumu::_denetle() {
   // The main screen, once shown, stays for the life of the window.
-  if (_asama == Asama::hazir) return;
+  if (_asama == Asama::Hazir) return;
   const int nesil = ++_nesil;
-  _asamaYap(Asama::denetleniyor);
+  _asamaYap(Asama::Denetleniyor);
 
   auto gorev = [](QPointer<MasaustuGirisDurumu> ben, int nesil) -> QCoro::Task<> {
     auto gecerli = [&] { return ben && ben->_nesil == nesil; };
@@ -80,20 +64,20 @@ void MasaustuGirisDurumu::_denetle() {
       co_await std::move(ucKaydi);
       if (!gecerli()) co_return;
       if (!bilgi->kurulu) {
-        ben->_asamaYap(Asama::kurulum);
+        ben->_asamaYap(Asama::Kurulum);
         co_return;
       }
       if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
       const auto cift = co_await ayarlar->sertifika();
       if (!gecerli()) co_return;
       if (cift) {
-        ben->_asamaYap(Asama::hazir);
+        ben->_asamaYap(Asama::Hazir);
         co_return;
       }
-      ben->_asamaYap(Asama::kimlik);
+      ben->_asamaYap(Asama::Kimlik);
       auto eslestirme = pencereyiEslestir(ayarlar, *bilgi, zaman);
       co_await std::move(eslestirme);
-      if (gecerli()) ben->_asamaYap(Asama::hazir);
+      if (gecerli()) ben->_asamaYap(Asama::Hazir);
       co_return;
     } catch (const YerelAjanHatasi& h) {
       hata = h.mesaj;

@@ -20,11 +20,13 @@ class MasaustuGirisDurumu : public QObject {
   QML_ELEMENT
   Q_PROPERTY(Ayarlar* ayarlar READ ayarlar WRITE ayarlariKoy NOTIFY ayarlarDegisti)
   Q_PROPERTY(QString indirmeSayfasi MEMBER _indirmeSayfasi NOTIFY ayarlarDegisti)
-  Q_PROPERTY(QString asama READ asamaAdi NOTIFY degisti)
+  Q_PROPERTY(Asama asama READ asama NOTIFY degisti)
   Q_PROPERTY(QString hata READ hata NOTIFY degisti)
 
  public:
-  enum class Asama { denetleniyor, kimlik, kurulum, hazir, hata };
+  // In QML `MasaustuGirisDurumu.Hazir`.
+  enum class Asama { Denetleniyor, Kimlik, Kurulum, Hazir, Hata };
+  Q_ENUM(Asama)
 
   explicit MasaustuGirisDurumu(QObject* ebeveyn = nullptr);
 
@@ -33,7 +35,6 @@ class MasaustuGirisDurumu : public QObject {
   void ayarlariKoy(Ayarlar* a);
 
   Asama asama() const { return _asama; }
-  QString asamaAdi() const;
   QString hata() const { return _hata; }
 
   // The checking sequence: on first show, by "Tekrar dene" and when the wizard ends.
@@ -50,7 +51,7 @@ class MasaustuGirisDurumu : public QObject {
   QPointer<Ayarlar> _ayarlar;
   QString _indirmeSayfasi;
   Zaman* _zaman = &Zaman::sistem();
-  Asama _asama = Asama::denetleniyor;
+  Asama _asama = Asama::Denetleniyor;
   QString _hata;
   int _nesil = 0;
 };

@@ -16,25 +16,36 @@ Page {
         objectName: "ayarlarDurumu"
         ayarlar: ekran.ayarlar
     }
+    // Read once per change: every read builds the list anew.
+    readonly property var satirlar: durum.satirlar
+
+    // Room above row `i`: more above a section's header, a little between two cards.
+    function ustBosluk(i) {
+        if (i === 0) return 0
+        const tur = satirlar[i].tur
+        if (tur === AyarlarEkraniDurumu.Baslik) return AsistanTemasi.boslukBolumArasi
+        const kart = t => t === AyarlarEkraniDurumu.Acilir || t === AyarlarEkraniDurumu.Bilgi
+        return kart(tur) && kart(satirlar[i - 1].tur) ? AsistanTemasi.boslukKartArasi : 0
+    }
 
     // What an opening row opens. Pages stack on top of the hub; closing one shows the hub
     // again as it was.
-    function ac(ad) {
-        switch (ad) {
-        case "kurulum":
+    function ac(acilan) {
+        switch (acilan) {
+        case AyarlarEkraniDurumu.Kurulum:
             Sayfalar.git(Sayfalar.Sihirbaz, {
                 baslik: "Kurulum ve izinler",
                 kapatilabilir: true,
                 bitince: function() { Sayfalar.geri() }
             })
             break
-        case "telefon":
+        case AyarlarEkraniDurumu.Telefon:
             Qt.createComponent("TelefonQr.qml").createObject(ekran)
             break
-        case "ses":
+        case AyarlarEkraniDurumu.Ses:
             Sayfalar.git(Sayfalar.SesKurulum, { ayarlar: ekran.ayarlar })
             break
-        case "tanitim":
+        case AyarlarEkraniDurumu.Tanitim:
             // Finishing or skipping only closes the page; the intro flag stays as it is.
             Sayfalar.git(Sayfalar.Tanitim, { bitince: function() { Sayfalar.geri() } })
             break
@@ -80,16 +91,17 @@ Page {
                     Item { implicitHeight: 16 }
 
                     Repeater {
-                        model: durum.satirlar
+                        model: ekran.satirlar
                         delegate: Loader {
                             id: yukleyici
                             required property var modelData
+                            required property int index
                             Layout.fillWidth: true
-                            sourceComponent: yukleyici.modelData.tur === "baslik" ? baslikBileseni
-                                           : yukleyici.modelData.tur === "acilir" ? acilirBileseni
-                                           : yukleyici.modelData.tur === "bilgi" ? bilgiBileseni
-                                           : yukleyici.modelData.tur === "ipucu" ? ipucuBileseni
-                                           : boslukBileseni
+                            Layout.topMargin: ekran.ustBosluk(index)
+                            sourceComponent: yukleyici.modelData.tur === AyarlarEkraniDurumu.Baslik ? baslikBileseni
+                                           : yukleyici.modelData.tur === AyarlarEkraniDurumu.Acilir ? acilirBileseni
+                                           : yukleyici.modelData.tur === AyarlarEkraniDurumu.Bilgi ? bilgiBileseni
+                                           : ipucuBileseni
                             Component {
                                 id: baslikBileseni
                                 BolumBasligi {
@@ -104,7 +116,7 @@ Page {
                                     objectName: "ayarlar-" + yukleyici.modelData.ad
                                     baslik: yukleyici.modelData.baslik
                                     aciklama: yukleyici.modelData.aciklama
-                                    onClicked: ekran.ac(yukleyici.modelData.ad)
+                                    onClicked: ekran.ac(yukleyici.modelData.acilan)
                                 }
                             }
                             Component {
@@ -118,10 +130,6 @@ Page {
                             Component {
                                 id: ipucuBileseni
                                 Ipucu { metin: yukleyici.modelData.metin }
-                            }
-                            Component {
-                                id: boslukBileseni
-                                Item { implicitHeight: yukleyici.modelData.yukseklik }
                             }
                         }
                     }

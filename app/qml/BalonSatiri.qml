@@ -9,8 +9,8 @@ import Nirvel
 Item {
     id: satir
     required property int index
-    required property string rol
-    required property string tur
+    required property int rol
+    required property int tur
     required property string kaynak
     required property bool ilk
     required property bool son
@@ -25,8 +25,8 @@ Item {
     property BalonSatirlari satirlar
     property real sutun: width
 
-    readonly property bool kullanici: rol === "kullanici"
-    readonly property bool sistem: rol === "sistem"
+    readonly property bool kullanici: rol === MesajListesi.Kullanici
+    readonly property bool sistem: rol === MesajListesi.Sistem
     readonly property bool asistan: !kullanici && !sistem
     readonly property bool yaziyor: kaynak === "" && akiyor && ilk && son
     readonly property bool tek: ilk && son
@@ -36,7 +36,7 @@ Item {
     readonly property int altBosluk: son ? dolgu - (sistem ? 0 : 2) : 0
     readonly property int yaziBoyu: sistem ? AsistanTemasi.yaziOrta : AsistanTemasi.yaziNormal
     readonly property color yaziRengi: kullanici ? AsistanTemasi.kullaniciMetni : sistem ? AsistanTemasi.uyariMetni : AsistanTemasi.metin
-    readonly property bool kisa: tek && tur !== "kod" && kaynak.length <= 160
+    readonly property bool kisa: tek && tur !== BalonSatirlari.Kod && kaynak.length <= 160
 
     implicitHeight: kutu.height + (son ? 12 : 0)
 
@@ -51,7 +51,7 @@ Item {
     Item {
         id: kutu
         objectName: "balon"
-        readonly property string rol: satir.rol
+        readonly property int rol: satir.rol
         width: satir.kisa || satir.yaziyor
                ? Math.min(satir.enGenis, Math.max(olcu.implicitWidth + (satir.yaziyor ? 26 : 0),
                                                   alt.implicitWidth) + 2 * satir.dolgu + 1)
@@ -88,7 +88,7 @@ Item {
                 id: yukleyici
                 width: parent.width
                 sourceComponent: satir.yaziyor ? yaziyorBileseni
-                               : satir.tur === "kod" ? kodBileseni : yaziBileseni
+                               : satir.tur === BalonSatirlari.Kod ? kodBileseni : yaziBileseni
             }
             Text {
                 id: durdurulduNotu
@@ -148,7 +148,7 @@ Item {
         TextEdit {
             id: yazi
             objectName: "balonMetni"
-            readonly property bool markdown: satir.tur === "markdown"
+            readonly property bool markdown: satir.tur === BalonSatirlari.Markdown
             readOnly: true
             selectByMouse: true
             persistentSelection: false

@@ -9,7 +9,7 @@ Item {
     id: serit
     objectName: "guncelleme-seridi"
     required property Guncelleyici guncelleyici
-    readonly property bool dolu: guncelleyici !== null && guncelleyici.tur !== "yok"
+    readonly property bool dolu: guncelleyici !== null && guncelleyici.tur !== Guncelleyici.Yok
 
     visible: dolu
     implicitHeight: dolu ? icerik.implicitHeight : 0

@@ -22,8 +22,8 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: durum.asama === "hazir" ? giris.anaEkran
-                       : durum.asama === "kurulum" ? kurulum : ileti
+        sourceComponent: durum.asama === MasaustuGirisDurumu.Hazir ? giris.anaEkran
+                       : durum.asama === MasaustuGirisDurumu.Kurulum ? kurulum : ileti
     }
 
     Component {
@@ -38,9 +38,9 @@ Item {
     Component {
         id: ileti
         Ileti {
-            metin: durum.asama === "hata" ? durum.hata : "Bağlanıyor…"
-            bekliyor: durum.asama !== "hata"
-            dugme: durum.asama === "hata" ? "Tekrar dene" : ""
+            metin: durum.asama === MasaustuGirisDurumu.Hata ? durum.hata : "Bağlanıyor…"
+            bekliyor: durum.asama !== MasaustuGirisDurumu.Hata
+            dugme: durum.asama === MasaustuGirisDurumu.Hata ? "Tekrar dene" : ""
             onBasildi: durum._denetle()
         }
     }

@@ -31,6 +31,24 @@ QString Gecmis::varsayilanYol() {
          QStringLiteral("/gecmis.sqlite");
 }
 
+QString Gecmis::rolMetni(Mesaj::Gonderen rol) {
+  switch (rol) {
+    case Mesaj::Gonderen::Kullanici:
+      return QStringLiteral("kullanici");
+    case Mesaj::Gonderen::Asistan:
+      return QStringLiteral("asistan");
+    case Mesaj::Gonderen::Sistem:
+      break;
+  }
+  return QStringLiteral("sistem");
+}
+
+std::optional<Mesaj::Gonderen> Gecmis::rolOku(const QString& metin) {
+  for (auto rol : {Mesaj::Gonderen::Kullanici, Mesaj::Gonderen::Asistan, Mesaj::Gonderen::Sistem})
+    if (metin == rolMetni(rol)) return rol;
+  return std::nullopt;
+}
+
 Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
     : _yol(std::move(yol)),
       _oturum(std::move(oturumId)),
@@ -116,13 +134,13 @@ bool Gecmis::_oku() {
     return false;
   }
   while (s.next()) {
-    const QString rol = s.value(1).toString();
-    if (rol != QLatin1String("kullanici") && rol != QLatin1String("asistan") &&
-        rol != QLatin1String("sistem")) {
-      qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinde bilinmeyen rol atlandı: " << rol;
+    const auto rol = rolOku(s.value(1).toString());
+    if (!rol) {
+      qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinde bilinmeyen rol atlandı: "
+                                              << s.value(1).toString();
       continue;
     }
-    auto m = std::make_shared<Mesaj>(rol, s.value(2).toString(), false,
+    auto m = std::make_shared<Mesaj>(*rol, s.value(2).toString(), false,
                                      QDateTime::fromMSecsSinceEpoch(s.value(6).toLongLong()));
     m->durduruldu = s.value(4).toBool();
     m->kesildi = s.value(5).toBool();
@@ -168,7 +186,7 @@ void Gecmis::yaz(const std::shared_ptr<Mesaj>& m) {
         QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, akiyor, durduruldu, "
                        "kesildi, zaman) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     s.addBindValue(_oturum);
-    s.addBindValue(m->rol);
+    s.addBindValue(rolMetni(m->rol));
   } else {
     s.prepare(
         QStringLiteral("UPDATE mesajlar SET metin = ?, akiyor = ?, durduruldu = ?, kesildi = ? "

@@ -42,6 +42,11 @@ class Gecmis {
   // A new conversation: every stored message goes; later ones belong to `oturumId`.
   void yeniOturum(const QString& oturumId);
 
+  // The text a message's role is stored as, and back (none for an unknown text). Fixed, so
+  // that databases written by earlier versions stay readable.
+  static QString rolMetni(Mesaj::Gonderen rol);
+  static std::optional<Mesaj::Gonderen> rolOku(const QString& metin);
+
   // While an answer streams, what a crash could lose at most.
   static constexpr std::chrono::milliseconds kAraKayit{5000};
 

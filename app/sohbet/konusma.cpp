@@ -9,9 +9,9 @@
 #include "sunucu.h"
 
 namespace {
-const QString kKullanici = QStringLiteral("kullanici");
-const QString kAsistan = QStringLiteral("asistan");
-const QString kSistem = QStringLiteral("sistem");
+constexpr auto kKullanici = Mesaj::Gonderen::Kullanici;
+constexpr auto kAsistan = Mesaj::Gonderen::Asistan;
+constexpr auto kSistem = Mesaj::Gonderen::Sistem;
 }  // namespace
 
 Konusma::Konusma(Zaman& zaman, QObject* ebeveyn) : QObject(ebeveyn), _zaman(zaman) {}
@@ -34,7 +34,7 @@ void Konusma::kur(Sunucu* sunucu, Ayarlar* ayarlar) {
   _abonelikler << connect(sunucu, &Sunucu::koptu, this, &Konusma::_baglantiKoptu);
 }
 
-void Konusma::_ekle(const QString& rol, const QString& metin) {
+void Konusma::_ekle(Mesaj::Gonderen rol, const QString& metin) {
   auto m = std::make_shared<Mesaj>(rol, metin);
   _mesajlar.ekle(m);
   if (_gecmis) _gecmis->yaz(m);

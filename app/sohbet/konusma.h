@@ -77,7 +77,7 @@ class Konusma : public QObject {
   void _baglantiKoptu();
   void _durdurmaDoldu();
   void _bitir();
-  void _ekle(const QString& rol, const QString& metin);
+  void _ekle(Mesaj::Gonderen rol, const QString& metin);
   void _cevabiGecmiseYaz();
 
   Zaman& _zaman;

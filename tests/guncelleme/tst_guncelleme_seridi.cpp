@@ -99,7 +99,7 @@ class GuncellemeSeridiTesti : public QObject {
     QVERIFY(serit);
     QCOMPARE(serit->isVisible(), seritVar);
     QCOMPARE(serit->height() > 0, seritVar);
-    QCOMPARE(d->guncelleyici()->tur(), seritVar ? QStringLiteral("var") : QStringLiteral("yok"));
+    QCOMPARE(d->guncelleyici()->tur(), seritVar ? Guncelleyici::Tur::Var : Guncelleyici::Tur::Yok);
     if (seritVar) {
       QCOMPARE(p.bul(QStringLiteral("guncellemeMetni"))->property("text").toString(),
                QStringLiteral("Yeni sürüm: 2.0.0"));

@@ -91,7 +91,7 @@ class GuncelleyiciTesti : public QObject {
     QTemporaryDir kok;
     std::shared_ptr<BetikliKanal> kanal = std::make_shared<BetikliKanal>();
     std::unique_ptr<Guncelleyici> g = std::make_unique<Guncelleyici>();
-    QStringList gecis;  // every state kind set, in order
+    QList<Guncelleyici::Tur> gecis;  // every state kind set, in order
     QString klasor() const { return kok.filePath("guncelleme"); }
     QStringList dosyalar() const {
       return QDir(klasor()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -119,7 +119,7 @@ class GuncelleyiciTesti : public QObject {
 
   static void teklifEt(Guncelleyici& g, const QString& metin) {
     bitir(g._bildiri(metin));
-    QCOMPARE(g.tur(), QStringLiteral("var"));
+    QCOMPARE(g.tur(), Guncelleyici::Tur::Var);
   }
 
  private slots:
@@ -150,22 +150,25 @@ class GuncelleyiciTesti : public QObject {
   // Installed build 36: only a notice whose build modulo 1000 is greater offers an update.
   void bildiri_data() {
     QTest::addColumn<QString>("metin");
-    QTest::addColumn<QString>("tur");
+    QTest::addColumn<Guncelleyici::Tur>("tur");
     const QString url = QStringLiteral("https://indir.example/nirvel.apk");
     const QString sha(64, QLatin1Char('a'));
-    QTest::newRow("daha yeni") << bildiriMetni("2.0.0", 37, url, 10, sha) << "var";
-    QTest::newRow("1037 de 37") << bildiriMetni("2.0.0", 1037, url, 10, sha) << "var";
-    QTest::newRow("aynı derleme") << bildiriMetni("2.0.0", 36, url, 10, sha) << "yok";
-    QTest::newRow("2036 eski sayılır") << bildiriMetni("2.0.0", 2036, url, 10, sha) << "yok";
-    QTest::newRow("JSON değil") << "güncelleme var"
-                                << "yok";
-    QTest::newRow("özet eksik") << bildiriMetni("2.0.0", 37, url, 10, "abc") << "yok";
+    QTest::newRow("daha yeni") << bildiriMetni("2.0.0", 37, url, 10, sha) << Guncelleyici::Tur::Var;
+    QTest::newRow("1037 de 37") << bildiriMetni("2.0.0", 1037, url, 10, sha)
+                                << Guncelleyici::Tur::Var;
+    QTest::newRow("aynı derleme") << bildiriMetni("2.0.0", 36, url, 10, sha)
+                                  << Guncelleyici::Tur::Yok;
+    QTest::newRow("2036 eski sayılır")
+        << bildiriMetni("2.0.0", 2036, url, 10, sha) << Guncelleyici::Tur::Yok;
+    QTest::newRow("JSON değil") << "güncelleme var" << Guncelleyici::Tur::Yok;
+    QTest::newRow("özet eksik") << bildiriMetni("2.0.0", 37, url, 10, "abc")
+                                << Guncelleyici::Tur::Yok;
     QTest::newRow("dosya adı yok")
-        << bildiriMetni("2.0.0", 37, "https://indir.example/", 10, sha) << "yok";
+        << bildiriMetni("2.0.0", 37, "https://indir.example/", 10, sha) << Guncelleyici::Tur::Yok;
   }
   void bildiri() {
     QFETCH(QString, metin);
-    QFETCH(QString, tur);
+    QFETCH(Guncelleyici::Tur, tur);
     auto k = kurulum();
     bitir(k->g->_bildiri(metin));
     QCOMPARE(k->g->tur(), tur);
@@ -179,7 +182,7 @@ class GuncelleyiciTesti : public QObject {
         bildiriMetni("2.0.0", 999, "https://indir.example/nirvel.apk", 10, QString(64, 'a')));
     QTest::qWait(50);
     QCOMPARE(degisim.count(), 0);
-    QCOMPARE(g.tur(), QStringLiteral("yok"));
+    QCOMPARE(g.tur(), Guncelleyici::Tur::Yok);
     QCOMPARE(g.metin(), QString());
   }
 
@@ -216,7 +219,7 @@ class GuncelleyiciTesti : public QObject {
     teklifEt(*k->g, bildiriMetni("2.0.0", 37, url, boyut, sha));
 
     bitir(k->g->_guncelle());
-    QCOMPARE(k->g->tur(), QStringLiteral("hata"));
+    QCOMPARE(k->g->tur(), Guncelleyici::Tur::Hata);
     QCOMPARE(k->g->metin(), mesaj);
     QCOMPARE(k->g->dugme(), QStringLiteral("Tekrar dene"));
     QCOMPARE(
@@ -243,8 +246,8 @@ class GuncelleyiciTesti : public QObject {
     bitir(k->g->_guncelle());
     const QString hedef = k->klasor() + QStringLiteral("/37-nirvel.apk");
     QCOMPARE(k->dosyalar(), QStringList{"37-nirvel.apk"});
-    QVERIFY(k->gecis.contains("iniyor"));
-    QCOMPARE(k->gecis.last(), QStringLiteral("hazir"));
+    QVERIFY(k->gecis.contains(Guncelleyici::Tur::Iniyor));
+    QCOMPARE(k->gecis.last(), Guncelleyici::Tur::Hazir);
     QCOMPARE(k->kanal->cagrilar, QStringList{"apkKur " + hedef});
     QCOMPARE(k->g->metin(), QStringLiteral("Sürüm 2.0.0 hazır."));
     QCOMPARE(k->g->dugme(), QStringLiteral("Kur"));
@@ -263,7 +266,8 @@ class GuncelleyiciTesti : public QObject {
     teklifEt(*k->g, bildiriMetni("2.0.0", 37, url, icerik.size(), ozet(icerik)));
 
     bitir(k->g->_guncelle());
-    QCOMPARE(k->gecis, (QStringList{"var", "hazir", "hazir"}));
+    QCOMPARE(k->gecis, (QList<Guncelleyici::Tur>{Guncelleyici::Tur::Var, Guncelleyici::Tur::Hazir,
+                                                 Guncelleyici::Tur::Hazir}));
     QVERIFY(_nginx.istekler().filter("hazir.apk").isEmpty());
     QCOMPARE(k->kanal->cagrilar.size(), 1);
   }
@@ -280,7 +284,7 @@ class GuncelleyiciTesti : public QObject {
     auto gorev = k->g->_guncelle();
     QTRY_VERIFY(k->g->ilerleme() >= 0.5);
     _zaman.ilerlet(Guncelleyici::kDuraklamaSiniri - 1ms);
-    QCOMPARE(k->g->tur(), QStringLiteral("iniyor"));
+    QCOMPARE(k->g->tur(), Guncelleyici::Tur::Iniyor);
     _zaman.ilerlet(1ms);
     bitir(std::move(gorev));
     QCOMPARE(k->g->metin(), QStringLiteral("İndirilemedi; tekrar deneyin."));
@@ -323,7 +327,7 @@ class GuncelleyiciTesti : public QObject {
     k->kanal->kurHatasi = QStringLiteral("Paket yükleyici bulunamadı");
     teklifEt(*k->g, bildiriMetni("2.0.0", 37, url, icerik.size(), ozet(icerik)));
     bitir(k->g->_guncelle());
-    QCOMPARE(k->g->tur(), QStringLiteral("hata"));
+    QCOMPARE(k->g->tur(), Guncelleyici::Tur::Hata);
     QCOMPARE(k->g->metin(), QStringLiteral("Kurulum ekranı açılamadı: Paket yükleyici bulunamadı"));
     QCOMPARE(k->g->dugme(), QStringLiteral("Tekrar dene"));
   }

@@ -58,14 +58,14 @@ class MasaustuGirisTesti : public QObject {
   }
 
   static void bekle(MasaustuGirisDurumu& d) {
-    QTRY_VERIFY_WITH_TIMEOUT(d.asama() != Asama::denetleniyor && d.asama() != Asama::kimlik, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.asama() != Asama::Denetleniyor && d.asama() != Asama::Kimlik, 3000);
   }
 
  private slots:
   void denetim_data() {
     QTest::addColumn<QString>("ajan");  // the script; empty: no agent program
     QTest::addColumn<bool>("ciftVar");  // a certificate pair is stored beforehand
-    QTest::addColumn<QString>("asama");
+    QTest::addColumn<Asama>("asama");
     QTest::addColumn<QString>("hata");
     // The stored local endpoint afterwards ("-" for none); it was 10.1.1.1:5 before the check.
     QTest::addColumn<QString>("yerel");
@@ -74,43 +74,40 @@ class MasaustuGirisTesti : public QObject {
     const QString kuruluDegil = QStringLiteral(
         "Nirvel Asistan bu bilgisayarda tam kurulu değil. https://nirvel.example/indir adresinden "
         "indirip yeniden kurun.");
-    QTest::newRow("ajan yok") << QString() << false << "hata" << kuruluDegil << "10.1.1.1:5"
+    QTest::newRow("ajan yok") << QString() << false << Asama::Hata << kuruluDegil << "10.1.1.1:5"
                               << false;
     QTest::newRow("bilgi çıkış 1")
-        << betik("exit 1", "") << false << "hata" << kuruluDegil << "10.1.1.1:5" << false;
+        << betik("exit 1", "") << false << Asama::Hata << kuruluDegil << "10.1.1.1:5" << false;
     QTest::newRow("kurulum eksik")
-        << betik("echo '{\"kurulu\":false,\"yerel\":\"127.0.0.1:9\"}'", "") << false << "kurulum"
-        << ""
+        << betik("echo '{\"kurulu\":false,\"yerel\":\"127.0.0.1:9\"}'", "") << false
+        << Asama::Kurulum << ""
         << "127.0.0.1:9" << false;
-    QTest::newRow("çift kayıtlı") << betik(kBilgi, "exit 1") << true << "hazir"
-                                  << ""
+    QTest::newRow("çift kayıtlı") << betik(kBilgi, "exit 1") << true << Asama::Hazir << ""
                                   << "127.0.0.1:9" << false;
-    QTest::newRow("kimlik çıkış 2, yerel yok")
-        << betik("echo '{\"kurulu\":true}'", "exit 2") << false << "hata"
-        << "Kurulum tamamlanmamış."
-        << "-" << true;
+    QTest::newRow("kimlik çıkış 2, yerel yok") << betik("echo '{\"kurulu\":true}'", "exit 2")
+                                               << false << Asama::Hata << "Kurulum tamamlanmamış."
+                                               << "-" << true;
     QTest::newRow("program kimlik öncesi kayboldu")
-        << betik(QStringLiteral("rm \"$0\"; ") + kBilgi, "") << false << "hata"
+        << betik(QStringLiteral("rm \"$0\"; ") + kBilgi, "") << false << Asama::Hata
         << "Nirvel Asistan bu bilgisayarda kurulu değil."
         << "127.0.0.1:9" << false;
     QTest::newRow("ws adresi") << betik(kBilgi,
                                         kimlikYaniti(yuk(QStringLiteral("ws://10.0.0.1/ws"))))
-                               << false << "hata"
+                               << false << Asama::Hata
                                << "Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese "
                                   "ulaşamaz. Bilgisayardaki "
                                   "sunucu adresinin wss:// ile başlaması gerekiyor."
                                << "127.0.0.1:9" << true;
-    QTest::newRow("bozuk JSON") << betik(kBilgi, "echo '{bozuk'") << false << "hata"
+    QTest::newRow("bozuk JSON") << betik(kBilgi, "echo '{bozuk'") << false << Asama::Hata
                                 << "Bu pencere eşleştirilemedi: Ajanın yanıtı JSON değil: "
                                 << "127.0.0.1:9" << true;
-    QTest::newRow("eşleşme") << betik(kBilgi, kimlikYaniti(yuk())) << false << "hazir"
-                             << ""
+    QTest::newRow("eşleşme") << betik(kBilgi, kimlikYaniti(yuk())) << false << Asama::Hazir << ""
                              << "127.0.0.1:9" << true;
   }
   void denetim() {
     QFETCH(QString, ajan);
     QFETCH(bool, ciftVar);
-    QFETCH(QString, asama);
+    QFETCH(Asama, asama);
     QFETCH(QString, hata);
     QFETCH(QString, yerel);
     QFETCH(bool, esleCalisti);
@@ -130,14 +127,14 @@ class MasaustuGirisTesti : public QObject {
     d.setProperty("indirmeSayfasi", QStringLiteral("https://nirvel.example/indir"));
     d._denetle();
     bekle(d);
-    QCOMPARE(d.asamaAdi(), asama);
+    QCOMPARE(d.asama(), asama);
     if (hata.isEmpty())
       QCOMPARE(d.hata(), QString());
     else
       QVERIFY2(d.hata().startsWith(hata), qPrintable(d.hata()));
     QCOMPARE(ayarlar->yerelUc().value_or("-"), yerel);
     QCOMPARE(QFile::exists(sahte.ev() + "/esle"), esleCalisti);
-    if (asama == "hata" && !ciftVar) QVERIFY(!bitir(ayarlar->sertifika()));
+    if (asama == Asama::Hata && !ciftVar) QVERIFY(!bitir(ayarlar->sertifika()));
   }
 
   void eslesmeKaydedilir_data() {
@@ -160,7 +157,7 @@ class MasaustuGirisTesti : public QObject {
     d.ayarlariKoy(ayarlar.get());
     d._denetle();
     bekle(d);
-    QCOMPARE(d.asama(), Asama::hazir);
+    QCOMPARE(d.asama(), Asama::Hazir);
     QCOMPARE(ayarlar->cihazAdi(), cihazAdi);
     QCOMPARE(ayarlar->cihazId(), QStringLiteral("0123456789ab"));
     QCOMPARE(ayarlar->sunucuAdresi(), QStringLiteral("wss://sunucu.example/ws"));
@@ -182,15 +179,15 @@ class MasaustuGirisTesti : public QObject {
     d.ayarlariKoy(ayarlar.get());
     d._denetle();
     bekle(d);
-    QCOMPARE(d.asama(), Asama::hata);
+    QCOMPARE(d.asama(), Asama::Hata);
     QCOMPARE(d.hata(), QStringLiteral("Bu pencere eşleştirilemedi: Anahtarlık kilitli"));
 
     // "Tekrar dene" runs the whole check again.
     depo->bozuk.clear();
     d._denetle();
-    QCOMPARE(d.asama(), Asama::denetleniyor);
+    QCOMPARE(d.asama(), Asama::Denetleniyor);
     bekle(d);
-    QCOMPARE(d.asama(), Asama::hazir);
+    QCOMPARE(d.asama(), Asama::Hazir);
   }
 };
 

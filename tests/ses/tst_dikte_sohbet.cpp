@@ -37,7 +37,7 @@ class DikteSohbetTesti : public QObject {
     QStringList sistemMesajlari() const {
       QStringList l;
       for (const auto& m : durum()->mesajlar()->hepsi())
-        if (m->rol == QLatin1String("sistem")) l << m->metin;
+        if (m->rol == Mesaj::Gonderen::Sistem) l << m->metin;
       return l;
     }
   };

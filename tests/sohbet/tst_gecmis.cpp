@@ -23,7 +23,7 @@ namespace {
 QStringList ozet(const std::vector<std::shared_ptr<Mesaj>>& mesajlar) {
   QStringList l;
   for (const auto& m : mesajlar)
-    l << m->rol + QStringLiteral(": ") + m->metin +
+    l << Gecmis::rolMetni(m->rol) + QStringLiteral(": ") + m->metin +
              (m->akiyor ? QStringLiteral(" [akıyor]") : QString()) +
              (m->durduruldu ? QStringLiteral(" [durduruldu]") : QString()) +
              (m->kesildi ? QStringLiteral(" [kesildi]") : QString());
@@ -31,7 +31,8 @@ QStringList ozet(const std::vector<std::shared_ptr<Mesaj>>& mesajlar) {
 }
 
 std::shared_ptr<Mesaj> mesaj(const char* rol, const char* metin, bool akiyor = false) {
-  return std::make_shared<Mesaj>(QString::fromUtf8(rol), QString::fromUtf8(metin), akiyor);
+  return std::make_shared<Mesaj>(*Gecmis::rolOku(QString::fromUtf8(rol)), QString::fromUtf8(metin),
+                                 akiyor);
 }
 
 const QString kBozuk = QStringLiteral(
@@ -91,7 +92,7 @@ class GecmisTesti : public QObject {
       Gecmis g(_yol, QStringLiteral("o1"));
       QVERIFY(!g.sorun());
       QVERIFY(g.al().empty());
-      auto soru = std::make_shared<Mesaj>(QStringLiteral("kullanici"), QStringLiteral("Ne var?"),
+      auto soru = std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Ne var?"),
                                           false, once);
       auto cevap = mesaj("asistan", "", true);
       auto silinen = mesaj("asistan", "", true);
@@ -109,6 +110,38 @@ class GecmisTesti : public QObject {
     QCOMPARE(ozet(m), (QStringList{"kullanici: Ne var?", "asistan: Üç dosya", "sistem: Not"}));
     QCOMPARE(m[0]->zaman.toMSecsSinceEpoch(), once.toMSecsSinceEpoch());
     QCOMPARE(m[0]->saat(), once.toString(QStringLiteral("HH:mm")));
+  }
+
+  // Roles are stored as the texts earlier versions wrote, and read back from them.
+  void rollerEskiMetinleriyle() {
+    {
+      Gecmis g(_yol, QStringLiteral("o1"));
+      g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("a")));
+      g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, QStringLiteral("b")));
+      g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Sistem, QStringLiteral("c")));
+    }
+    {
+      auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ham"));
+      db.setDatabaseName(_yol);
+      QVERIFY(db.open());
+      QSqlQuery s(db);
+      QVERIFY(s.exec(QStringLiteral("SELECT rol FROM mesajlar ORDER BY kimlik")));
+      QStringList roller;
+      while (s.next()) roller << s.value(0).toString();
+      QCOMPARE(roller, (QStringList{"kullanici", "asistan", "sistem"}));
+      // A role no version wrote is skipped.
+      QVERIFY(
+          s.exec(QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, akiyor, durduruldu,"
+                                " kesildi, zaman) VALUES ('o1', 'robot', 'd', 0, 0, 0, 0)")));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ham"));
+    Gecmis g(_yol, QStringLiteral("o1"));
+    const auto m = g.al();
+    QCOMPARE(m.size(), size_t(3));
+    QCOMPARE(m[0]->rol, Mesaj::Gonderen::Kullanici);
+    QCOMPARE(m[1]->rol, Mesaj::Gonderen::Asistan);
+    QCOMPARE(m[2]->rol, Mesaj::Gonderen::Sistem);
   }
 
   // The app ended while answers streamed: they come back ended.
