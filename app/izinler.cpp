@@ -103,7 +103,7 @@ QVariant IzinlerSayfasiDurumu::data(const QModelIndex& indeks, int rol) const {
     case AltyaziRol:
       return gorunurMetin(altyazi(i), true);
     case SimgeRol:
-      return simge(i);
+      return QVariant::fromValue(simge(i));
     case AcilabilirRol:
       return acilabilir(i);
     default:
@@ -134,9 +134,9 @@ QString IzinlerSayfasiDurumu::altyazi(const PcIzni& izin) const {
   return QStringLiteral("İlk kullanımda bilgisayarda bir kez sorulur.");
 }
 
-QString IzinlerSayfasiDurumu::simge(const PcIzni& izin) {
-  if (!izin.granted) return QStringLiteral("soru");
-  return *izin.granted ? QStringLiteral("onay") : QStringLiteral("carpi");
+IzinlerSayfasiDurumu::Simge IzinlerSayfasiDurumu::simge(const PcIzni& izin) {
+  if (!izin.granted) return Simge::Bilinmiyor;
+  return *izin.granted ? Simge::Acik : Simge::Kapali;
 }
 
 bool IzinlerSayfasiDurumu::acilabilir(const PcIzni& izin) const {

@@ -69,6 +69,9 @@ class IzinlerSayfasiDurumu : public QAbstractListModel {
 
  public:
   enum Rol { IdRol = Qt::UserRole + 1, BaslikRol, AltyaziRol, SimgeRol, AcilabilirRol };
+  // A row's leading icon: granted, not granted, or not reported by the computer.
+  enum class Simge { Acik, Kapali, Bilinmiyor };
+  Q_ENUM(Simge)
   Q_ENUM(Rol)
 
   explicit IzinlerSayfasiDurumu(Sunucu* sunucu, QObject* ebeveyn = nullptr);
@@ -83,7 +86,7 @@ class IzinlerSayfasiDurumu : public QAbstractListModel {
   QString fazlaMetni() const;
   // The subtitle of a row ("" for none) and its leading icon: "onay", "carpi" or "soru".
   QString altyazi(const PcIzni& izin) const;
-  static QString simge(const PcIzni& izin);
+  static Simge simge(const PcIzni& izin);
   // "Bilgisayarda aç" stands on the row; never for a permission without an id.
   bool acilabilir(const PcIzni& izin) const;
 

@@ -373,22 +373,22 @@ class GucIzinTesti : public QObject {
     QTest::addColumn<QVariant>("granted");  // invalid: absent
     QTest::addColumn<bool>("openable");
     QTest::addColumn<bool>("gerekce");
-    QTest::addColumn<QString>("simge");
+    QTest::addColumn<IzinlerSayfasiDurumu::Simge>("simge");
     QTest::addColumn<QString>("altyazi");
     QTest::addColumn<bool>("dugme");
     const QString sorulur = QStringLiteral("İlk kullanımda bilgisayarda bir kez sorulur.");
-    QTest::newRow("açık") << QVariant(true) << true << true << "onay"
+    QTest::newRow("açık") << QVariant(true) << true << true << IzinlerSayfasiDurumu::Simge::Acik
                           << "Neden" << false;
-    QTest::newRow("açık, gerekçesiz") << QVariant(true) << false << false << "onay"
+    QTest::newRow("açık, gerekçesiz") << QVariant(true) << false << false << IzinlerSayfasiDurumu::Simge::Acik
                                       << "" << false;
-    QTest::newRow("kapalı, açılabilir") << QVariant(false) << true << true << "carpi"
+    QTest::newRow("kapalı, açılabilir") << QVariant(false) << true << true << IzinlerSayfasiDurumu::Simge::Kapali
                                         << "Neden" << true;
-    QTest::newRow("kapalı, açılamaz") << QVariant(false) << false << true << "carpi"
+    QTest::newRow("kapalı, açılamaz") << QVariant(false) << false << true << IzinlerSayfasiDurumu::Simge::Kapali
                                       << "Neden" << false;
-    QTest::newRow("bilinmiyor, açılabilir") << QVariant() << true << true << "soru"
+    QTest::newRow("bilinmiyor, açılabilir") << QVariant() << true << true << IzinlerSayfasiDurumu::Simge::Bilinmiyor
                                             << "Neden" << true;
     QTest::newRow("bilinmiyor, açılamaz")
-        << QVariant() << false << true << "soru" << sorulur << false;
+        << QVariant() << false << true << IzinlerSayfasiDurumu::Simge::Bilinmiyor << sorulur << false;
   }
   void satir() {
     QFETCH(QVariant, granted);
@@ -437,7 +437,8 @@ class GucIzinTesti : public QObject {
     o->sunucu->pcDurumu(true, {ekran});
     sakin();
     QCOMPARE(satir(IzinlerSayfasiDurumu::AltyaziRol).toString(), *ekran.reason);
-    QCOMPARE(satir(IzinlerSayfasiDurumu::SimgeRol).toString(), QStringLiteral("onay"));
+    QCOMPARE(satir(IzinlerSayfasiDurumu::SimgeRol).value<IzinlerSayfasiDurumu::Simge>(),
+             IzinlerSayfasiDurumu::Simge::Acik);
 
     ekran.granted = false;  // off again while the page is open: still remembered as opened
     o->sunucu->pcDurumu(true, {ekran});
@@ -514,7 +515,8 @@ class GucIzinTesti : public QObject {
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
     QCOMPARE(sayfa->rowCount(), 2);
     const auto rol = [&](int satir, int r) { return sayfa->data(sayfa->index(satir), r); };
-    QCOMPARE(rol(0, IzinlerSayfasiDurumu::SimgeRol).toString(), QStringLiteral("carpi"));
+    QCOMPARE(rol(0, IzinlerSayfasiDurumu::SimgeRol).value<IzinlerSayfasiDurumu::Simge>(),
+             IzinlerSayfasiDurumu::Simge::Kapali);
     QVERIFY(rol(0, IzinlerSayfasiDurumu::AcilabilirRol).toBool());
     QVERIFY(!rol(1, IzinlerSayfasiDurumu::AcilabilirRol).toBool());
     QTest::ignoreMessage(QtWarningMsg, "İzin açılmadı: kimliği yok");

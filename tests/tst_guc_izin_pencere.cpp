@@ -129,7 +129,11 @@ class GucIzinPencereTesti : public QObject {
       QStringList l;
       for (auto* s : _pencere->hepsi("izinSatiri")) {
         if (!s->isVisible()) continue;
-        l << s->property("baslik").toString() + " / " + s->property("simge").toString() + " / " +
+        const auto simge = IzinlerSayfasiDurumu::Simge(s->property("simge").toInt());
+        const QString simgeAdi = simge == IzinlerSayfasiDurumu::Simge::Acik     ? "onay"
+                                 : simge == IzinlerSayfasiDurumu::Simge::Kapali ? "carpi"
+                                                                                : "soru";
+        l << s->property("baslik").toString() + " / " + simgeAdi + " / " +
                  s->property("altyazi").toString() +
                  (s->property("acilabilir").toBool() ? " / aç" : "");
       }

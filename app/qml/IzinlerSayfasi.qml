@@ -123,7 +123,7 @@ Drawer {
         required property string izinId
         required property string baslik
         required property string altyazi
-        required property string simge
+        required property int simge
         required property bool acilabilir
         implicitHeight: Math.max(icerik.implicitHeight + 20, 56)
 
@@ -138,10 +138,12 @@ Drawer {
 
             Simge {
                 objectName: "izinSimgesi"
-                // onay: granted; carpi: not granted; soru: the computer has not said.
-                property string durum: satir.simge
-                ad: durum === "onay" ? "onay-daire" : durum === "carpi" ? "carpi-daire" : "soru"
-                renk: durum === "onay" ? AsistanTemasi.basari : durum === "carpi" ? AsistanTemasi.uyari : AsistanTemasi.ikincilMetin
+                readonly property int durum: satir.simge
+                ad: durum === IzinlerSayfasiDurumu.Acik ? "onay-daire"
+                    : durum === IzinlerSayfasiDurumu.Kapali ? "carpi-daire" : "soru"
+                renk: durum === IzinlerSayfasiDurumu.Acik ? AsistanTemasi.basari
+                      : durum === IzinlerSayfasiDurumu.Kapali ? AsistanTemasi.uyari
+                      : AsistanTemasi.ikincilMetin
                 boyut: 24
                 Layout.alignment: Qt.AlignVCenter
             }
