@@ -9,12 +9,10 @@ qmllint=/usr/lib/qt6/bin/qmllint
 [ -n "$qmllint" ] || { echo "qmllint yok: qt6-declarative-dev-tools kurulmalı (scripts/kur.sh)" >&2; exit 1; }
 mapfile -t dosyalar < <(find "$kok/app/qml" -name '*.qml' | sort)
 # Categories Qt 6.4's qmllint cannot yet pass here, each off with its reason:
-# --import: the C++ type IzinUyarisi and the view IzinUyarisi.qml share one name in the module
-#   (the controller opens the view by that file name), reported as an ambiguous import.
 # --unqualified: ids of the enclosing file used inside Component and delegate scopes count as
 #   unqualified until "pragma ComponentBehavior: Bound" (Qt 6.5).
 # --type: Qt 6.4's qmllint takes Qt.callLater for a property, an implicit size for a QSize and
 #   attached ScrollBars for the wrong type (19 such reports, none a real fault).
 # --deferred-property-id: contentItem and background children carry ids that bindings need.
-exec "$qmllint" --import disable --unqualified disable --type disable --deferred-property-id disable \
+exec "$qmllint" --unqualified disable --type disable --deferred-property-id disable \
   -I "$derleme/qml" "${dosyalar[@]}"

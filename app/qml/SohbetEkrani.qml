@@ -103,7 +103,7 @@ Item {
     Connections {
         target: ekran.durum.bilgisayar
         function onGucOnayiIstendi(soru) { ekran._gorunumAc("GucOnayi.qml", soru, () => soru.yanitla(false)) }
-        function onIzinUyarisiIstendi(uyari) { ekran._gorunumAc("IzinUyarisi.qml", uyari, () => uyari.kapat()) }
+        function onIzinUyarisiIstendi(uyari) { ekran._gorunumAc("IzinUyarisiPenceresi.qml", uyari, () => uyari.kapat()) }
         function onIzinSayfasiIstendi(sayfa) { ekran._gorunumAc("IzinlerSayfasi.qml", sayfa, () => sayfa.kapat()) }
     }
 

@@ -8,7 +8,7 @@ set(NIRVEL_QML
   qml/GucOnayi.qml
   qml/GuncellemeSeridi.qml
   qml/IzinDugmesi.qml
-  qml/IzinUyarisi.qml
+  qml/IzinUyarisiPenceresi.qml
   qml/IzinlerSayfasi.qml
   qml/MasaustuGiris.qml
   qml/MikrofonDugmesi.qml
