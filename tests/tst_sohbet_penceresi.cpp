@@ -1,4 +1,5 @@
 #include <ayarlar.h>
+#include <cekirdek/sayfalar.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <destek/sohbet_gorunumu.h>
@@ -450,6 +451,33 @@ class SohbetPenceresiTesti : public QObject {
   }
 
   // Tab and Shift+Tab leave the box; Ctrl+Tab writes a tab.
+  // Every button of the screen works from the keyboard: Shift+Tab from the box reaches the
+  // microphone, and Enter presses it as it presses the header's buttons (each opens a page).
+  void klavyeIleBasilir_data() {
+    QTest::addColumn<QString>("dugme");
+    QTest::newRow("mikrofon") << "mikrofonDugmesi";
+    QTest::newRow("ayarlar") << "ayarlarDugmesi";
+  }
+  void klavyeIleBasilir() {
+    QFETCH(QString, dugme);
+    auto g = _gorunum({480, 760}, true);
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    auto* kutu = g.bul("girisKutusu");
+    QTRY_VERIFY(kutu->hasActiveFocus());
+    auto* oge = g.bul(dugme.toUtf8().constData());
+    if (dugme == "mikrofonDugmesi")
+      QTest::keyClick(g.w(), Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+      oge->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(oge->hasActiveFocus());
+    QCOMPARE(Sayfalar::ornek().derinlik(), 0);
+    QTest::keyClick(g.w(), Qt::Key_Return);
+    QTRY_COMPARE(Sayfalar::ornek().derinlik(), 1);
+    Sayfalar::ornek().geri();
+    QTRY_COMPARE(Sayfalar::ornek().derinlik(), 0);
+  }
+
   void sekme_data() {
     QTest::addColumn<int>("tus");
     QTest::addColumn<Qt::KeyboardModifiers>("degistirici");

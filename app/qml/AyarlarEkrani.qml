@@ -148,6 +148,8 @@ Page {
         property string aciklama
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         leftPadding: 14
         rightPadding: 10
         topPadding: AsistanTemasi.boslukOrta

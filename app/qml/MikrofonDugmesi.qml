@@ -4,7 +4,8 @@ import Nirvel
 
 // The microphone button at the start of the input row: a navy microphone on pale blue, a white
 // stop on red while listening, and a spinner that cannot be pressed while the microphone opens or
-// the recording is being transcribed. Pressing it does not take the focus from the input box.
+// the recording is being transcribed. A mouse press does not take the focus from the input box;
+// Tab reaches it, and Enter or Space press it.
 AbstractButton {
     id: dugme
     property bool dinliyor
@@ -13,7 +14,9 @@ AbstractButton {
     implicitWidth: 46
     implicitHeight: 46
     enabled: !isleniyor
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     text: dinliyor ? "Kaydı bitir" : "Konuşarak yaz"
     Accessible.name: text
     ToolTip.text: text + " (Ctrl+M)"
@@ -44,4 +47,5 @@ AbstractButton {
             boyut: 22
         }
     }
+    OdakHalkasi { hedef: dugme; anchors.fill: parent; radius: width / 2 }
 }

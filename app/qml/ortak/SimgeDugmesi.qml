@@ -12,6 +12,8 @@ ToolButton {
     implicitWidth: 40
     implicitHeight: 40
     focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     ToolTip.text: ipucu
     ToolTip.visible: hovered
     ToolTip.delay: 500
