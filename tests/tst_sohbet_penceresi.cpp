@@ -552,6 +552,26 @@ class SohbetPenceresiTesti : public QObject {
   }
 
   // A status cut short in a narrow window shows its whole text on hover.
+  // In the narrowest window the link's own reasons are read whole, on two lines if need be.
+  void darPenceredeDurum_data() {
+    QTest::addColumn<QString>("neden");
+    QTest::newRow("bağlanıyor") << QStringLiteral("Bağlanıyor…");
+    QTest::newRow("ulaşılamadı")
+        << QStringLiteral("Sunucuya ulaşılamadı. Adres doğru mu, sunucu açık mı?");
+    QTest::newRow("sertifika") << QStringLiteral("Güvenli bağlantı kurulamadı (sertifika).");
+  }
+  void darPenceredeDurum() {
+    QFETCH(QString, neden);
+    auto g = _gorunum({400, 560});
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->kopar(neden);
+    auto* durum = g.bul("altSatir");
+    QTRY_COMPARE(durum->property("text").toString(), neden);
+    QTRY_VERIFY(durum->isVisible());
+    QVERIFY(!durum->property("truncated").toBool());
+    QVERIFY(g.bul("tekrarBaglanDugmesi")->isVisible());
+  }
+
   void kesikDurumIpucu() {
     auto g = _gorunum({360, 640});
     QVERIFY(g.pencere->acildi());

@@ -15,9 +15,9 @@ class Zaman;
 // constructor; one made from QML takes the context its engine carries, if any.
 struct SohbetBaglami {
   Zaman* zaman = nullptr;
-  std::function<Sunucu*()> sunucuUretici;
-  SohbetDiktesi::Uretici dikteUretici;
-  QString gecmisYolu;
+  std::function<Sunucu*()> sunucuUretici{};
+  SohbetDiktesi::Uretici dikteUretici{};
+  QString gecmisYolu{};
 
   Zaman& saat() const;
   Sunucu* sunucuYap() const;

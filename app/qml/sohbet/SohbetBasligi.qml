@@ -13,7 +13,9 @@ Rectangle {
     signal yeniKonusmaIstendi()
     signal ayarlarIstendi()
 
-    implicitHeight: 62
+    // In a narrow window the status moves under the buttons and takes the whole width.
+    readonly property bool dar: width < 560
+    implicitHeight: Math.max(62, dis.implicitHeight + 2 * AsistanTemasi.boslukKucuk)
     color: AsistanTemasi.yuzey
     Rectangle {
         anchors.bottom: parent.bottom
@@ -22,101 +24,123 @@ Rectangle {
         color: AsistanTemasi.kenar
     }
 
-    RowLayout {
+    ColumnLayout {
+        id: dis
         anchors.fill: parent
         anchors.leftMargin: AsistanTemasi.boslukNormal
         anchors.rightMargin: 6
-        spacing: 2
-
-        Rectangle {
-            objectName: "durumNoktasi"
-            implicitWidth: 10
-            implicitHeight: 10
-            radius: 5
-            color: baslik.durum.baglanti.karsilandi ? AsistanTemasi.basari : AsistanTemasi.ikincilMetin
-            Layout.rightMargin: AsistanTemasi.boslukKucuk
-        }
-        ColumnLayout {
+        anchors.topMargin: AsistanTemasi.boslukKucuk / 2
+        anchors.bottomMargin: AsistanTemasi.boslukKucuk / 2
+        spacing: 0
+        RowLayout {
             Layout.fillWidth: true
-            spacing: 1
-            Label {
-                objectName: "baslikSatiri"
-                text: baslik.durum.baglanti.baslikSatiri
-                font.pixelSize: AsistanTemasi.yaziNormal
-                font.bold: true
-                color: AsistanTemasi.metin
+            spacing: 2
+
+            Rectangle {
+                objectName: "durumNoktasi"
+                implicitWidth: 10
+                implicitHeight: 10
+                radius: 5
+                color: baslik.durum.baglanti.karsilandi ? AsistanTemasi.basari : AsistanTemasi.ikincilMetin
+                Layout.rightMargin: AsistanTemasi.boslukKucuk
             }
-            RowLayout {
+            // The title with "Tekrar bağlan" beside it; under them the status, which wraps to a
+            // second line when it needs to.
+            ColumnLayout {
+                id: sutun
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: 1
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: AsistanTemasi.boslukKucuk
+                    Label {
+                        objectName: "baslikSatiri"
+                        text: baslik.durum.baglanti.baslikSatiri
+                        font.pixelSize: AsistanTemasi.yaziNormal
+                        font.bold: true
+                        color: AsistanTemasi.metin
+                    }
+                    // Connects now instead of waiting for the next retry.
+                    AbstractButton {
+                        id: tekrarBaglan
+                        objectName: "tekrarBaglanDugmesi"
+                        visible: !baslik.durum.baglanti.karsilandi
+                        focusPolicy: Qt.TabFocus
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        implicitWidth: tekrarYazisi.implicitWidth + 8
+                        implicitHeight: tekrarYazisi.implicitHeight + 4
+                        onClicked: baslik.durum._baglan()
+                        contentItem: Text {
+                            id: tekrarYazisi
+                            text: "Tekrar bağlan"
+                            font.pixelSize: AsistanTemasi.yaziKucuk
+                            font.underline: tekrarBaglan.hovered
+                            color: AsistanTemasi.tohum
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: OdakHalkasi { hedef: tekrarBaglan }
+                    }
+                    Item { Layout.fillWidth: true }
+                }
                 Label {
                     id: altSatir
                     objectName: "altSatir"
+                    parent: baslik.dar ? altSira : sutun
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
                     text: baslik.durum.baglanti.altSatir
                     textFormat: Text.PlainText
                     font.pixelSize: AsistanTemasi.yaziKucuk
                     color: AsistanTemasi.ikincilMetin
+                    wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                     // A cut status shows its whole text on hover.
                     HoverHandler { id: altSatirUzerinde }
                     ToolTip.visible: altSatir.truncated && altSatirUzerinde.hovered
                     ToolTip.text: altSatir.text
                     ToolTip.delay: 400
                 }
-                // Connects now instead of waiting for the next retry.
-                AbstractButton {
-                    id: tekrarBaglan
-                    objectName: "tekrarBaglanDugmesi"
-                    visible: !baslik.durum.baglanti.karsilandi
-                    focusPolicy: Qt.TabFocus
-                    implicitWidth: tekrarYazisi.implicitWidth + 8
-                    implicitHeight: tekrarYazisi.implicitHeight + 4
-                    onClicked: baslik.durum._baglan()
-                    contentItem: Text {
-                        id: tekrarYazisi
-                        text: "Tekrar bağlan"
-                        font.pixelSize: AsistanTemasi.yaziKucuk
-                        font.underline: tekrarBaglan.hovered
-                        color: AsistanTemasi.tohum
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: OdakHalkasi { hedef: tekrarBaglan }
-                }
-                Item { Layout.fillWidth: true }
+            }
+            SimgeDugmesi {
+                objectName: "telefonDugmesi"
+                simge: "telefon"
+                ipucu: "Telefonu bağla"
+                onClicked: baslik.telefonIstendi()
+            }
+            Button {
+                id: yeniKonusma
+                objectName: "yeniKonusmaDugmesi"
+                text: "Yeni konuşma"
+                flat: true
+                font.capitalization: Font.MixedCase
+                enabled: !baslik.durum.konusma.calisiyor
+                focusPolicy: Qt.TabFocus
+                onClicked: baslik.yeniKonusmaIstendi()
+                OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: 4 }
+            }
+            SimgeDugmesi {
+                objectName: "ayarlarDugmesi"
+                simge: "ayarlar"
+                ipucu: "Ayarlar"
+                onClicked: baslik.ayarlarIstendi()
+            }
+            // The permissions button stands here while the computer reports permissions.
+            IzinDugmesi {
+                visible: baslik.durum.bilgisayar.izinlerVar
+                eksik: baslik.durum.bilgisayar.izinEksik
+                onClicked: baslik.durum.bilgisayar.izinleriGoster()
             }
         }
-        SimgeDugmesi {
-            objectName: "telefonDugmesi"
-            simge: "telefon"
-            ipucu: "Telefonu bağla"
-            onClicked: baslik.telefonIstendi()
-        }
-        Button {
-            id: yeniKonusma
-            objectName: "yeniKonusmaDugmesi"
-            text: "Yeni konuşma"
-            flat: true
-            font.capitalization: Font.MixedCase
-            enabled: !baslik.durum.konusma.calisiyor
-            focusPolicy: Qt.TabFocus
-            onClicked: baslik.yeniKonusmaIstendi()
-            OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: 4 }
-        }
-        SimgeDugmesi {
-            objectName: "ayarlarDugmesi"
-            simge: "ayarlar"
-            ipucu: "Ayarlar"
-            onClicked: baslik.ayarlarIstendi()
-        }
-        // The permissions button stands here while the computer reports permissions.
-        IzinDugmesi {
-            visible: baslik.durum.bilgisayar.izinlerVar
-            eksik: baslik.durum.bilgisayar.izinEksik
-            onClicked: baslik.durum.bilgisayar.izinleriGoster()
+        // The status's place in a narrow window, aligned with the title.
+        ColumnLayout {
+            id: altSira
+            visible: baslik.dar
+            Layout.fillWidth: true
+            Layout.leftMargin: 10 + AsistanTemasi.boslukKucuk + 2
+            Layout.rightMargin: AsistanTemasi.boslukKucuk
+            Layout.bottomMargin: AsistanTemasi.boslukKucuk / 2
         }
     }
 }
