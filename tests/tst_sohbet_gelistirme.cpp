@@ -23,6 +23,16 @@ class SohbetGelistirmeTesti : public QObject {
   QTemporaryDir _klasor;
   GelistirmeSureci _sunucu;
 
+  // A settings store in `dizin`, paired with the development server.
+  std::unique_ptr<Ayarlar> _eslesmisAyarlar(const QTemporaryDir& dizin) {
+    auto ayarlar = bitir(
+        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                       std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
+    const auto [sertifika, anahtar] = istemciKimligiVer("sohbet");
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
+    return ayarlar;
+  }
+
  private slots:
   void initTestCase() {
     gelistirmeKlasoruKur(_klasor.path());
@@ -59,11 +69,7 @@ class SohbetGelistirmeTesti : public QObject {
     QFETCH(QStringList, adimlar);
     QFETCH(QStringList, beklenen);
     QTemporaryDir dizin;
-    auto ayarlar = bitir(
-        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                       std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
-    const auto [sertifika, anahtar] = istemciKimligiVer("sohbet");
-    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
+    auto ayarlar = _eslesmisAyarlar(dizin);
     SohbetEkraniDurumu d(ayarlar.get(), new Sunucu);
     d.basla();
     QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
@@ -99,11 +105,7 @@ class SohbetGelistirmeTesti : public QObject {
   // dead link; no reconnect follows.
   void olumculdenSonraKapanis() {
     QTemporaryDir dizin;
-    auto ayarlar = bitir(
-        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                       std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));
-    const auto [sertifika, anahtar] = istemciKimligiVer("sohbet");
-    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
+    auto ayarlar = _eslesmisAyarlar(dizin);
     SohbetEkraniDurumu d(ayarlar.get(), new Sunucu);
     d.basla();
     QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);

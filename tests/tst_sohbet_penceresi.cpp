@@ -143,6 +143,21 @@ class SohbetPenceresiTesti : public QObject {
   }
 
   // A few notches of the mouse wheel over `oge`, away from the reader (up) when positive.
+  // More notes than the window shows.
+  static void listeyiDoldur(const Gorunum& g) {
+    for (int i = 0; i < 30; ++i)
+      g.durum()->_sistemeYaz(
+          QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
+  }
+  // The reader scrolls up with the wheel until the way back to the end shows.
+  static void yukariKaydir(const Gorunum& g) {
+    auto* liste = g.bul("mesajListesi");
+    durulsun(liste);
+    tekerlek(g, liste, 4);
+    QTRY_VERIFY(g.bul("sonaKaydirDugmesi")->isVisible());
+    QTRY_VERIFY(!liste->property("moving").toBool());
+  }
+
   static void tekerlek(const Gorunum& g, QQuickItem* oge, int centik) {
     const QPoint yer = orta(oge);
     for (int i = 0; i < std::abs(centik); ++i) {
@@ -303,9 +318,7 @@ class SohbetPenceresiTesti : public QObject {
     QVERIFY(g.pencere->acildi());
     g.sunucu->karsila();
     QCoreApplication::processEvents();
-    for (int i = 0; i < 30; ++i)
-      g.durum()->_sistemeYaz(
-          QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
+    listeyiDoldur(g);
     g.durum()->kutuDegistir(QStringLiteral("Soru"));
     g.durum()->_gonder();
     auto* liste = g.bul("mesajListesi");
@@ -313,11 +326,7 @@ class SohbetPenceresiTesti : public QObject {
     auto* isaret = g.bul("yeniIcerikIsareti");
     QTRY_VERIFY(sonGorunuyor(g));
     QVERIFY(!dugme->isVisible());
-
-    durulsun(liste);
-    tekerlek(g, liste, 4);
-    QTRY_VERIFY(dugme->isVisible());
-    QTRY_VERIFY(!liste->property("moving").toBool());
+    yukariKaydir(g);
     QVERIFY(!isaret->isVisible());
     const qreal yer = liste->property("contentY").toReal();
 
@@ -341,15 +350,9 @@ class SohbetPenceresiTesti : public QObject {
     QVERIFY(g.pencere->acildi());
     g.sunucu->karsila();
     QCoreApplication::processEvents();
-    for (int i = 0; i < 30; ++i)
-      g.durum()->_sistemeYaz(
-          QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
-    auto* liste = g.bul("mesajListesi");
+    listeyiDoldur(g);
     QTRY_VERIFY(sonGorunuyor(g));
-    durulsun(liste);
-    tekerlek(g, liste, 4);
-    QTRY_VERIFY(g.bul("sonaKaydirDugmesi")->isVisible());
-    QTRY_VERIFY(!liste->property("moving").toBool());
+    yukariKaydir(g);
     QVERIFY(!sonGorunuyor(g));
 
     g.durum()->kutuDegistir(QStringLiteral("Yeni soru"));
