@@ -46,6 +46,15 @@ SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   _duzeltme->kur(nullptr, nullptr);
   _bilgisayar->sunucuKur(nullptr);
   if (_sunucu) _sunucu->kapat();
+  // The collaborators go while the closed link still exists (the recorder closes last of all
+  // that may still reach it); users of another one go before it.
+  delete std::exchange(_konusma, nullptr);
+  delete std::exchange(_duzeltme, nullptr);
+  delete std::exchange(_girdi, nullptr);
+  delete std::exchange(_dikte, nullptr);
+  delete std::exchange(_bilgisayar, nullptr);
+  delete std::exchange(_guncelleyici, nullptr);
+  delete std::exchange(_baglanti, nullptr);
 }
 
 void SohbetEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
