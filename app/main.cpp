@@ -97,5 +97,6 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
   p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));
-  for (const auto& e : p->errors()) qCCritical(lcKabuk).noquote().nospace() << "QML hatası: " << e.toString();
+  for (const auto& e : p->errors())
+    qCCritical(lcKabuk).noquote().nospace() << "QML hatası: " << e.toString();
 }

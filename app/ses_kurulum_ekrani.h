@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ayarlar.h"
-#include "ses/model_deposu.h"
 #include "cekirdek/ses_modeli.h"
+#include "ses/model_deposu.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -25,7 +25,8 @@ void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
   _baglanti = new SohbetBaglantisi(this);
   _konusma = new Konusma(saat, this);
   _girdi = new GirdiKutusu([this] { return _gonderilebilirMi(); }, this);
-  _duzeltme = new DuzeltmeAkisi(*_girdi, saat, [this] { return _baglanti->karsilandi(); }, this);
+  _duzeltme = new DuzeltmeAkisi(
+      *_girdi, saat, [this] { return _baglanti->karsilandi(); }, this);
   _dikte = new SohbetDiktesi(_baglam.dikteUretici, this);
   _bilgisayar = new BilgisayarDurumu(this);
   _guncelleyici = new Guncelleyici(this);
@@ -116,8 +117,9 @@ void SohbetEkraniDurumu::ayarlariAc() {
 
 QCoro::Task<> SohbetEkraniDurumu::_ayarlarSirasi() {
   QPointer<SohbetEkraniDurumu> ben(this);
-  auto hub = Sayfalar::ornek().ac(
-      Sayfalar::Sayfa::Ayarlar, {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.data())}});
+  auto hub =
+      Sayfalar::ornek().ac(Sayfalar::Sayfa::Ayarlar,
+                           {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.data())}});
   co_await std::move(hub);
   if (!ben) co_return;
   _dikte->_dikteKur();

@@ -111,28 +111,28 @@ class AsistanTemasi : public QObject {
   QColor yerTutucuMetni{0x64, 0x6B, 0x78};   // 4.8:1 on the field's fill
   QColor pasifIsaret{0xD3, 0xD9, 0xE4};      // the intro's other page marks
 
-  QColor basari{0x1F, 0x8A, 0x4C};            // connected, granted, copied, new content
-  QColor onayIsareti{0x2E, 0x7D, 0x32};       // downloaded model
-  QColor uyari{0xB2, 0x6A, 0x00};             // amber shield: a permission is off
-  QColor uyariZemini{0xFF, 0xF4, 0xE5};       // notices, no-connection strip, empty chat
+  QColor basari{0x1F, 0x8A, 0x4C};       // connected, granted, copied, new content
+  QColor onayIsareti{0x2E, 0x7D, 0x32};  // downloaded model
+  QColor uyari{0xB2, 0x6A, 0x00};        // amber shield: a permission is off
+  QColor uyariZemini{0xFF, 0xF4, 0xE5};  // notices, no-connection strip, empty chat
   QColor uyariMetni{0x7A, 0x4B, 0x00};
-  QColor tehlike{0xD3, 0x2F, 0x2F};           // listening, confirming a power operation
+  QColor tehlike{0xD3, 0x2F, 0x2F};  // listening, confirming a power operation
   QColor tehlikeOdakKenari{0x7F, 0x1D, 0x1D};
   QColor hataZemini{0xFD, 0xEC, 0xEA};
-  QColor hataMetni{0xB7, 0x1C, 0x1C};         // also "Sil"
+  QColor hataMetni{0xB7, 0x1C, 0x1C};  // also "Sil"
 
-  QColor kenar{0xDF, 0xE4, 0xEE};             // separators, card and answer bubble borders
-  QColor kartKenari{0xE3, 0xE8, 0xF0};        // settings rows
+  QColor kenar{0xDF, 0xE4, 0xEE};       // separators, card and answer bubble borders
+  QColor kartKenari{0xE3, 0xE8, 0xF0};  // settings rows
 
   QColor kullaniciBalonu{0x1F, 0x38, 0x64};
   QColor kullaniciMetni{Qt::white};
   QColor kullaniciSaati{0xC9, 0xD3, 0xEA};
   QColor kullaniciSecimi{0x5C, 0x7B, 0xB8};
   QColor asistanBalonu{Qt::white};
-  QColor secim{0xBF, 0xD0, 0xF0};             // selected text on light ground
+  QColor secim{0xBF, 0xD0, 0xF0};  // selected text on light ground
   QColor kodZemini{0xF3, 0xF5, 0xF9};
 
-  QColor butonMetni{Qt::white};               // on navy or red fills
+  QColor butonMetni{Qt::white};  // on navy or red fills
   QColor alanDolgusu{0xF8, 0xFA, 0xFD};
   QColor alanKenari{0xDF, 0xE4, 0xEE};
   QColor alanOdakKenari{0x1F, 0x38, 0x64};
@@ -156,7 +156,7 @@ class AsistanTemasi : public QObject {
   int boslukKucuk = 8;
   int boslukOrta = 12;
   int boslukNormal = 16;
-  int boslukBuyuk = 20;  // dialog padding and edges
+  int boslukBuyuk = 20;       // dialog padding and edges
   int boslukKartArasi = 10;   // between two cards of a settings section
   int boslukBolumArasi = 24;  // above a settings section's header
 

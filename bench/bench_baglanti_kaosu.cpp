@@ -14,12 +14,12 @@
 //   build/bench/bench_baglanti_kaosu [CYCLES=1000] [SCALE=20] [SEED]
 
 #include <ayarlar.h>
+#include <baglanti/wss_istemci.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <gelistirme_ortak.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
-#include <baglanti/wss_istemci.h>
 
 #include <signal.h>
 #include <QDir>

@@ -45,8 +45,8 @@ void doldur(const QString& yol, const QString& oturum, int sayi) {
 // The scripted link and the history at `gecmisYolu`, for a chat screen made from QML.
 std::function<void(QQmlEngine&)> baglamKur(const QString& gecmisYolu) {
   return [gecmisYolu](QQmlEngine& m) {
-    SohbetBaglami::motoraKur(m, {.sunucuUretici = [] { return new BetikliSunucu; },
-                                 .gecmisYolu = gecmisYolu});
+    SohbetBaglami::motoraKur(
+        m, {.sunucuUretici = [] { return new BetikliSunucu; }, .gecmisYolu = gecmisYolu});
   };
 }
 

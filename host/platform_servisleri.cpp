@@ -88,8 +88,8 @@ QStringList platformServisleriniKaydet(const std::vector<std::unique_ptr<Platfor
     try {
       servis->kaydet();
     } catch (const std::exception& h) {
-      qCWarning(lcHost).noquote()
-          << "Platform servisi kaydedilemedi: " + servis->ad() + ": " + QString::fromUtf8(h.what());
+      qCWarning(lcHost).noquote() << "Platform servisi kaydedilemedi: " + servis->ad() + ": " +
+                                         QString::fromUtf8(h.what());
       basarisiz << servis->ad();
     }
   }

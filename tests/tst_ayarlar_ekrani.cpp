@@ -1,16 +1,16 @@
 // The settings hub on the window's page stack, and the chat's settings sequence.
 #include <ayarlar.h>
 #include <ayarlar_ekrani.h>
+#include <cekirdek/sayfalar.h>
+#include <cekirdek/surum_bilgisi.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
 #include <destek/sahte_ajan.h>
 #include <gelistirme_ortak.h>
-#include <cekirdek/sayfalar.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
-#include <cekirdek/surum_bilgisi.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <qcorosignal.h>

@@ -40,8 +40,7 @@ class DuzeltmeGelistirmeTesti : public QObject {
     // No microphone in these tests.
     o->durum = std::make_unique<SohbetEkraniDurumu>(
         o->ayarlar.get(), new Sunucu(o->zaman),
-        SohbetBaglami{.zaman = &o->zaman,
-                      .dikteUretici = [](bool w, SesModeli m) -> Dikte* {
+        SohbetBaglami{.zaman = &o->zaman, .dikteUretici = [](bool w, SesModeli m) -> Dikte* {
                         return new BetikliDikte(w, m);
                       }});
     o->durum->basla();

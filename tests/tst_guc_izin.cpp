@@ -379,16 +379,17 @@ class GucIzinTesti : public QObject {
     const QString sorulur = QStringLiteral("İlk kullanımda bilgisayarda bir kez sorulur.");
     QTest::newRow("açık") << QVariant(true) << true << true << IzinlerSayfasiDurumu::Simge::Acik
                           << "Neden" << false;
-    QTest::newRow("açık, gerekçesiz") << QVariant(true) << false << false << IzinlerSayfasiDurumu::Simge::Acik
-                                      << "" << false;
-    QTest::newRow("kapalı, açılabilir") << QVariant(false) << true << true << IzinlerSayfasiDurumu::Simge::Kapali
-                                        << "Neden" << true;
-    QTest::newRow("kapalı, açılamaz") << QVariant(false) << false << true << IzinlerSayfasiDurumu::Simge::Kapali
-                                      << "Neden" << false;
-    QTest::newRow("bilinmiyor, açılabilir") << QVariant() << true << true << IzinlerSayfasiDurumu::Simge::Bilinmiyor
-                                            << "Neden" << true;
+    QTest::newRow("açık, gerekçesiz")
+        << QVariant(true) << false << false << IzinlerSayfasiDurumu::Simge::Acik << "" << false;
+    QTest::newRow("kapalı, açılabilir") << QVariant(false) << true << true
+                                        << IzinlerSayfasiDurumu::Simge::Kapali << "Neden" << true;
+    QTest::newRow("kapalı, açılamaz") << QVariant(false) << false << true
+                                      << IzinlerSayfasiDurumu::Simge::Kapali << "Neden" << false;
+    QTest::newRow("bilinmiyor, açılabilir")
+        << QVariant() << true << true << IzinlerSayfasiDurumu::Simge::Bilinmiyor << "Neden" << true;
     QTest::newRow("bilinmiyor, açılamaz")
-        << QVariant() << false << true << IzinlerSayfasiDurumu::Simge::Bilinmiyor << sorulur << false;
+        << QVariant() << false << true << IzinlerSayfasiDurumu::Simge::Bilinmiyor << sorulur
+        << false;
   }
   void satir() {
     QFETCH(QVariant, granted);

@@ -1,11 +1,11 @@
 // The voice setup screen: its rules on real model files, downloads from nginx on loopback
 // (reached through HF_ENDPOINT as users behind a mirror do), and the page as it is drawn.
 #include <ayarlar.h>
+#include <cekirdek/sayfalar.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
 #include <destek/yerel_nginx.h>
-#include <cekirdek/sayfalar.h>
 #include <ses/model_deposu.h>
 #include <ses_kurulum_ekrani.h>
 

@@ -14,9 +14,9 @@
 
 #include <qcorosignal.h>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -93,7 +93,8 @@ class SohbetDuzeltmeTesti : public QObject {
     o->sunucu = new DuzeltenSunucu;
     o->durum = std::make_unique<SohbetEkraniDurumu>(
         o->ayarlar.get(), o->sunucu,
-        SohbetBaglami{.zaman = &o->zaman, .dikteUretici = [this](bool whisperKullan, SesModeli model) {
+        SohbetBaglami{.zaman = &o->zaman,
+                      .dikteUretici = [this](bool whisperKullan, SesModeli model) {
                         _sonDikte = new BetikliDikte(whisperKullan, model);
                         return _sonDikte;
                       }});

@@ -559,8 +559,8 @@ class SohbetPenceresiTesti : public QObject {
   void darPenceredeDurum_data() {
     QTest::addColumn<QString>("neden");
     QTest::newRow("bağlanıyor") << QStringLiteral("Bağlanıyor…");
-    QTest::newRow("ulaşılamadı")
-        << QStringLiteral("Sunucuya ulaşılamadı. Adres doğru mu, sunucu açık mı?");
+    QTest::newRow("ulaşılamadı") << QStringLiteral(
+        "Sunucuya ulaşılamadı. Adres doğru mu, sunucu açık mı?");
     QTest::newRow("sertifika") << QStringLiteral("Güvenli bağlantı kurulamadı (sertifika).");
   }
   void darPenceredeDurum() {

@@ -1,7 +1,7 @@
 #include "baglanti/wss_istemci.h"
 
-#include "cekirdek/gunluk.h"
 #include "baglanti/ws_cozucu.h"
+#include "cekirdek/gunluk.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -46,7 +46,8 @@ QList<QSslCertificate> paketOku(const QString& yol) {
   auto it = onbellek.constFind(yol);
   if (it != onbellek.constEnd() && it->first == degisme) return it->second;
   const auto sertifikalar = QSslCertificate::fromPath(yol, QSsl::Pem);
-  if (sertifikalar.isEmpty()) qCWarning(lcBaglanti).noquote().nospace() << "Güven paketi okunamadı: " << yol;
+  if (sertifikalar.isEmpty())
+    qCWarning(lcBaglanti).noquote().nospace() << "Güven paketi okunamadı: " << yol;
   onbellek.insert(yol, {degisme, sertifikalar});
   return sertifikalar;
 }

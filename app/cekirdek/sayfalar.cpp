@@ -30,8 +30,8 @@ struct Sayfalar::Kapanis {
 
 int Sayfalar::_iste(const QVariant& sayfa, const QVariantMap& ozellikler, bool beklenecek) {
   if (!isSignalConnected(QMetaMethod::fromSignal(&Sayfalar::acilmasiIstendi))) {
-    qCWarning(lcCekirdek).noquote() << QStringLiteral("Sayfa açılamadı: pencere yok: ") +
-                                           sayfa.toString();
+    qCWarning(lcCekirdek).noquote()
+        << QStringLiteral("Sayfa açılamadı: pencere yok: ") + sayfa.toString();
     return 0;
   }
   const int kimlik = ++_sonKimlik;

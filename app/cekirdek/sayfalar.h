@@ -50,7 +50,8 @@ class Sayfalar : public QObject {
   Q_INVOKABLE void kapandi(int kimlik);
 
  signals:
-  // To the root view: push `sayfa` (a Sayfa as a number, or an address) and remember `kimlik` for kapandi().
+  // To the root view: push `sayfa` (a Sayfa as a number, or an address) and remember `kimlik` for
+  // kapandi().
   void acilmasiIstendi(int kimlik, const QVariant& sayfa, const QVariantMap& ozellikler);
   // To the root view: pop the top page.
   void geriIstendi();

@@ -167,9 +167,7 @@ QCoro::Task<> Guncelleyici::_bildiri(std::optional<QString> metin) {
   _durumYaz(GuncellemeVar{*paket});
 }
 
-void Guncelleyici::guncelle() {
-  gorevBaslat(_guncelle(), lcGuncelleme, "Güncelleme yapılamadı");
-}
+void Guncelleyici::guncelle() { gorevBaslat(_guncelle(), lcGuncelleme, "Güncelleme yapılamadı"); }
 
 QCoro::Task<> Guncelleyici::_guncelle() {
   QPointer<Guncelleyici> ben(this);
@@ -212,9 +210,7 @@ QCoro::Task<> Guncelleyici::_guncelle() {
   _durumYaz(GuncellemeHatasi{*paket, mesaj});
 }
 
-void Guncelleyici::uygulamaDondu() {
-  gorevBaslat(_dondu(), lcGuncelleme, "Kurulum sürdürülemedi");
-}
+void Guncelleyici::uygulamaDondu() { gorevBaslat(_dondu(), lcGuncelleme, "Kurulum sürdürülemedi"); }
 
 QCoro::Task<> Guncelleyici::_dondu() {
   const auto* hazir = std::get_if<GuncellemeHazir>(&_durum);
@@ -328,7 +324,9 @@ QCoro::Task<QString> Guncelleyici::_indir(GuncellemePaketi paket) {
     const bool silindi = g.isDir() && !g.isSymLink()
                              ? QDir(g.absoluteFilePath()).removeRecursively()
                              : QFile::remove(g.absoluteFilePath());
-    if (!silindi) qCWarning(lcGuncelleme).noquote().nospace() << "Eski güncelleme dosyası silinemedi: " << g.filePath();
+    if (!silindi)
+      qCWarning(lcGuncelleme).noquote().nospace()
+          << "Eski güncelleme dosyası silinemedi: " << g.filePath();
   }
   co_return hedef;
 }

@@ -1,8 +1,8 @@
 #include "masaustu/masaustu_giris.h"
 
-#include "eslestirme.h"
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
+#include "eslestirme.h"
 
 QCoro::Task<> pencereyiEslestir(Ayarlar* ayarlar, PencereBilgisi bilgi, Zaman& zaman) {
   QPointer<Ayarlar> a(ayarlar);

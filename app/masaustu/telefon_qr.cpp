@@ -29,8 +29,8 @@ void TelefonQrDurumu::iste() {
     } catch (const YerelAjanHatasi& h) {
       hata = h.mesaj;
     } catch (const std::exception& h) {
-      qCWarning(lcMasaustu).noquote() << QStringLiteral("Telefon kodu alınamadı: ") +
-                                         QString::fromUtf8(h.what());
+      qCWarning(lcMasaustu).noquote()
+          << QStringLiteral("Telefon kodu alınamadı: ") + QString::fromUtf8(h.what());
       hata = QStringLiteral("Kod alınamadı. Tekrar deneyin.");
     }
     if (!ben || ben->_nesil != nesil) co_return;

@@ -406,7 +406,7 @@ QCoro::Task<std::unique_ptr<SihirbazOturumu>> YerelAjan::sihirbaz(Zaman& zaman) 
   oturum->kapat();
   if (oturum->_reddedilen) {
     qCWarning(lcMasaustu).noquote() << QStringLiteral("Ajanın kurulum adresi reddedildi: ") +
-                                       oturum->_reddedilen->toDisplayString();
+                                           oturum->_reddedilen->toDisplayString();
     throw YerelAjanHatasi(
         QStringLiteral("Kurulum ekranı açılamadı: ajanın verdiği adres bir web adresi değil."));
   }

@@ -2,12 +2,12 @@
 
 #include "cekirdek/gunluk.h"
 #include "cekirdek/olay.h"
+#include "cekirdek/zaman.h"
 #include "ses/metin_temizle.h"
 #include "ses/model_deposu.h"
 #include "ses/sozluk.h"
 #include "ses/wav.h"
 #include "ses/whisper_yerel.h"
-#include "cekirdek/zaman.h"
 
 #include <unistd.h>
 #include <QAudioSource>
@@ -22,14 +22,13 @@ const QString kKonusmaKutuphanesiYok = QStringLiteral(
     "Konuşma tanıma kütüphanesi (libwhisper) bu bilgisayarda kurulu değil, bu yüzden dikte "
     "çalışmıyor. Dağıtımınız libwhisper1 paketini sunuyorsa onu ve nirvel-asistan-ses paketini "
     "kurun; sunmuyorsa README'deki «Local speech» bölümüne bakın.");
-const QString kSesModeliYok = QStringLiteral(
-    "Seçili ses modeli bu bilgisayarda yok. Ayarlar'daki ses kurulumundan indirin.");
+const QString kSesModeliYok =
+    QStringLiteral("Seçili ses modeli bu bilgisayarda yok. Ayarlar'daki ses kurulumundan indirin.");
 const QString kSesCevrilemedi = QStringLiteral(
     "Ses yazıya çevrilemedi. Bilgisayarın belleği yetmemiş olabilir; Ayarlar'dan daha küçük bir "
     "model seçin.");
 
 namespace {
-
 
 QString aygitHatasi(QAudio::Error e) {
   switch (e) {

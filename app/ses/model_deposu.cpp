@@ -154,7 +154,8 @@ ModelKaynagi ModelKaynagi::ortamdan() {
   const QString sema = adres.scheme().toLower();
   if (!adres.isValid() || adres.host().isEmpty() || (sema != u"http" && sema != u"https") ||
       adres.hasQuery() || adres.hasFragment()) {
-    qCWarning(lcSes).noquote().nospace() << "HF_ENDPOINT geçersiz, varsayılan sunucu kullanılıyor: " << ortam;
+    qCWarning(lcSes).noquote().nospace()
+        << "HF_ENDPOINT geçersiz, varsayılan sunucu kullanılıyor: " << ortam;
     return k;
   }
   k.sema = sema;

@@ -214,7 +214,7 @@ QJsonObject WhisperYerel::_istekYap(const QString& kutuphaneYolu, const QByteArr
   QLibrary kutuphane(kutuphaneYolu);
   if (!kutuphane.load() && !kutuphane.load())
     throw WhisperKutuphaneYok(QStringLiteral("whisper kütüphanesi açılamadı: ") +
-                             kutuphane.errorString());
+                              kutuphane.errorString());
   auto fonksiyon = reinterpret_cast<IstekFonksiyonu>(kutuphane.resolve("request"));
   if (!fonksiyon)
     throw WhisperCagriHatasi(QStringLiteral("whisper kütüphanesinde \"request\" yok: ") +

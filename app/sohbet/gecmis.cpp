@@ -60,7 +60,8 @@ Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
   _okunan.clear();
   _kayitlar.clear();
   if (mesgulMu(hata)) {
-    qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi meşgul, bu sefer kullanılmıyor: " << hata.text();
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Konuşma geçmişi meşgul, bu sefer kullanılmıyor: " << hata.text();
     return;
   }
   qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi okunamadı: " << hata.text();
@@ -136,8 +137,8 @@ bool Gecmis::_oku() {
   while (s.next()) {
     const auto rol = rolOku(s.value(1).toString());
     if (!rol) {
-      qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinde bilinmeyen rol atlandı: "
-                                              << s.value(1).toString();
+      qCWarning(lcSohbet).noquote().nospace()
+          << "Konuşma geçmişinde bilinmeyen rol atlandı: " << s.value(1).toString();
       continue;
     }
     auto m = std::make_shared<Mesaj>(*rol, s.value(2).toString(), false,
@@ -201,7 +202,8 @@ void Gecmis::yaz(const std::shared_ptr<Mesaj>& m) {
   else
     s.addBindValue(kayit.kimlik);
   if (!s.exec()) {
-    qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişine yazılamadı: " << s.lastError().text();
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Konuşma geçmişine yazılamadı: " << s.lastError().text();
     return;
   }
   if (kayit.kimlik == 0) kayit.kimlik = s.lastInsertId().toLongLong();
@@ -227,8 +229,8 @@ void Gecmis::sil(const std::shared_ptr<Mesaj>& m) {
   s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE kimlik = ?"));
   s.addBindValue(kimlik);
   if (!s.exec())
-    qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişinden silinemedi: "
-                                            << s.lastError().text();
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Konuşma geçmişinden silinemedi: " << s.lastError().text();
 }
 
 void Gecmis::yeniOturum(const QString& oturumId) {
@@ -239,6 +241,6 @@ void Gecmis::yeniOturum(const QString& oturumId) {
   s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum = ?"));
   s.addBindValue(eski);
   if (!s.exec())
-    qCWarning(lcSohbet).noquote().nospace() << "Eski konuşma geçmişten silinemedi: "
-                                            << s.lastError().text();
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Eski konuşma geçmişten silinemedi: " << s.lastError().text();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mesaj.h"
 #include "cekirdek/zaman.h"
+#include "mesaj.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

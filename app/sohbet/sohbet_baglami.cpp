@@ -36,6 +36,7 @@ void SohbetBaglami::motoraKur(QQmlEngine& motor, SohbetBaglami baglam) {
 SohbetBaglami SohbetBaglami::motordan(const QObject* nesne) {
   const QQmlEngine* motor = nesne ? qmlEngine(nesne) : nullptr;
   if (!motor) return {};
-  if (auto* t = dynamic_cast<Tutucu*>(motor->property(kOzellik).value<QObject*>())) return t->baglam;
+  if (auto* t = dynamic_cast<Tutucu*>(motor->property(kOzellik).value<QObject*>()))
+    return t->baglam;
   return {};
 }

@@ -43,9 +43,7 @@ QString SohbetBaglantisi::altSatir() const {
 
 bool SohbetBaglantisi::kimlikReddedildi() const { return _sunucu && _sunucu->kimlikReddedildi(); }
 
-void SohbetBaglantisi::baglan() {
-  gorevBaslat(_baglanGorevi(), lcSohbet, "Bağlantı kurulamadı");
-}
+void SohbetBaglantisi::baglan() { gorevBaslat(_baglanGorevi(), lcSohbet, "Bağlantı kurulamadı"); }
 
 QCoro::Task<> SohbetBaglantisi::_baglanGorevi() {
   QPointer<SohbetBaglantisi> ben(this);

@@ -1,7 +1,7 @@
+#include <baglanti/wss_istemci.h>
 #include <destek/sahte_zaman.h>
 #include <destek/test_sertifikalari.h>
 #include <destek/test_wss_sunucusu.h>
-#include <baglanti/wss_istemci.h>
 
 #include <QCryptographicHash>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The window's page stack: awaited pages, the root view's StackView and its back navigation.
-#include <destek/qml_pencere.h>
 #include <cekirdek/sayfalar.h>
+#include <destek/qml_pencere.h>
 
 #include <QQuickItem>
 #include <QTemporaryDir>

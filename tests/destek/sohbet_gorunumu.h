@@ -20,9 +20,9 @@ struct SohbetGorunumu {
                           const QString& qml = QString::fromUtf8(kEkran), SohbetBaglami baglam = {})
       : ayarlar(std::move(a)) {
     baglam.sunucuUretici = [this] { return sunucu = new BetikliSunucu; };
-    pencere = std::make_unique<QmlPencere>(
-        qml, ayarlar.get(), boyut,
-        [&baglam](QQmlEngine& motor) { SohbetBaglami::motoraKur(motor, std::move(baglam)); });
+    pencere = std::make_unique<QmlPencere>(qml, ayarlar.get(), boyut, [&baglam](QQmlEngine& motor) {
+      SohbetBaglami::motoraKur(motor, std::move(baglam));
+    });
   }
 
   SohbetEkraniDurumu* durum() const {

@@ -1,10 +1,10 @@
 // The update manager on the platform that installs packages: notices, download from a real HTTP
 // server on loopback, verification, the installer channel. And on the desktop: nothing at all.
+#include <cekirdek/surum_bilgisi.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
 #include <destek/yerel_nginx.h>
 #include <guncelleme/guncelleyici.h>
-#include <cekirdek/surum_bilgisi.h>
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include <destek/sahte_ajan.h>
 #include <destek/sahte_zaman.h>
 
-#include <QSignalSpy>
 #include <QLoggingCategory>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 

@@ -1,7 +1,6 @@
 // Dictation on the chat screen as a user meets it: the real window under Xvfb, the microphone
 // button, the voice and correction strips, the keyboard, and once the whole road through the
 // real recorder, the virtual microphone and the real transcription engine.
-#include <ses/whisper_yerel.h>
 #include <ayarlar.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/betikli_dikte.h>
@@ -9,6 +8,7 @@
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
 #include <ses/model_deposu.h>
+#include <ses/whisper_yerel.h>
 #include <sohbet_ekrani.h>
 
 #include <QFile>

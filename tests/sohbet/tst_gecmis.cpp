@@ -9,10 +9,10 @@
 #include <sohbet_ekrani.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -82,9 +82,7 @@ class GecmisTesti : public QObject {
     _dizin = std::make_unique<QTemporaryDir>();
     _yol = _dizin->filePath(QStringLiteral("veri/gecmis.sqlite"));
   }
-  void cleanup() {
-    _dizin.reset();
-  }
+  void cleanup() { _dizin.reset(); }
 
   void yazilanGeriGelir() {
     const QDateTime once = QDateTime::currentDateTime().addSecs(-3600);
@@ -296,12 +294,14 @@ class GecmisTesti : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write("[General]\noturumId=@Rect(0 0 1 1)\n");
     }
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ayarlar dosyası bozuk")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Ayarlar dosyası bozuk")));
     auto ayarlar = _ayarlar();
     QVERIFY(ayarlar->sorun());
     QVERIFY(ayarlar->oturumId() != eskiOturum);
     QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(), QStringList{"sistem: " + *ayarlar->sorun()});
-    QCOMPARE(ozet(Gecmis(_yol, eskiOturum).al()).value(0), QStringLiteral("kullanici: Raporları bul"));
+    QCOMPARE(ozet(Gecmis(_yol, eskiOturum).al()).value(0),
+             QStringLiteral("kullanici: Raporları bul"));
   }
 
   void bozukGecmisleSohbetBosBaslar() {
