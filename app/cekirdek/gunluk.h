@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 
 // One category per folder, "nirvel.<folder>", Info and above by default (debug through
-// QT_LOGGING_RULES). The Parts' files at the top of app/ log in their layer's category. A line
+// QT_LOGGING_RULES). The files at the top of app/ log in their layer's category. A line
 // is a Turkish prefix, ": ", then the failure's text, written with noquote().
 Q_DECLARE_LOGGING_CATEGORY(lcCekirdek)
 Q_DECLARE_LOGGING_CATEGORY(lcBaglanti)
