@@ -88,6 +88,8 @@ Rectangle {
                     id: altSatir
                     objectName: "altSatir"
                     parent: baslik.dar ? altSira : sutun
+                    // Under the buttons it still starts where the title does.
+                    leftPadding: baslik.dar ? 10 + AsistanTemasi.boslukKucuk + 2 : 0
                     Layout.fillWidth: true
                     text: baslik.durum.baglanti.altSatir
                     textFormat: Text.PlainText
@@ -138,7 +140,6 @@ Rectangle {
             id: altSira
             visible: baslik.dar
             Layout.fillWidth: true
-            Layout.leftMargin: 10 + AsistanTemasi.boslukKucuk + 2
             Layout.rightMargin: AsistanTemasi.boslukKucuk
             Layout.bottomMargin: AsistanTemasi.boslukKucuk / 2
         }
