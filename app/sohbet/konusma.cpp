@@ -157,7 +157,8 @@ QCoro::Task<> Konusma::_yeniKonusmaGorevi() {
   if (!ayarlar || !_sunucu) co_return;
   _sunucu->oturumSifirla(ayarlar->oturumId());
   try {
-    co_await ayarlar->yeniOturum();
+    auto kayit = ayarlar->yeniOturum();
+    co_await std::move(kayit);
   } catch (const NirvelHatasi& h) {
     qCWarning(lcSohbet).noquote() << QStringLiteral("Yeni konuşma kaydedilemedi: ") + h.mesaj;
     if (ben) _sistemeYaz(QStringLiteral("Yeni konuşma başlatılamadı: ") + h.mesaj);

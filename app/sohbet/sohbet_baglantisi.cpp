@@ -56,11 +56,13 @@ QCoro::Task<> SohbetBaglantisi::_baglanGorevi() {
   }
   try {
     const QString adres = ayarlar->sunucuAdresi();
-    const QString anahtar = co_await ayarlar->anahtar();
+    auto anahtarOku = ayarlar->anahtar();
+    const QString anahtar = co_await std::move(anahtarOku);
     if (!ben || !ayarlar || !sunucu) co_return;
     const QString cihazAdi = ayarlar->cihazAdi();
     const QString cihazId = ayarlar->cihazId();
-    const auto sertifika = co_await ayarlar->sertifika();
+    auto sertifikaOku = ayarlar->sertifika();
+    const auto sertifika = co_await std::move(sertifikaOku);
     if (!ben || !ayarlar || !sunucu) co_return;
     sunucu->basla(adres, anahtar, cihazAdi, cihazId, sertifika, ayarlar->yerelUc());
   } catch (const NirvelHatasi& h) {
