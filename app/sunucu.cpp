@@ -29,7 +29,7 @@ const QString kKoptu = QStringLiteral("Bağlantı koptu.");
 
 // A correction waiting for its "corrected" answer. `uyandir` wakes the waiter: on time-out by
 // itself, on completion by an explicit (queued) emit.
-struct Sunucu::BekleyenSonuc {
+struct WssSunucu::BekleyenSonuc {
   bool tamam = false;
   std::optional<QString> deger;
   Sayac* uyandir = nullptr;
@@ -45,12 +45,12 @@ struct Sunucu::BekleyenSonuc {
   }
 };
 
-Sunucu::Sunucu(Zaman& zaman, QObject* ebeveyn) : QObject(ebeveyn), _zaman(zaman) {
+WssSunucu::WssSunucu(Zaman& zaman, QObject* ebeveyn) : Sunucu(ebeveyn), _zaman(zaman) {
   _zamanlayici = _zaman.sayacYap(this);
-  connect(_zamanlayici, &Sayac::doldu, this, &Sunucu::_bagla);
+  connect(_zamanlayici, &Sayac::doldu, this, &WssSunucu::_bagla);
 }
 
-Sunucu::~Sunucu() {
+WssSunucu::~WssSunucu() {
   *_hayatta = false;
   _abonelikBitir();
   // Waiters get none; their wake-up timers outlive this object until the waiter has run.
@@ -61,8 +61,8 @@ Sunucu::~Sunucu() {
   }
 }
 
-void Sunucu::basla(QString adres, QString anahtar, QString cihazAdi, QString cihazId,
-                   std::optional<SertifikaCifti> sertifika, std::optional<QString> yerelUc) {
+void WssSunucu::basla(QString adres, QString anahtar, QString cihazAdi, QString cihazId,
+                      std::optional<SertifikaCifti> sertifika, std::optional<QString> yerelUc) {
   dur();
   _adres = std::move(adres);
   _anahtar = std::move(anahtar);
@@ -77,7 +77,7 @@ void Sunucu::basla(QString adres, QString anahtar, QString cihazAdi, QString cih
   _bagla();
 }
 
-void Sunucu::dur() {
+void WssSunucu::dur() {
   _durduruldu = true;
   _zamanlayici->durdur();
   _abonelikBitir();
@@ -88,12 +88,12 @@ void Sunucu::dur() {
   if (karsilanmisti) _yay([this] { emit koptu(); });
 }
 
-void Sunucu::kapat() {
+void WssSunucu::kapat() {
   dur();
   _kapali = true;
 }
 
-void Sunucu::_bagla() {
+void WssSunucu::_bagla() {
   if (_durduruldu || _adres.isEmpty()) return;
   _yay([this] { emit durum(kBaglaniyor); });
 
@@ -102,7 +102,7 @@ void Sunucu::_bagla() {
   auto* kanal = new WssIstemci(_zaman, this);
   _kanal = kanal;
   _abonelik = {
-      connect(kanal, &WssIstemci::metinGeldi, this, &Sunucu::_mesajGeldi),
+      connect(kanal, &WssIstemci::metinGeldi, this, &WssSunucu::_mesajGeldi),
       connect(kanal, &WssIstemci::hataOldu, this,
               [this](const WssHatasi& h) {
                 _abonelikBitir();
@@ -131,23 +131,23 @@ void Sunucu::_bagla() {
   }
 }
 
-void Sunucu::_abonelikBitir() {
+void WssSunucu::_abonelikBitir() {
   for (const auto& b : std::exchange(_abonelik, {})) disconnect(b);
 }
 
-void Sunucu::_kanaliBirak() {
+void WssSunucu::_kanaliBirak() {
   if (WssIstemci* k = _kanal) k->birak();
   _kanal = nullptr;
 }
 
-void Sunucu::_gonder(const GidenMesaj& mesaj) {
+void WssSunucu::_gonder(const GidenMesaj& mesaj) {
   if (!_kanal) return;
   _kanal->metinGonder(QString::fromUtf8(mesaj.json()));
 }
 
-QString Sunucu::_yeniId() { return yeniIstekId(); }
+QString WssSunucu::_yeniId() { return yeniIstekId(); }
 
-QString Sunucu::_anlasilir(const WssHatasi& hata) {
+QString WssSunucu::_anlasilir(const WssHatasi& hata) {
   qCInfo(lcBaglanti).noquote() << "Bağlantı başarısız: " + hata.ayrinti;
   switch (hata.tur) {
     case WssHataTuru::YukseltmeReddedildi:
@@ -165,7 +165,7 @@ QString Sunucu::_anlasilir(const WssHatasi& hata) {
   return kKoptu;
 }
 
-void Sunucu::_koptu(const QString& metin) {
+void WssSunucu::_koptu(const QString& metin) {
   const bool karsilanmisti = _karsilama.has_value();
   _karsilama.reset();
   _bekleyenleriBirak();
@@ -192,12 +192,12 @@ void Sunucu::_koptu(const QString& metin) {
   _zamanlayici->baslat(std::chrono::seconds(saniye));
 }
 
-void Sunucu::_bekleyenleriBirak() {
+void WssSunucu::_bekleyenleriBirak() {
   const auto bekleyenler = std::exchange(_bekleyenler, {});
   for (const auto& b : bekleyenler) b->tamamla(std::nullopt);
 }
 
-void Sunucu::_mesajGeldi(const QString& metin) {
+void WssSunucu::_mesajGeldi(const QString& metin) {
   QJsonParseError ayristirma;
   const QJsonDocument belge = QJsonDocument::fromJson(metin.toUtf8(), &ayristirma);
   if (ayristirma.error != QJsonParseError::NoError || !belge.isObject()) return;
@@ -258,27 +258,27 @@ void Sunucu::_mesajGeldi(const QString& metin) {
   }
 }
 
-QString Sunucu::sohbetGonder(QString oturumId, QString metin, bool fromVoice) {
+QString WssSunucu::sohbetGonder(QString oturumId, QString metin, bool fromVoice) {
   const QString id = _yeniId();
   _gonder(sohbet(id, metin, oturumId, fromVoice));
   return id;
 }
 
-void Sunucu::iptalEt(QString istekId) { _gonder(iptal(istekId)); }
+void WssSunucu::iptalEt(QString istekId) { _gonder(iptal(istekId)); }
 
-void Sunucu::oturumSifirla(QString oturumId) { _gonder(sifirla(oturumId)); }
+void WssSunucu::oturumSifirla(QString oturumId) { _gonder(sifirla(oturumId)); }
 
-void Sunucu::gucIstegiGonder(QString action, bool onayli) {
+void WssSunucu::gucIstegiGonder(QString action, bool onayli) {
   _gonder(gucIstegi(action, _yeniId(), onayli));
 }
 
-void Sunucu::izinAc(QString id) { _gonder(izinAcMesaji(id)); }
+void WssSunucu::izinAc(QString id) { _gonder(izinAcMesaji(id)); }
 
-void Sunucu::yeniSurumuSor() {
+void WssSunucu::yeniSurumuSor() {
   if (_karsilama) _gonder(guncellemeSor());
 }
 
-QCoro::Task<std::optional<QString>> Sunucu::duzeltmeIste(QString metin) {
+QCoro::Task<std::optional<QString>> WssSunucu::duzeltmeIste(QString metin) {
   if (metin.trimmed().isEmpty()) co_return metin;
   if (!_karsilama) co_return std::nullopt;
   const QString id = _yeniId();
@@ -298,9 +298,9 @@ QCoro::Task<std::optional<QString>> Sunucu::duzeltmeIste(QString metin) {
   co_return *bekleyen->deger;
 }
 
-bool Sunucu::pcBagli() const { return _karsilama && _pcBagli; }
+bool WssSunucu::pcBagli() const { return _karsilama && _pcBagli; }
 
-std::optional<QString> Sunucu::pcAdi() const {
+std::optional<QString> WssSunucu::pcAdi() const {
   return _karsilama && _pcBagli ? _pcAdi : std::nullopt;
 }
 
@@ -310,12 +310,12 @@ std::optional<QString> Sunucu::pcGorunenAdi() const {
   return gorunurMetin(ad);
 }
 
-QList<PcIzni> Sunucu::pcIzinleri() const {
+QList<PcIzni> WssSunucu::pcIzinleri() const {
   return _karsilama && _pcBagli ? _pcIzinleri : QList<PcIzni>();
 }
 
-std::optional<TlsIstemcisi> Sunucu::guvenliIstemci(const std::optional<SertifikaCifti>& sertifika,
-                                                   const std::optional<QString>& uc) {
+std::optional<TlsIstemcisi> WssSunucu::guvenliIstemci(
+    const std::optional<SertifikaCifti>& sertifika, const std::optional<QString>& uc) {
   if (!sertifika) return std::nullopt;
   TlsIstemcisi t;
   t.yapilandirma = varsayilanTlsYapilandirmasi();
@@ -325,7 +325,7 @@ std::optional<TlsIstemcisi> Sunucu::guvenliIstemci(const std::optional<Sertifika
   return t;
 }
 
-std::optional<UcAdresi> Sunucu::ucCoz(const QString& metin) {
+std::optional<UcAdresi> WssSunucu::ucCoz(const QString& metin) {
   static const QRegularExpression kalip(QStringLiteral(R"(^\[?([0-9a-fA-F:.]+?)\]?(?::(\d+))?$)"));
   const auto m = kalip.match(metin.trimmed());
   if (!m.hasMatch()) return std::nullopt;

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
                      std::make_unique<QSettings>(klasor.filePath("t.ini"), QSettings::IniFormat)));
   const auto [sertifika, anahtar] = istemciKimligiVer("kaos");
   bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, adres));
-  auto* baglanti = new Sunucu(zaman);
+  auto* baglanti = new WssSunucu(zaman);
   SohbetEkraniDurumu d(ayarlar.get(), baglanti);
   int kopmalar = 0;
   milliseconds kopmaAni{-1};

@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
   WhisperYerel motor(kutuphaneYolu);
   SohbetBaglami baglam{
       .sunucuUretici = [] { return new BetikliSunucu; },
-      .dikteUretici = [&](bool w, SesModeli m) { return new Dikte(w, m, modeller, motor); }};
+      .dikteUretici = [&](bool w,
+                          SesModeli m) { return new MikrofonDiktesi(w, m, modeller, motor); }};
   auto ayarlar = bitir(
       Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
                      std::make_unique<QSettings>(dizin.filePath("t.ini"), QSettings::IniFormat)));

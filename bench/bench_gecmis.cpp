@@ -17,10 +17,10 @@
 #include <destek/qml_pencere.h>
 #include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
+#include "surec_olcumu.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -79,26 +79,8 @@ int tekAcilis(const QString& ayarDosyasi, const QString& gecmisYolu) {
 
 // Milliseconds from launching a fresh process to its first frame, with `beklenen` messages.
 qint64 surecAcilisi(const QString& ayarDosyasi, const QString& gecmisYolu, int beklenen) {
-  QProcess p;
-  QElapsedTimer sure;
-  sure.start();
-  p.start(QCoreApplication::applicationFilePath(),
-          {QStringLiteral("--tek"), ayarDosyasi, gecmisYolu});
-  while (!p.canReadLine() && p.state() != QProcess::NotRunning) p.waitForReadyRead(5);
-  const qint64 ms = sure.elapsed();
-  const QByteArray satir = p.readLine().trimmed();
-  if (satir != "cizildi " + QByteArray::number(beklenen)) {
-    std::fprintf(stderr, "açılış başarısız (%s): %s\n", satir.constData(),
-                 p.readAllStandardError().constData());
-    std::exit(1);
-  }
-  p.waitForFinished();
-  return ms;
-}
-
-qint64 ortanca(QList<qint64> l) {
-  std::sort(l.begin(), l.end());
-  return l[l.size() / 2];
+  return ::surecAcilisi({QStringLiteral("--tek"), ayarDosyasi, gecmisYolu},
+                        "cizildi " + QByteArray::number(beklenen));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class DuzeltmeGelistirmeTesti : public QObject {
     bitir(o->ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
     // No microphone in these tests.
     o->durum = std::make_unique<SohbetEkraniDurumu>(
-        o->ayarlar.get(), new Sunucu(o->zaman),
+        o->ayarlar.get(), new WssSunucu(o->zaman),
         SohbetBaglami{.zaman = &o->zaman, .dikteUretici = [](bool w, SesModeli m) -> Dikte* {
                         return new BetikliDikte(w, m);
                       }});

@@ -25,7 +25,7 @@ class GelistirmeSunucusuTesti : public QObject {
     komut("ara 1");
   }
   void init() {
-    _s = std::make_unique<Sunucu>(_zaman);
+    _s = std::make_unique<WssSunucu>(_zaman);
     const auto [sertifika, anahtar] = istemciKimligiVer("test");
     _s->basla(QStringLiteral("wss://localhost:%1/ws").arg(_surec.port), "k", "Test", "abc",
               SertifikaCifti{anahtar, sertifika}, QStringLiteral("127.0.0.1:%1").arg(_surec.port));

@@ -73,7 +73,7 @@ class SohbetEkraniTesti : public QObject {
     const auto kimlik = TestSertifikalari::hepsi().cift(QStringLiteral("istemci"));
     bitir(o.ayarlar->eslestirmeKaydet(QStringLiteral("anahtar"), QStringLiteral("a1b2c3d4e5f6"),
                                       kimlik.ozelAnahtar, kimlik.sertifika, t.adres()));
-    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), new Sunucu);
+    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), new WssSunucu);
     o.durum->basla();
     alinanBekle(t, QStringLiteral("hello"));
     t.gonder({{"type", "welcome"}, {"pcName", "Ofis"}});

@@ -70,7 +70,7 @@ class SohbetGelistirmeTesti : public QObject {
     QFETCH(QStringList, beklenen);
     QTemporaryDir dizin;
     auto ayarlar = _eslesmisAyarlar(dizin);
-    SohbetEkraniDurumu d(ayarlar.get(), new Sunucu);
+    SohbetEkraniDurumu d(ayarlar.get(), new WssSunucu);
     d.basla();
     QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
     QCOMPARE(d.altSatir(), QStringLiteral("Bilgisayar: Ofis"));
@@ -106,7 +106,7 @@ class SohbetGelistirmeTesti : public QObject {
   void olumculdenSonraKapanis() {
     QTemporaryDir dizin;
     auto ayarlar = _eslesmisAyarlar(dizin);
-    SohbetEkraniDurumu d(ayarlar.get(), new Sunucu);
+    SohbetEkraniDurumu d(ayarlar.get(), new WssSunucu);
     d.basla();
     QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
     QVERIFY(_sunucu.komut("olumcul Hesap askıya alındı"));

@@ -102,7 +102,7 @@ class SunucuTesti : public QObject {
   }
   void init() {
     _zaman = std::make_unique<SahteZaman>();
-    _s = std::make_unique<Sunucu>(*_zaman);
+    _s = std::make_unique<WssSunucu>(*_zaman);
     _k = std::make_unique<Kayit>(_s.get());
     _t = std::make_unique<TestWssSunucusu>();
   }
@@ -462,7 +462,7 @@ class SunucuTesti : public QObject {
     auto g = _s->duzeltmeIste("metin");
     _s.reset();
     QCOMPARE(bitir(std::move(g)), std::nullopt);
-    _s = std::make_unique<Sunucu>(*_zaman);
+    _s = std::make_unique<WssSunucu>(*_zaman);
   }
 
   void kapatinca() {
@@ -495,7 +495,7 @@ class SunucuTesti : public QObject {
     QFETCH(bool, var);
     QFETCH(QString, adres);
     QFETCH(int, port);
-    const auto u = Sunucu::ucCoz(metin);
+    const auto u = WssSunucu::ucCoz(metin);
     QCOMPARE(u.has_value(), var);
     if (!u) return;
     QCOMPARE(u->adres, adres);
@@ -506,7 +506,7 @@ class SunucuTesti : public QObject {
     _s->basla(_t->adres(), "a", "b", "c", SertifikaCifti{"anahtar değil", "sertifika değil"},
               std::nullopt);
     QCOMPARE(durumBekle(), QString("durum:Güvenli bağlantı kurulamadı (sertifika)."));
-    QVERIFY(!Sunucu::guvenliIstemci(std::nullopt, "127.0.0.1:1"));
+    QVERIFY(!WssSunucu::guvenliIstemci(std::nullopt, "127.0.0.1:1"));
   }
 };
 

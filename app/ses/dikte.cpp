@@ -48,22 +48,18 @@ QString aygitHatasi(QAudio::Error e) {
 
 }  // namespace
 
-Dikte::Dikte(bool whisperKullan_, SesModeli model_, QObject* ust)
-    : QObject(ust),
-      whisperKullan(whisperKullan_),
-      model(model_),
+MikrofonDiktesi::MikrofonDiktesi(bool whisperKullan_, SesModeli model_, QObject* ust)
+    : Dikte(whisperKullan_, model_, ust),
       _depo(new ModelDeposu(this)),
       _whisper(WhisperYerel::ornek()) {}
 
-Dikte::Dikte(bool whisperKullan_, SesModeli model_, const QString& modelKlasoru,
-             WhisperYerel& whisper, QObject* ust)
-    : QObject(ust),
-      whisperKullan(whisperKullan_),
-      model(model_),
+MikrofonDiktesi::MikrofonDiktesi(bool whisperKullan_, SesModeli model_, const QString& modelKlasoru,
+                                 WhisperYerel& whisper, QObject* ust)
+    : Dikte(whisperKullan_, model_, ust),
       _depo(new ModelDeposu(ModelKaynagi{}, modelKlasoru, Zaman::sistem(), this)),
       _whisper(whisper) {}
 
-Dikte::~Dikte() {
+MikrofonDiktesi::~MikrofonDiktesi() {
   // Destroying an audio source runs the event loop: it must happen while this recorder is still
   // whole (not inside ~QObject, where queued events would reach a half-destroyed object), and
   // nothing emitted meanwhile may reach a listener that is already gone.
@@ -74,7 +70,7 @@ Dikte::~Dikte() {
   QCoreApplication::removePostedEvents(this);
 }
 
-double Dikte::_rms(QByteArrayView parca) {
+double MikrofonDiktesi::_rms(QByteArrayView parca) {
   if (parca.size() < 2) return 0;
   const qsizetype n = parca.size() / 2;
   const auto* b = reinterpret_cast<const uchar*>(parca.data());
@@ -95,19 +91,19 @@ void Dikte::_seviyeYay(double s) {
   if (!_kapali) sonraYay(this, [this, s] { emit seviye(s); });
 }
 
-void Dikte::_parcaGeldi(const QByteArray& parca) {
+void MikrofonDiktesi::_parcaGeldi(const QByteArray& parca) {
   if (parca.isEmpty()) return;
   _pcm.append(parca);
   _seviyeYay(_rms(parca));
 }
 
-void Dikte::_aboneligiBirak() {
+void MikrofonDiktesi::_aboneligiBirak() {
   QObject::disconnect(_abonelik);
   _abonelik = {};
   _akis = nullptr;
 }
 
-void Dikte::_kaydediciyiBirak() {
+void MikrofonDiktesi::_kaydediciyiBirak() {
   if (!_kaydedici) return;
   _kaydedici->disconnect(this);
   _kaydedici->stop();
@@ -115,12 +111,12 @@ void Dikte::_kaydediciyiBirak() {
   _kaydedici = nullptr;
 }
 
-QCoro::Task<bool> Dikte::hazirMi() {
+QCoro::Task<bool> MikrofonDiktesi::hazirMi() {
   co_return whisperKullan && _depo->whisperYolu(model).has_value();
 }
 
-QCoro::Task<> Dikte::basla() {
-  if (_kapali || _asama != DikteAsamasi::bos) co_return;
+QCoro::Task<> MikrofonDiktesi::basla() {
+  if (_kapaliMi() || simdikiAsama() != DikteAsamasi::bos) co_return;
   // Said before anything is recorded: without the library the words would be lost.
   if (whisperKullan) {
     if (const auto sorun = _whisper.kutuphaneSorunu()) {
@@ -151,7 +147,8 @@ QCoro::Task<> Dikte::basla() {
     _kaydedici->setBufferSize(1600);
     // Stream errors are logged; the recording goes on with what arrives.
     connect(_kaydedici, &QAudioSource::stateChanged, this, [this] {
-      if (_kaydedici && _kaydedici->error() != QAudio::NoError && _asama == DikteAsamasi::dinliyor)
+      if (_kaydedici && _kaydedici->error() != QAudio::NoError &&
+          simdikiAsama() == DikteAsamasi::dinliyor)
         qCWarning(lcSes).noquote()
             << QStringLiteral("Mikrofon akışı hatası: ") + aygitHatasi(_kaydedici->error());
     });
@@ -176,8 +173,8 @@ QCoro::Task<> Dikte::basla() {
   }
 }
 
-QCoro::Task<QString> Dikte::bitir() {
-  if (_asama != DikteAsamasi::dinliyor) co_return QString();
+QCoro::Task<QString> MikrofonDiktesi::bitir() {
+  if (simdikiAsama() != DikteAsamasi::dinliyor) co_return QString();
   _asamaYaz(DikteAsamasi::cevriliyor);
   QString sonuc;
   std::exception_ptr hata;
@@ -209,7 +206,7 @@ QCoro::Task<QString> Dikte::bitir() {
   co_return sonuc;
 }
 
-QCoro::Task<std::optional<QString>> Dikte::_whisperaVer(QByteArray pcm) {
+QCoro::Task<std::optional<QString>> MikrofonDiktesi::_whisperaVer(QByteArray pcm) {
   const QString gecici = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
   if (gecici.isEmpty()) throw NirvelHatasi(QStringLiteral("Geçici klasör bulunamadı."));
   // A fixed name: each recording overwrites the previous one, and it is always deleted.
@@ -255,8 +252,8 @@ QCoro::Task<std::optional<QString>> Dikte::_whisperaVer(QByteArray pcm) {
   co_return metin;
 }
 
-QCoro::Task<> Dikte::iptal() {
-  if (_asama == DikteAsamasi::bos) co_return;
+QCoro::Task<> MikrofonDiktesi::iptal() {
+  if (simdikiAsama() == DikteAsamasi::bos) co_return;
   try {
     _aboneligiBirak();
     if (_kaydedici) _kaydedici->reset();  // drops what the device still holds
@@ -270,9 +267,9 @@ QCoro::Task<> Dikte::iptal() {
   _asamaYaz(DikteAsamasi::bos);
 }
 
-QCoro::Task<> Dikte::kapat() {
+QCoro::Task<> MikrofonDiktesi::kapat() {
   auto iptalEt = iptal();
   co_await std::move(iptalEt);
   _kaydediciyiBirak();
-  _kapali = true;
+  _kapandi();
 }

@@ -30,31 +30,20 @@ extern const QString kKonusmaKutuphanesiYok;
 extern const QString kSesModeliYok;
 extern const QString kSesCevrilemedi;
 
-// Turns one spoken request into text: records the microphone as 16 kHz mono s16le PCM into
-// memory with a live level, and on stop tests for speech, transcribes locally and cleans up.
-// Audio never leaves the computer. The operations are virtual so that tests of the chat can stand
-// in a scripted recorder.
+// A recorder of one spoken request, as the chat and the voice setup use it: its stage, its live
+// level and its operations. The real one is MikrofonDiktesi; tests stand in a scripted one.
 class Dikte : public QObject {
   Q_OBJECT
  public:
-  Dikte(bool whisperKullan, SesModeli model, QObject* ust = nullptr);
-  // With a model folder and a transcription engine of its own (tests).
-  Dikte(bool whisperKullan, SesModeli model, const QString& modelKlasoru, WhisperYerel& whisper,
-        QObject* ust = nullptr);
-  ~Dikte() override;
-
   bool whisperKullan;
   SesModeli model;
 
   DikteAsamasi simdikiAsama() const { return _asama; }
-  virtual QCoro::Task<bool> hazirMi();
-  virtual QCoro::Task<> basla();
-  virtual QCoro::Task<QString> bitir();
-  virtual QCoro::Task<> iptal();
-  virtual QCoro::Task<> kapat();
-
-  // Level of one chunk, 0..1; full scale is reached at a quarter of the largest sample.
-  static double _rms(QByteArrayView parca);
+  virtual QCoro::Task<bool> hazirMi() = 0;
+  virtual QCoro::Task<> basla() = 0;
+  virtual QCoro::Task<QString> bitir() = 0;
+  virtual QCoro::Task<> iptal() = 0;
+  virtual QCoro::Task<> kapat() = 0;
 
  signals:
   // Delivered later on the event loop, in order; lost while nobody listens.
@@ -62,9 +51,41 @@ class Dikte : public QObject {
   void seviye(double seviye);
 
  protected:
+  Dikte(bool whisperKullan_, SesModeli model_, QObject* ust)
+      : QObject(ust), whisperKullan(whisperKullan_), model(model_) {}
+
   // Both deliver their event later on the event loop, and nothing once closed.
   void _asamaYaz(DikteAsamasi a);
   void _seviyeYay(double s);
+  // From now on no event is delivered.
+  void _kapandi() { _kapali = true; }
+  bool _kapaliMi() const { return _kapali; }
+
+ private:
+  DikteAsamasi _asama = DikteAsamasi::bos;
+  bool _kapali = false;
+};
+
+// Turns one spoken request into text: records the microphone as 16 kHz mono s16le PCM into
+// memory with a live level, and on stop tests for speech, transcribes locally and cleans up.
+// Audio never leaves the computer.
+class MikrofonDiktesi final : public Dikte {
+  Q_OBJECT
+ public:
+  MikrofonDiktesi(bool whisperKullan, SesModeli model, QObject* ust = nullptr);
+  // With a model folder and a transcription engine of its own (tests).
+  MikrofonDiktesi(bool whisperKullan, SesModeli model, const QString& modelKlasoru,
+                  WhisperYerel& whisper, QObject* ust = nullptr);
+  ~MikrofonDiktesi() override;
+
+  QCoro::Task<bool> hazirMi() override;
+  QCoro::Task<> basla() override;
+  QCoro::Task<QString> bitir() override;
+  QCoro::Task<> iptal() override;
+  QCoro::Task<> kapat() override;
+
+  // Level of one chunk, 0..1; full scale is reached at a quarter of the largest sample.
+  static double _rms(QByteArrayView parca);
 
  private:
   void _parcaGeldi(const QByteArray& parca);
@@ -78,8 +99,6 @@ class Dikte : public QObject {
   QIODevice* _akis = nullptr;
   QMetaObject::Connection _abonelik;
   QByteArray _pcm;
-  DikteAsamasi _asama = DikteAsamasi::bos;
-  bool _kapali = false;
 };
 
 Q_DECLARE_METATYPE(DikteAsamasi)

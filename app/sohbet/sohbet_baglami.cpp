@@ -21,7 +21,7 @@ class Tutucu : public QObject {
 
 Zaman& SohbetBaglami::saat() const { return zaman ? *zaman : Zaman::sistem(); }
 
-Sunucu* SohbetBaglami::sunucuYap() const { return sunucuUretici ? sunucuUretici() : new Sunucu(); }
+Sunucu* SohbetBaglami::sunucuYap() const { return sunucuUretici ? sunucuUretici() : new WssSunucu(); }
 
 QString SohbetBaglami::gecmisDosyasi() const {
   return gecmisYolu.isEmpty() ? Gecmis::varsayilanYol() : gecmisYolu;

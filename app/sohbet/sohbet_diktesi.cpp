@@ -46,7 +46,7 @@ void SohbetDiktesi::_dikteKur() {
     _dikte->whisperKullan = true;
     return;
   }
-  _dikte = _uretici ? _uretici(true, model) : new Dikte(true, model);
+  _dikte = _uretici ? _uretici(true, model) : new MikrofonDiktesi(true, model);
   _dikte->setParent(this);
   _abonelikler << connect(_dikte, &Dikte::asama, this, [this](DikteAsamasi a) {
     _asama = asamaOf(a);

@@ -12,7 +12,8 @@
 class BetikliDikte : public Dikte {
   Q_OBJECT
  public:
-  using Dikte::Dikte;
+  BetikliDikte(bool whisperKullan, SesModeli model, QObject* ust = nullptr)
+      : Dikte(whisperKullan, model, ust) {}
 
   QCoro::Task<bool> hazirMi() override {
     ++hazirSorusu;

@@ -113,11 +113,11 @@ class DikteTesti : public QObject {
       parca.append(b, 2);
     }
     if (tekBaytEkle) parca.append('\x7f');
-    QCOMPARE(Dikte::_rms(parca), seviye);
+    QCOMPARE(MikrofonDiktesi::_rms(parca), seviye);
   }
 
   void bostaIslemlerBirseyYapmaz() {
-    Dikte d(true, SesModeli::tiny, _modeller, *_whisper);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, *_whisper);
     Dinleyici l;
     _dinle(d, l);
     QCOMPARE(bitir(d.bitir()), QString());
@@ -138,7 +138,7 @@ class DikteTesti : public QObject {
     if (_mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
     if (_konusma.size() < 9600) QSKIP("espeak-ng ve sox ile konuşma üretilemedi");
     _kutuphane.cevap("{\"text\":\" [M\u00fczik] egzel dosyas\u0131n\u0131 a\u00e7 \"}");
-    Dikte d(true, SesModeli::tiny, _modeller, *_whisper);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, *_whisper);
     Dinleyici l;
     _dinle(d, l);
     bitir(d.basla());
@@ -176,7 +176,7 @@ class DikteTesti : public QObject {
     QFETCH(QByteArray, pcm);
     QFETCH(QString, metin);
     if (_mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
-    Dikte d(true, SesModeli::tiny, _modeller, *_whisper);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, *_whisper);
     Dinleyici l;
     _dinle(d, l);
     bitir(d.basla());
@@ -188,7 +188,7 @@ class DikteTesti : public QObject {
 
   void modelYoksaCevrilemez() {
     if (_mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
-    Dikte d(true, SesModeli::base, _modeller, *_whisper);  // only tiny is on disk
+    MikrofonDiktesi d(true, SesModeli::base, _modeller, *_whisper);  // only tiny is on disk
     Dinleyici l;
     _dinle(d, l);
     bitir(d.basla());
@@ -209,7 +209,7 @@ class DikteTesti : public QObject {
   // Without a loadable speech library nothing is recorded, and the user is told what to install.
   void kutuphaneYoksaKaydetmez() {
     WhisperYerel yok(_dizin.filePath(QStringLiteral("yok/libnirvel-whisper.so")));
-    Dikte d(true, SesModeli::tiny, _modeller, yok);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, yok);
     Dinleyici l;
     _dinle(d, l);
     QTest::ignoreMessage(QtWarningMsg,
@@ -229,7 +229,7 @@ class DikteTesti : public QObject {
   void kutuphaneHatasi() {
     if (_mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
     _kutuphane.cevap("{\"text\":null,\"message\":\"bellek yetmedi\"}");
-    Dikte d(true, SesModeli::tiny, _modeller, *_whisper);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, *_whisper);
     Dinleyici l;
     _dinle(d, l);
     bitir(d.basla());
@@ -246,7 +246,7 @@ class DikteTesti : public QObject {
 
   void iptalKaydiAtar() {
     if (_mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
-    Dikte d(true, SesModeli::tiny, _modeller, *_whisper);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, *_whisper);
     Dinleyici l;
     _dinle(d, l);
     bitir(d.basla());
@@ -277,7 +277,7 @@ class DikteTesti : public QObject {
   void cevrilirkenIptal() {
     if (_mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
     _kutuphane.gecikme(200);
-    Dikte d(true, SesModeli::tiny, _modeller, *_whisper);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, *_whisper);
     Dinleyici l;
     _dinle(d, l);
     bitir(d.basla());
@@ -293,7 +293,7 @@ class DikteTesti : public QObject {
   // With the environment's PulseAudio out of reach there is no input device at all.
   void aygitYokkenAcilamaz() {
     if (!QMediaDevices::audioInputs().isEmpty()) QSKIP("ses giriş aygıtı var");
-    Dikte d(true, SesModeli::tiny, _modeller, *_whisper);
+    MikrofonDiktesi d(true, SesModeli::tiny, _modeller, *_whisper);
     Dinleyici l;
     _dinle(d, l);
     try {
