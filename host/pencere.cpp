@@ -16,9 +16,17 @@ AnaPencere::AnaPencere() {
   _kayitGecikmesi.setSingleShot(true);
   _kayitGecikmesi.setInterval(250);
   connect(&_kayitGecikmesi, &QTimer::timeout, this, &AnaPencere::_cerceveyiKaydet);
-  for (auto sinyal :
-       {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+  for (auto sinyal : {&QWindow::widthChanged, &QWindow::heightChanged})
     connect(this, sinyal, &_kayitGecikmesi, qOverload<>(&QTimer::start));
+  if (konumBilinir())
+    for (auto sinyal : {&QWindow::xChanged, &QWindow::yChanged})
+      connect(this, sinyal, &_kayitGecikmesi, qOverload<>(&QTimer::start));
+}
+
+bool AnaPencere::konumBilinir() {
+  // Wayland tells a client neither where its window is nor lets it choose: the compositor
+  // places it. Only the size is kept and restored there.
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QRect AnaPencere::cerceveyiSigdir(const QRect& cerceve, const QList<QRect>& ekranlar,
@@ -55,7 +63,10 @@ void AnaPencere::_cerceveyiYukle() {
   const QVariant kayitli = QSettings().value(QLatin1String(kCerceveAdi));
   QRect r;
   if (kayitli.typeId() == QMetaType::QRect && kayitli.toRect().isValid()) {
-    r = cerceveyiSigdir(kayitli.toRect(), ekranlar);
+    r = kayitli.toRect();
+    // A position from another session means nothing here: the size is fitted to the first screen.
+    if (!konumBilinir() && !ekranlar.isEmpty()) r.moveTopLeft(ekranlar.first().topLeft());
+    r = cerceveyiSigdir(r, ekranlar);
   } else {
     // First start: 480 × 760, centred (and still inside a screen smaller than that).
     r = QRect(QPoint(), QSize(480, 760));
@@ -67,13 +78,19 @@ void AnaPencere::_cerceveyiYukle() {
     r = cerceveyiSigdir(r, ekranlar);
   }
   resize(r.size());
-  setPosition(r.topLeft());
+  if (konumBilinir()) setPosition(r.topLeft());
 }
 
 void AnaPencere::_cerceveyiKaydet() {
   if (!isVisible() || windowState() != Qt::WindowNoState) return;
   QSettings s;
-  s.setValue(QLatin1String(kCerceveAdi), QRect(position(), size()));
+  // Without a position of its own (Wayland) the one saved under X11 stays for the next X11 start.
+  QPoint konum = position();
+  if (!konumBilinir()) {
+    const QVariant kayitli = s.value(QLatin1String(kCerceveAdi));
+    konum = kayitli.typeId() == QMetaType::QRect ? kayitli.toRect().topLeft() : QPoint();
+  }
+  s.setValue(QLatin1String(kCerceveAdi), QRect(konum, size()));
 }
 
 bool AnaPencere::event(QEvent* e) {

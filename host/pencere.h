@@ -6,7 +6,8 @@
 #include <QTimer>
 
 // The one window: content 480 × 760, at least 400 × 560, centred on first start; its frame is
-// saved under "NirvelAsistanPenceresi" whenever it changes and restored at the next start.
+// saved under "NirvelAsistanPenceresi" whenever it changes and restored at the next start
+// (on Wayland the size only).
 class AnaPencere : public QQuickView {
   Q_OBJECT
  public:
@@ -19,6 +20,9 @@ class AnaPencere : public QQuickView {
   // large as the screen it lands on, at least `enKucuk`, wholly inside that screen; a frame
   // that meets no screen is centred on the first. A saved frame may come from a monitor that
   // is gone or from a damaged preferences file; an enormous one crashed the start.
+  // Whether the window system reports and honours the window's position (not on Wayland).
+  static bool konumBilinir();
+
   static QRect cerceveyiSigdir(const QRect& cerceve, const QList<QRect>& ekranlar,
                                QSize enKucuk = kEnKucuk);
 

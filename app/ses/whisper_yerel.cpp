@@ -12,6 +12,7 @@
 #include <QLibrary>
 #include <QRegularExpression>
 #include <QThread>
+#include <QWindow>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,18 @@ int tamSayi(const QJsonObject& cevap, const char* anahtar) {
   const double d = std::trunc(sayi(cevap, anahtar));
   if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) return 0;
   return static_cast<int>(d);
+}
+
+// The app is paused when none of its own windows is on screen. Popups, tool tips and the like
+// do not count; a window that is merely inactive (behind another one) does.
+bool pencereYok() {
+  for (QWindow* p : QGuiApplication::topLevelWindows()) {
+    const Qt::WindowType tur = p->type();
+    if ((tur == Qt::Window || tur == Qt::Dialog) && p->isVisible() &&
+        !(p->windowStates() & Qt::WindowMinimized))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -327,22 +340,34 @@ void WhisperYerel::_gozlemciKur() {
     qCWarning(lcSes).noquote() << "Uygulama durumu izlenemedi: grafik uygulama nesnesi yok";
     return;
   }
-  connect(uygulama, &QGuiApplication::applicationStateChanged, this, &WhisperYerel::_durumDegisti);
+  // Windows that exist now are followed through their signal; later ones announce themselves
+  // with their first Show event.
+  for (QWindow* p : QGuiApplication::topLevelWindows()) _pencereyiIzle(p);
+  uygulama->installEventFilter(this);
+  _duraklatildi = pencereYok();
 }
 
-void WhisperYerel::_durumDegisti(Qt::ApplicationState durum) {
-  if (_yukluler.isEmpty()) return;
-  switch (durum) {
-    case Qt::ApplicationActive:
-      _sayaciYenidenKur(kBosBekleme);
-      break;
-    // A desktop window is never suspended: minimised or without focus is the background here.
-    case Qt::ApplicationSuspended:
-    case Qt::ApplicationInactive:
-    case Qt::ApplicationHidden:
-      _sayaciYenidenKur(kArkaPlanBekleme);
-      break;
+bool WhisperYerel::eventFilter(QObject* nesne, QEvent* olay) {
+  if (olay->type() == QEvent::Show && nesne->isWindowType()) {
+    _pencereyiIzle(static_cast<QWindow*>(nesne));
+    _gorunurlukDegisti();
   }
+  return false;
+}
+
+void WhisperYerel::_pencereyiIzle(QWindow* pencere) {
+  // Minimising, hiding and showing all pass through the window's visibility, whether the window
+  // system reported them or the program asked for them.
+  connect(pencere, &QWindow::visibilityChanged, this, &WhisperYerel::_gorunurlukDegisti,
+          Qt::UniqueConnection);
+}
+
+void WhisperYerel::_gorunurlukDegisti() {
+  const bool duraklatildi = pencereYok();
+  if (duraklatildi == _duraklatildi) return;
+  _duraklatildi = duraklatildi;
+  if (_yukluler.isEmpty()) return;
+  _sayaciYenidenKur(duraklatildi ? kArkaPlanBekleme : kBosBekleme);
 }
 
 void WhisperYerel::_sayaciYenidenKur(std::chrono::milliseconds sure) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <memory>
 
+class QWindow;
+
 // The speech library answered without a transcript; mesaj is the library's own message.
 class WhisperHatasi : public NirvelHatasi {
  public:
@@ -57,7 +59,8 @@ struct WhisperSonucu {
 
 // Drives the native speech library through its one JSON "request" function: each call on its own
 // short-lived worker thread, one transcription at a time, the model kept loaded between dictations
-// and released when the app has been idle or goes to the background.
+// and released when the app has been idle or paused. Paused means no window of the app is on
+// screen (all minimised or hidden to the tray); a window merely behind another one is not.
 class WhisperYerel : public QObject {
   Q_OBJECT
  public:
@@ -92,8 +95,10 @@ class WhisperYerel : public QObject {
   std::shared_ptr<Is> _izoleCalistir(QByteArray istek);
   static QJsonObject _istekYap(const QString& kutuphaneYolu, const QByteArray& istek);
   static QCoro::Task<> _bekle(std::shared_ptr<Bekleyen> b);
+  bool eventFilter(QObject* nesne, QEvent* olay) override;
   void _gozlemciKur();
-  void _durumDegisti(Qt::ApplicationState durum);
+  void _pencereyiIzle(QWindow* pencere);
+  void _gorunurlukDegisti();
   void _sayaciYenidenKur(std::chrono::milliseconds sure);
   void _sayaciDurdur();
 
@@ -103,4 +108,5 @@ class WhisperYerel : public QObject {
   QList<WhisperKutuphane> _yukluler;  // variants that may hold a loaded model
   Sayac* _bosSayaci = nullptr;
   bool _gozlemciKurulu = false;
+  bool _duraklatildi = false;
 };

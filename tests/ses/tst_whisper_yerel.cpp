@@ -10,13 +10,19 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QtEndian>
+#include <memory>
 
 using namespace std::chrono_literals;
 
 class WhisperYerelTesti : public QObject {
   Q_OBJECT
+ public:
+  enum class Degisim { simgeDurumu, tepsiyeGizle, kapat, arkadaKal, odakKaybet };
+  Q_ENUM(Degisim)
 
+ private:
   QTemporaryDir _dizin;  // the scripted library's control folder
   SahteWhisperDenetimi _kutuphane{_dizin.path()};
   QString _wav;
@@ -249,13 +255,15 @@ class WhisperYerelTesti : public QObject {
 
   void bostaSerbestBirakir() {
     SahteZaman zaman;
+    QWindow pencere;
+    pencere.show();
     WhisperYerel w(QStringLiteral(SAHTE_WHISPER), zaman);
-    auto durum = [](Qt::ApplicationState d) {
-      emit qGuiApp->applicationStateChanged(d);
+    auto gorunur = [&](bool evet) {
+      pencere.setVisible(evet);
       QCoreApplication::processEvents();
     };
-    durum(Qt::ApplicationSuspended);
-    durum(Qt::ApplicationActive);
+    gorunur(false);
+    gorunur(true);
     QCOMPARE(zaman.calisanSayacSayisi(), 0);
 
     bitir(_cevir(w));
@@ -266,12 +274,18 @@ class WhisperYerelTesti : public QObject {
     QCOMPARE(zaman.calisanSayacSayisi(), 1);
     QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
     zaman.ilerlet(100s);
-    durum(Qt::ApplicationSuspended);
+    gorunur(false);
     QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(45s)));
-    durum(Qt::ApplicationInactive);
-    durum(Qt::ApplicationHidden);
+    // Still hidden: the short release is not pushed back.
+    zaman.ilerlet(10s);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCoreApplication::processEvents();
+    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(35s)));
+    gorunur(true);
+    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
+    pencere.showMinimized();
     QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(45s)));
-    durum(Qt::ApplicationActive);
+    pencere.showNormal();
     QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
     zaman.ilerlet(179s);
     QCOMPARE(_sira(), (QStringList{"cevir", "cikis", "cevir", "cikis"}));
@@ -280,28 +294,66 @@ class WhisperYerelTesti : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return _sira().size() == 6; }, 2000));
     QCOMPARE(zaman.calisanSayacSayisi(), 0);
 
-    // Nothing loaded any more: lifecycle changes schedule nothing.
-    durum(Qt::ApplicationSuspended);
+    // Nothing loaded any more: hiding the window schedules nothing.
+    gorunur(false);
     QCOMPARE(zaman.calisanSayacSayisi(), 0);
   }
 
-  // A minimised window or one without focus counts as the background, like a suspended app.
-  void arkaPlandaKisaSure_data() {
-    QTest::addColumn<Qt::ApplicationState>("arkaPlan");
-    QTest::newRow("askıda") << Qt::ApplicationSuspended;
-    QTest::newRow("odaksız") << Qt::ApplicationInactive;
-    QTest::newRow("simge durumunda") << Qt::ApplicationHidden;
+  // No window on screen (minimised, hidden to the tray, or the window closed) is a pause: the
+  // model goes after 45 s. A window behind another one, or without focus, keeps it for 180 s.
+  void pencereDurumu_data() {
+    QTest::addColumn<Degisim>("degisim");
+    QTest::addColumn<bool>("duraklar");
+    QTest::newRow("simge durumunda") << Degisim::simgeDurumu << true;
+    QTest::newRow("tepsiye gizli") << Degisim::tepsiyeGizle << true;
+    QTest::newRow("kapatıldı") << Degisim::kapat << true;
+    QTest::newRow("başka pencerenin arkasında") << Degisim::arkadaKal << false;
+    QTest::newRow("odaksız") << Degisim::odakKaybet << false;
   }
-  void arkaPlandaKisaSure() {
-    QFETCH(Qt::ApplicationState, arkaPlan);
+  void pencereDurumu() {
+    QFETCH(Degisim, degisim);
+    QFETCH(bool, duraklar);
     SahteZaman zaman;
+    auto pencere = std::make_unique<QWindow>();
+    pencere->show();
     WhisperYerel w(QStringLiteral(SAHTE_WHISPER), zaman);
     bitir(_cevir(w));
-    emit qGuiApp->applicationStateChanged(arkaPlan);
-    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(45s)));
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
-    emit qGuiApp->applicationStateChanged(arkaPlan);
+    zaman.ilerlet(100s);
+
+    QWindow onde;  // a window shown later, over ours, is followed too
+    switch (degisim) {
+      case Degisim::simgeDurumu:
+        pencere->showMinimized();
+        break;
+      case Degisim::tepsiyeGizle:
+        pencere->hide();
+        break;
+      case Degisim::kapat:
+        pencere.reset();
+        break;
+      case Degisim::arkadaKal:
+        onde.show();
+        onde.requestActivate();
+        break;
+      case Degisim::odakKaybet:
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        break;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(duraklar ? 45s : 80s)));
+    if (degisim == Degisim::arkadaKal) {
+      // Ours minimised while the other one stays: still on screen through the other one.
+      pencere->showMinimized();
+      QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(80s)));
+      onde.hide();
+      QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(45s)));
+    }
+    if (!duraklar) return;
+    if (pencere) {
+      pencere->showNormal();
+      QCOMPARE(zaman.siradakiSure(), std::optional(std::chrono::milliseconds(180s)));
+      pencere->hide();
+    }
     zaman.ilerlet(45s);
     QVERIFY(_gunlukteBekle(QStringLiteral("releaseModel")));
   }
