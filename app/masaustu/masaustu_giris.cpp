@@ -1,5 +1,6 @@
 #include "masaustu/masaustu_giris.h"
 
+#include "cekirdek/gizli_depo_hatasi.h"
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "eslestirme.h"
@@ -82,6 +83,9 @@ void MasaustuGirisDurumu::_denetle() {
     } catch (const YerelAjanHatasi& h) {
       hata = h.mesaj;
     } catch (const EslestirmeHatasi& h) {
+      hata = h.mesaj;
+    } catch (const GizliDepoHatasi& h) {
+      // The key store's own sentence says what to do; nothing was paired or re-paired.
       hata = h.mesaj;
     } catch (const NirvelHatasi& h) {
       hata = QStringLiteral("Bu pencere eşleştirilemedi: ") + h.mesaj;
