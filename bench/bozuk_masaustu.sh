@@ -69,7 +69,7 @@ bir_kosu() {
       mkdir -p "$dolu"
       on=(unshare -m --propagation private bash -c 'mount -t tmpfs -o size=64k tmpfs "$0" && head -c 1M /dev/zero >"$0/doldur" 2>/dev/null; exec "$@"' "$dolu")
       env_ek+=(XDG_CONFIG_HOME="$dolu/.config" XDG_DATA_HOME="$dolu/.local/share" XDG_CACHE_HOME="$dolu/.cache")
-      beklenen="" ;;
+      beklenen="Grafik önbelleği kapalı" ;;
     bozuk-tercihler)
       mkdir -p "$(dirname "$tercih")"
       head -c 300 /dev/urandom >"$tercih"

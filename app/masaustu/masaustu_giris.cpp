@@ -61,8 +61,14 @@ void MasaustuGirisDurumu::_denetle() {
         co_return;
       }
       if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
-      auto ucKaydi = ayarlar->yerelUcYaz(bilgi->yerel);
-      co_await std::move(ucKaydi);
+      // The endpoint is kept in memory even when the preferences cannot be written (read-only
+      // or full home): the gate goes on, the settings store has said so at start-up.
+      try {
+        auto ucKaydi = ayarlar->yerelUcYaz(bilgi->yerel);
+        co_await std::move(ucKaydi);
+      } catch (const AyarlarHatasi& h) {
+        qCWarning(lcMasaustu).noquote() << h.mesaj;
+      }
       if (!gecerli()) co_return;
       if (!bilgi->kurulu) {
         ben->_asamaYap(Asama::Kurulum);
