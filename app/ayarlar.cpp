@@ -69,9 +69,26 @@ QCoro::Task<std::unique_ptr<Ayarlar>> Ayarlar::yukle(std::shared_ptr<GizliDepo> 
   if (!tercihler) tercihler = std::make_unique<QSettings>();
   if (!gizli) gizli = std::make_shared<AnahtarlikDepo>();
   std::unique_ptr<Ayarlar> a(new Ayarlar(std::move(tercihler), std::move(gizli)));
-  a->_bozuksaKenaraAl();
-  if (a->cihazId().isEmpty()) a->_yaz(kCihazId, rastgeleOnaltilik(6));
-  if (a->oturumId().isEmpty()) co_await a->yeniOturum();
+  // A read-only or full home folder does not stop the start: the new values stay in memory for
+  // this run, and the chat says once that nothing is kept.
+  bool yazilamadi = !a->_tercihler->isWritable();
+  auto dene = [&](auto&& yaz) {
+    try {
+      yaz();
+    } catch (const AyarlarHatasi& h) {
+      qCWarning(lcCekirdek).noquote() << h.mesaj;
+      yazilamadi = true;
+    }
+  };
+  dene([&] { a->_bozuksaKenaraAl(); });
+  if (a->cihazId().isEmpty()) dene([&] { a->_yaz(kCihazId, rastgeleOnaltilik(6)); });
+  if (a->oturumId().isEmpty()) dene([&] { a->_yaz(kOturumId, rastgeleOnaltilik(16)); });
+  if (yazilamadi && !a->_sorun)
+    a->_sorun = QStringLiteral(
+                    "Ayarlar kaydedilemiyor: %1 yazılamıyor (disk dolu ya da klasör salt okunur). "
+                    "Program çalışır, ama bu oturumda değiştirilen ayarlar saklanmaz; diskte yer "
+                    "açın ya da klasöre yazma izni verin.")
+                    .arg(a->_tercihler->fileName());
   co_return a;
 }
 

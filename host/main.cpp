@@ -8,6 +8,7 @@
 #include <QQuickStyle>
 
 int main(int argc, char** argv) {
+  grafikOnbelleginiDenetle();
   // The web view's native half: Qt wants it before the application object exists.
   QtWebEngineQuick::initialize();
   QGuiApplication uygulama(argc, argv);

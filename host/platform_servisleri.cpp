@@ -14,6 +14,7 @@
 #include <QMediaDevices>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <stdexcept>
 
@@ -69,6 +70,25 @@ void UygulamaKlasoruServisi::kaydet() {
   if (!QDir().mkpath(yol)) hata(QStringLiteral("uygulama klasörü oluşturulamadı: ") + yol);
   QTemporaryFile deneme(yol + QStringLiteral("/.yazma-denemesi-XXXXXX"));
   if (!deneme.open()) hata(QStringLiteral("uygulama klasörüne yazılamıyor: ") + yol);
+}
+
+void grafikOnbelleginiDenetle() {
+  if (qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE")) return;
+  QString klasor = qEnvironmentVariable("MESA_SHADER_CACHE_DIR");
+  if (klasor.isEmpty()) klasor = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (klasor.isEmpty()) klasor = QDir::homePath() + QStringLiteral("/.cache");
+  // The nearest folder that exists holds the cache's file system.
+  QFileInfo bilgi(klasor);
+  while (!bilgi.exists() && !bilgi.isRoot()) bilgi = QFileInfo(bilgi.absolutePath());
+  const QStorageInfo alan(bilgi.absoluteFilePath());
+  // The index alone is 1.3 MB; far more room than that is needed for the cache to be of use.
+  constexpr qint64 kEnAz = 32 * 1024 * 1024;
+  if (!alan.isValid() || alan.isReadOnly() || alan.bytesAvailable() < kEnAz) {
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    qCWarning(lcHost).noquote() << "Grafik önbelleği kapalı: önbellek klasöründe yer yok ya da "
+                                   "yazılamıyor: " +
+                                       bilgi.absoluteFilePath();
+  }
 }
 
 std::vector<std::unique_ptr<PlatformServisi>> masaustuPlatformServisleri() {

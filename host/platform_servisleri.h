@@ -58,6 +58,11 @@ class UygulamaKlasoruServisi : public PlatformServisi {
   void kaydet() override;
 };
 
+// Mesa maps its shader cache's index into memory; on a full disk the first touch of it kills
+// the program with SIGBUS. With little room in the cache folder the cache is turned off (one log
+// line). Called before the application object exists, which makes the first GL context.
+void grafikOnbelleginiDenetle();
+
 // This build's services in start-up order. The web view is not among them: Qt requires it to be
 // initialised before the application object exists, so main does that first.
 std::vector<std::unique_ptr<PlatformServisi>> masaustuPlatformServisleri();

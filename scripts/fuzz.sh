@@ -27,6 +27,7 @@ fi
 mkdir -p "$yapi/bulgular"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$kok/fuzz/lsan.supp}
 sonuc=0
 for h in "${hedefler[@]}"; do
   ikili="$yapi/fuzz/$h"
@@ -44,6 +45,7 @@ for h in "${hedefler[@]}"; do
   # the regex-heavy text readers are linear, so short inputs find the same paths faster.
   case "$h" in
     fuzz_http_yukseltme) uzunluk=20000 ;;
+    fuzz_markdown) uzunluk=8192 ;;
     fuzz_ws_cerceve) uzunluk=8192 ;;
     fuzz_ajan_yaniti | fuzz_sozluk | fuzz_metin_temizle) uzunluk=1024 ;;
   esac

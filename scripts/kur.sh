@@ -20,6 +20,7 @@ PAKETLER=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils python3-xdg lxmenu-data
   lintian appstream file weston qt6-wayland
+  sqlite3 util-linux
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

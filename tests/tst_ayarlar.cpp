@@ -282,6 +282,23 @@ class AyarlarTesti : public QObject {
              QStringLiteral("macos-2.0.1+7"));
     QCOMPARE(surumMetniYap(platformAdi(), QString(), QStringLiteral("7")), QString());
   }
+
+  // A preferences file that cannot be written (full or read-only home; here its folder is a
+  // file, which stops root too): start-up goes on with the values in memory and says so once.
+  void yazilamayanTercihler() {
+    QFile engel(_dizin.filePath(QStringLiteral("engel")));
+    QVERIFY(engel.open(QIODevice::WriteOnly));
+    engel.close();
+    auto gizli = std::make_shared<BellekGizliDepo>();
+    auto a = bitir(Ayarlar::yukle(
+        gizli, std::make_unique<QSettings>(engel.fileName() + QStringLiteral("/tercihler.ini"),
+                                           QSettings::IniFormat)));
+    QVERIFY(!a->cihazId().isEmpty());
+    QVERIFY(!a->oturumId().isEmpty());
+    QVERIFY(a->sorun());
+    QVERIFY2(a->sorun()->startsWith(QStringLiteral("Ayarlar kaydedilemiyor")),
+             qPrintable(*a->sorun()));
+  }
 };
 
 QTEST_GUILESS_MAIN(AyarlarTesti)

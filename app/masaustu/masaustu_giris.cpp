@@ -1,5 +1,6 @@
 #include "masaustu/masaustu_giris.h"
 
+#include "cekirdek/gizli_depo_hatasi.h"
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "eslestirme.h"
@@ -60,8 +61,14 @@ void MasaustuGirisDurumu::_denetle() {
         co_return;
       }
       if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
-      auto ucKaydi = ayarlar->yerelUcYaz(bilgi->yerel);
-      co_await std::move(ucKaydi);
+      // The endpoint is kept in memory even when the preferences cannot be written (read-only
+      // or full home): the gate goes on, the settings store has said so at start-up.
+      try {
+        auto ucKaydi = ayarlar->yerelUcYaz(bilgi->yerel);
+        co_await std::move(ucKaydi);
+      } catch (const AyarlarHatasi& h) {
+        qCWarning(lcMasaustu).noquote() << h.mesaj;
+      }
       if (!gecerli()) co_return;
       if (!bilgi->kurulu) {
         ben->_asamaYap(Asama::Kurulum);
@@ -82,6 +89,9 @@ void MasaustuGirisDurumu::_denetle() {
     } catch (const YerelAjanHatasi& h) {
       hata = h.mesaj;
     } catch (const EslestirmeHatasi& h) {
+      hata = h.mesaj;
+    } catch (const GizliDepoHatasi& h) {
+      // The key store's own sentence says what to do; nothing was paired or re-paired.
       hata = h.mesaj;
     } catch (const NirvelHatasi& h) {
       hata = QStringLiteral("Bu pencere eşleştirilemedi: ") + h.mesaj;

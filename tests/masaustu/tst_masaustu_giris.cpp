@@ -189,6 +189,32 @@ class MasaustuGirisTesti : public QObject {
     bekle(d);
     QCOMPARE(d.asama(), Asama::Hazir);
   }
+
+  // A locked keyring holding the pair: the gate asks to unlock and never pairs again; once
+  // unlocked, "Tekrar dene" lets the stored pair in.
+  void kilitliAnahtarlikYenidenEslestirmez() {
+    SahteAjan sahte;
+    sahte.yaz(betik(kBilgi, kimlikYaniti(yuk())));
+    auto depo = std::make_shared<BellekGizliDepo>();
+    depo->degerler.insert(QStringLiteral("istemciSertifikasi"), QStringLiteral("S"));
+    depo->degerler.insert(QStringLiteral("istemciOzelAnahtari"), QStringLiteral("K"));
+    depo->kilitli = true;
+    auto ayarlar = _ayarlar(depo);
+    MasaustuGirisDurumu d;
+    d.ayarlariKoy(ayarlar.get());
+    d._denetle();
+    bekle(d);
+    QCOMPARE(d.asama(), Asama::Hata);
+    QVERIFY2(d.hata().startsWith(QStringLiteral("Anahtarlık kilitli.")), qPrintable(d.hata()));
+    QVERIFY(!QFile::exists(sahte.ev() + "/esle"));
+    QCOMPARE(depo->degerler.value(QStringLiteral("istemciSertifikasi")), QStringLiteral("S"));
+
+    depo->kilitli = false;
+    d._denetle();
+    bekle(d);
+    QCOMPARE(d.asama(), Asama::Hazir);
+    QVERIFY(!QFile::exists(sahte.ev() + "/esle"));
+  }
 };
 
 QTEST_GUILESS_MAIN(MasaustuGirisTesti)
