@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <array>
 
 namespace {
 const QString kCihazId = QStringLiteral("cihazId");
@@ -17,6 +18,7 @@ const QString kYerelUc = QStringLiteral("yerelUc");
 const QString kTanitim = QStringLiteral("tanitimGosterildi");
 const QString kYazimDuzeltme = QStringLiteral("yazimDuzeltme");
 const QString kSesModeli = QStringLiteral("sesModeli");
+const QString kGorunum = QStringLiteral("gorunum");
 const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
@@ -37,7 +39,7 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 
 const QStringList& bilinenAnahtarlar() {
   static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
-                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere};
+                             kTanitim, kYazimDuzeltme, kSesModeli,    kGorunum,  kPencere};
   return a;
 }
 
@@ -269,5 +271,26 @@ std::optional<SesModeli> Ayarlar::sesModeli() const {
 
 QCoro::Task<> Ayarlar::sesModeliYaz(std::optional<SesModeli> model) {
   _yaz(kSesModeli, model ? sesModeliAdi(*model) : QStringLiteral("yok"));
+  co_return;
+}
+
+namespace {
+const std::array<std::pair<Ayarlar::GorunumTercihi, QLatin1StringView>, 3> kGorunumAdlari{{
+    {Ayarlar::GorunumTercihi::Sistem, QLatin1StringView("sistem")},
+    {Ayarlar::GorunumTercihi::Acik, QLatin1StringView("acik")},
+    {Ayarlar::GorunumTercihi::Koyu, QLatin1StringView("koyu")},
+}};
+}  // namespace
+
+Ayarlar::GorunumTercihi Ayarlar::gorunum() const {
+  const QString ad = _tercihler->value(kGorunum).toString();
+  for (const auto& [tercih, metin] : kGorunumAdlari)
+    if (ad == metin) return tercih;
+  return GorunumTercihi::Sistem;
+}
+
+QCoro::Task<> Ayarlar::gorunumYaz(GorunumTercihi tercih) {
+  for (const auto& [t, metin] : kGorunumAdlari)
+    if (t == tercih) _yaz(kGorunum, QString(metin));
   co_return;
 }

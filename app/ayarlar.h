@@ -23,8 +23,13 @@ class Ayarlar : public QObject {
   Q_PROPERTY(QString cihazAdi READ cihazAdi NOTIFY degisti)
   Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY degisti)
   Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
+  Q_PROPERTY(GorunumTercihi gorunum READ gorunum NOTIFY degisti)
 
  public:
+  // The window's palette: the desktop's choice, or always light or dark. In QML `Ayarlar.Koyu`.
+  enum class GorunumTercihi { Sistem, Acik, Koyu };
+  Q_ENUM(GorunumTercihi)
+
   // Opens the stores; creates the device number and the session id when they are empty.
   // Without `tercihler` the platform's preferences store is used, without `gizli` the keychain.
   static QCoro::Task<std::unique_ptr<Ayarlar>> yukle(std::shared_ptr<GizliDepo> gizli = {},
@@ -59,6 +64,10 @@ class Ayarlar : public QObject {
 
   bool yazimDuzeltme() const;
   QCoro::Task<> yazimDuzeltmeYaz(bool acik);
+
+  // Stored as "sistem", "acik" or "koyu"; anything else reads as Sistem.
+  GorunumTercihi gorunum() const;
+  QCoro::Task<> gorunumYaz(GorunumTercihi tercih);
 
   std::optional<SesModeli> sesModeli() const;
   QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);

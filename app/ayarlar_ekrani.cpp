@@ -27,6 +27,16 @@ QVariantMap bilgi(const QString& ad, const QString& etiket, const QString& deger
           {QStringLiteral("etiket"), etiket},
           {QStringLiteral("deger"), deger}};
 }
+// Light or dark: the desktop's choice ("Sistem", the default) or one of the two for good.
+QVariantMap gorunum(const Ayarlar* ayarlar) {
+  const auto secili = ayarlar ? ayarlar->gorunum() : Ayarlar::GorunumTercihi::Sistem;
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Gorunum)},
+          {QStringLiteral("ad"), QStringLiteral("gorunum")},
+          {QStringLiteral("etiket"), QStringLiteral("Görünüm")},
+          {QStringLiteral("secenekler"),
+           QStringList{QStringLiteral("Sistem"), QStringLiteral("Açık"), QStringLiteral("Koyu")}},
+          {QStringLiteral("secili"), static_cast<int>(secili)}};
+}
 QVariantMap ipucu(const QString& metin) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Ipucu)},
           {QStringLiteral("metin"), metin}};
@@ -99,6 +109,7 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
       acilir(Acilan::Ses, QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
              QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
       baslik(QStringLiteral("Uygulama")),
+      gorunum(_ayarlar),
       acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
              QStringLiteral("Kısa tanıtımı yeniden açar.")),
       bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
@@ -107,4 +118,10 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
       ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
                            "tanımak için kullanılır.")),
   };
+}
+
+void AyarlarEkraniDurumu::gorunumSec(int secilen) {
+  if (!_ayarlar || secilen < 0 || secilen > static_cast<int>(Ayarlar::GorunumTercihi::Koyu)) return;
+  gorevBaslat(_ayarlar->gorunumYaz(static_cast<Ayarlar::GorunumTercihi>(secilen)), lcKabuk,
+              "Görünüm kaydedilemedi");
 }

@@ -21,12 +21,13 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool yuklendi READ yuklendi NOTIFY degisti)
   // The list top to bottom, built anew on every read. Each row is a map with "tur", a
   // SatirTuru: Baslik {metin}, Acilir {ad, acilan, baslik, aciklama}, Bilgi {ad, etiket,
-  // deger}, Ipucu {metin}; ad names the row's item. The room between rows is the view's.
+  // deger}, Ipucu {metin}, Gorunum {ad, etiket, secenekler, secili}; ad names the row's item.
+  // The room between rows is the view's.
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
 
  public:
   // In QML `AyarlarEkraniDurumu.Baslik`.
-  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu };
+  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu, Gorunum };
   Q_ENUM(SatirTuru)
   // The screen an opening row opens; in QML `AyarlarEkraniDurumu.Telefon`.
   enum class Acilan { Kurulum, Telefon, Ses, Tanitim };
@@ -49,6 +50,9 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   static QString baslikMetni(const QString& metin);
 
   // Reads the certificate pair, then the connection key; the values are not kept.
+  // The appearance row's choice, by its place in `secenekler` (Ayarlar::GorunumTercihi).
+  Q_INVOKABLE void gorunumSec(int secilen);
+
   QCoro::Task<> _durumuOku();
   QCoro::Task<> _surumuOku();
 

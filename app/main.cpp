@@ -4,6 +4,8 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
+#include "kabuk/sistem_gorunumu.h"
+#include "tema.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -94,6 +96,13 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
     co_return;
   }
   auto* uygulama = new NirvelAsistanUygulamasi(ayarlar.get(), p);
+  // Light or dark before the first frame; the window's own colour follows the theme.
+  auto* sistem = new SistemGorunumu;
+  sistem->setParent(uygulama);
+  new TemaSecici(ayarlar.get(), sistem, uygulama);
+  p->setColor(asistanTemasi().arkaPlan);
+  QObject::connect(&asistanTemasi(), &AsistanTemasi::paletDegisti, p,
+                   [p] { p->setColor(asistanTemasi().arkaPlan); });
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
   p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));

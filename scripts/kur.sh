@@ -21,6 +21,7 @@ PAKETLER=(
   desktop-file-utils python3-xdg lxmenu-data
   lintian appstream file weston qt6-wayland
   sqlite3 util-linux
+  at-spi2-core python3-pyatspi
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

@@ -9,6 +9,7 @@ export XDG_RUNTIME_DIR="$gecici/run"; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$X
 export QT_QUICK_CONTROLS_STYLE=Material
 temizle() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "${ATSPI_PID:-}" ] && kill "$ATSPI_PID" 2>/dev/null || true
   [ -n "${PULSE_BASLADI:-}" ] && pulseaudio --kill 2>/dev/null || true
   rm -rf "$gecici"
 }

@@ -1,10 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Nirvel
 
 // Shown when the settings store cannot be opened: start-up cannot go on without it.
 Page {
     id: sayfa
     required property string hata
+    Accessible.name: "Nirvel Asistan açılamadı"
+    Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
+    Material.background: AsistanTemasi.arkaPlan
+    Material.foreground: AsistanTemasi.metin
     Label {
         anchors.centerIn: parent
         width: parent.width - 48

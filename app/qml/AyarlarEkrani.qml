@@ -9,6 +9,7 @@ import Nirvel
 Page {
     id: ekran
     objectName: "ayarlarEkrani"
+    Accessible.name: "Ayarlar"
     property Ayarlar ayarlar
 
     AyarlarEkraniDurumu {
@@ -25,6 +26,7 @@ Page {
         const tur = satirlar[i].tur
         if (tur === AyarlarEkraniDurumu.Baslik) return AsistanTemasi.boslukBolumArasi
         const kart = t => t === AyarlarEkraniDurumu.Acilir || t === AyarlarEkraniDurumu.Bilgi
+                          || t === AyarlarEkraniDurumu.Gorunum
         return kart(tur) && kart(satirlar[i - 1].tur) ? AsistanTemasi.boslukKartArasi : 0
     }
 
@@ -101,6 +103,7 @@ Page {
                             sourceComponent: yukleyici.modelData.tur === AyarlarEkraniDurumu.Baslik ? baslikBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Acilir ? acilirBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Bilgi ? bilgiBileseni
+                                           : yukleyici.modelData.tur === AyarlarEkraniDurumu.Gorunum ? gorunumBileseni
                                            : ipucuBileseni
                             Component {
                                 id: baslikBileseni
@@ -128,6 +131,16 @@ Page {
                                 }
                             }
                             Component {
+                                id: gorunumBileseni
+                                GorunumSatiri {
+                                    objectName: "ayarlar-" + yukleyici.modelData.ad
+                                    etiket: yukleyici.modelData.etiket
+                                    secenekler: yukleyici.modelData.secenekler
+                                    secili: yukleyici.modelData.secili
+                                    onSecildi: function(i) { durum.gorunumSec(i) }
+                                }
+                            }
+                            Component {
                                 id: ipucuBileseni
                                 Ipucu { metin: yukleyici.modelData.metin }
                             }
@@ -148,6 +161,8 @@ Page {
         property string aciklama
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
+        Accessible.name: baslik
+        Accessible.description: aciklama
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         leftPadding: 14
@@ -243,6 +258,55 @@ Page {
         }
     }
 
+    // Light or dark: the label and one radio button per choice, under it.
+    component GorunumSatiri: Rectangle {
+        id: gorunumSatiri
+        property string etiket
+        property var secenekler: []
+        property int secili
+        signal secildi(int secilen)
+        implicitHeight: gorunumIcerik.implicitHeight + 2 * AsistanTemasi.boslukOrta
+        radius: 12
+        color: AsistanTemasi.kartZemini
+        border.width: 1
+        border.color: AsistanTemasi.kartKenari
+        Accessible.role: Accessible.Grouping
+        Accessible.name: etiket
+        ColumnLayout {
+            id: gorunumIcerik
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            anchors.topMargin: AsistanTemasi.boslukOrta
+            anchors.bottomMargin: AsistanTemasi.boslukOrta
+            spacing: 0
+            Label {
+                text: gorunumSatiri.etiket
+                font.pixelSize: AsistanTemasi.yaziNormal
+                font.weight: Font.DemiBold
+                color: AsistanTemasi.metin
+            }
+            RowLayout {
+                Layout.leftMargin: -8
+                spacing: 0
+                Repeater {
+                    model: gorunumSatiri.secenekler
+                    RadioButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "gorunum-" + index
+                        text: modelData
+                        checked: index === gorunumSatiri.secili
+                        font.pixelSize: AsistanTemasi.yaziGovde
+                        Keys.onReturnPressed: gorunumSatiri.secildi(index)
+                        Keys.onEnterPressed: gorunumSatiri.secildi(index)
+                        onToggled: if (checked) gorunumSatiri.secildi(index)
+                    }
+                }
+            }
+        }
+    }
+
     component Ipucu: Label {
         property string metin
         objectName: "ayarlarIpucu"
@@ -251,6 +315,7 @@ Page {
         wrapMode: Text.WordWrap
         font.pixelSize: AsistanTemasi.yaziKucuk
         lineHeight: 1.4
-        color: AsistanTemasi.ikincilMetin
+        // Grey that keeps 4.5:1 on the window's ground.
+        color: AsistanTemasi.aciklamaMetni
     }
 }

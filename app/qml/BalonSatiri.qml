@@ -40,6 +40,11 @@ Item {
 
     implicitHeight: kutu.height + (son ? 12 : 0)
 
+    // Read by screen readers as "Asistan: …", "Siz: …" or "Bildirim: …".
+    Accessible.role: Accessible.ListItem
+    Accessible.name: (kullanici ? "Siz: " : sistem ? "Bildirim: " : "Asistan: ")
+                     + (yukleyici.item ? yukleyici.item.erisimMetni : "")
+
     // Measures short texts only: a long bubble simply takes the full width.
     Text {
         id: olcu
@@ -152,6 +157,7 @@ Item {
             readOnly: true
             selectByMouse: true
             persistentSelection: false
+            Accessible.role: Accessible.StaticText
             activeFocusOnTab: false
             wrapMode: TextEdit.Wrap
             textFormat: TextEdit.RichText
@@ -165,11 +171,15 @@ Item {
             }
             // The text comes in through the document, with line height 1.45.
             readonly property string metin: satir.kaynak
+            readonly property string erisimMetni: length > 0 ? getText(0, length) : ""
+            Accessible.name: erisimMetni
             MarkdownBelgesi {
                 id: belgesi
                 belge: yazi.textDocument
                 markdown: yazi.markdown
                 kaynak: satir.kaynak
+                baglantiRengi: AsistanTemasi.baglanti
+                cizgiRengi: AsistanTemasi.kenar
             }
             Component.onCompleted: belgesi.hazir()
             HoverHandler {
@@ -188,6 +198,7 @@ Item {
     Component {
         id: kodBileseni
         Rectangle {
+            readonly property string erisimMetni: (satir.kodBasi ? "kod " + satir.dil + ": " : "") + satir.kaynak
             color: AsistanTemasi.kodZemini
             radius: 6
             implicitHeight: kodSutunu.implicitHeight + (satir.kodBasi ? 6 : 0) + (satir.kodSonu ? 8 : 0)
@@ -206,7 +217,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: satir.dil
                         font.pixelSize: AsistanTemasi.yaziMinik
-                        color: AsistanTemasi.ikincilMetin
+                        color: AsistanTemasi.aciklamaMetni
                     }
                     KopyaDugmesi {
                         id: kodKopya
@@ -219,6 +230,8 @@ Item {
                     id: kodMetni
                     objectName: "balonMetni"
                     readonly property string metin: text
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     y: kodBasligi.visible ? kodBasligi.implicitHeight : 0
                     width: parent.width
                     readOnly: true
@@ -240,6 +253,7 @@ Item {
     Component {
         id: yaziyorBileseni
         Item {
+            readonly property string erisimMetni: yaziyorMetni.text
             implicitHeight: yaziyorMetni.implicitHeight
             Text {
                 id: yaziyorMetni
@@ -286,12 +300,13 @@ Item {
         // Reached with Tab; a click leaves the typing in the input box.
         focusPolicy: Qt.TabFocus
         onClicked: { kopya.kopyala(); oldu = true; geriAl.restart() }
+        Accessible.name: kopyaYazisi.text
         Timer { id: geriAl; interval: 1500; onTriggered: kopya.oldu = false }
         contentItem: Text {
             id: kopyaYazisi
             text: kopya.oldu ? "Kopyalandı ✓" : "Kopyala"
             font.pixelSize: AsistanTemasi.yaziMinik
-            color: kopya.oldu ? AsistanTemasi.basari : AsistanTemasi.vurgu
+            color: kopya.oldu ? AsistanTemasi.basariMetni : AsistanTemasi.vurgu
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

@@ -13,6 +13,8 @@ Diyalog {
     property bool onayli: false
 
     focus: true
+    Accessible.name: kaynak ? kaynak.title : ""
+    Accessible.description: kaynak ? kaynak.message : ""
     // A tap outside does not close it; Esc is a close by the system, never a confirmation.
     closePolicy: Popup.CloseOnEscape
     width: Math.min(420, parent.width - 32)
@@ -52,6 +54,7 @@ Diyalog {
     contentItem: ListView {
         id: liste
         objectName: "gucOnayiIcerigi"
+        Accessible.name: "Ayrıntılar"
         implicitHeight: Math.min(contentHeight, pencere.enFazlaIcerik)
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -12,6 +12,8 @@ Diyalog {
     property bool bakilsin: false
 
     focus: true
+    Accessible.name: "Bilgisayarda izin kapalı"
+    Accessible.description: kaynak ? kaynak.metin : ""
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(400, parent.width - 32)
     height: Math.min(implicitHeight, parent.height - 32)

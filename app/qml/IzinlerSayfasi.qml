@@ -16,9 +16,11 @@ Drawer {
     modal: true
     focus: true
     dragMargin: 0
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "İzinler"
     width: parent ? parent.width : 0
     height: Math.min(govde.implicitHeight, (parent ? parent.height : 0) * 0.85)
-    Material.theme: Material.Light
+    Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
     Material.primary: AsistanTemasi.tohum
     Material.accent: AsistanTemasi.tohum
     Material.foreground: AsistanTemasi.metin

@@ -9,6 +9,7 @@ import Nirvel
 Page {
     id: ekran
     objectName: "sesKurulumEkrani"
+    Accessible.name: "Ses ve yazıya çevirme"
     property Ayarlar ayarlar
 
     SesKurulumEkraniDurumu {

@@ -69,7 +69,7 @@ Rectangle {
             rightPadding: 10
             font.pixelSize: AsistanTemasi.yaziOrta
             font.capitalization: Font.MixedCase
-            Material.foreground: AsistanTemasi.ikincilMetin
+            Material.foreground: AsistanTemasi.aciklamaMetni
             onClicked: serit.vazgec()
         }
     }

@@ -10,6 +10,7 @@ Page {
     property string baslik
     property bool kapatilabilir: false
     property var bitince
+    Accessible.name: baslik
 
     SihirbazEkraniDurumu {
         id: durum
@@ -40,6 +41,7 @@ Page {
                 objectName: "sihirbazKapat"
                 visible: ekran.kapatilabilir
                 text: "✕"
+                Accessible.name: "Kapat"
                 font.pixelSize: 18
                 ToolTip.visible: hovered
                 ToolTip.text: "Kapat"

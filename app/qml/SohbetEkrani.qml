@@ -43,6 +43,25 @@ Item {
         target: durumNesnesi.konusma
         function onAsagiKaydir() { akis.icerikGeldi() }
         function onGonderildi() { akis.sonaDon() }
+        function onDuyurulsun(metin) { duyuru.duyur(metin) }
+    }
+
+    // What a screen reader says without moving the focus: a notification that shows (Orca reads
+    // one when it appears), shown anew for every announcement.
+    Item {
+        id: duyuru
+        objectName: "duyuru"
+        property string metin
+        width: 1
+        height: 1
+        visible: false
+        Accessible.role: Accessible.Notification
+        Accessible.name: metin
+        function duyur(yeni) {
+            duyuru.visible = false
+            duyuru.metin = yeni
+            duyuru.visible = true
+        }
     }
 
     // Reading column: the conversation and the input row never get wider than this.

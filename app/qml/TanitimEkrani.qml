@@ -32,7 +32,7 @@ Item {
             text: "Atla"
             flat: true
             font.capitalization: Font.MixedCase
-            Material.foreground: AsistanTemasi.tohum
+            Material.foreground: AsistanTemasi.vurgu
             Layout.alignment: Qt.AlignRight
             Layout.rightMargin: 8
             Layout.topMargin: 4

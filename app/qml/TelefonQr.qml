@@ -73,6 +73,8 @@ Diyalog {
                 anchors.fill: parent
                 anchors.margins: 10
                 source: durum.resim
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Telefonla okutulacak QR kodu"
                 fillMode: Image.PreserveAspectFit
                 smooth: false
             }

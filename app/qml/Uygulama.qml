@@ -10,8 +10,9 @@ Page {
     required property NirvelAsistanUygulamasi uygulama
 
     readonly property string baslik: "Nirvel Asistan"
+    Accessible.name: baslik
 
-    Material.theme: Material.Light
+    Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
     Material.primary: AsistanTemasi.tohum
     Material.accent: AsistanTemasi.tohum
     Material.foreground: AsistanTemasi.metin

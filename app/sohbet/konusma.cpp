@@ -38,6 +38,7 @@ void Konusma::_ekle(Mesaj::Gonderen rol, const QString& metin) {
   auto m = std::make_shared<Mesaj>(rol, metin);
   _mesajlar.ekle(m);
   if (_gecmis) _gecmis->yaz(m);
+  if (rol == kSistem) emit duyurulsun(metin);
 }
 
 void Konusma::gecmisiYukle(const QString& yol) {
@@ -103,7 +104,12 @@ void Konusma::_bitti(const Bitis& b) {
     _mesajlar.cevapBitti(_cevap.get(),
                          b.iptal ? QStringLiteral("(iptal edildi)") : b.metin.left(kEnCokCevap),
                          b.iptal);
+  // Said with its beginning; the whole answer stays readable in the list.
+  const QString cevap = _cevap && !b.iptal ? _cevap->metin : QString();
   _bitir();
+  if (!cevap.isEmpty())
+    emit duyurulsun(QStringLiteral("Asistan: ") +
+                    (cevap.size() > 300 ? cevap.left(300) + QStringLiteral("…") : cevap));
 }
 
 void Konusma::_hataGeldi(const QString& metin) {

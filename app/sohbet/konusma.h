@@ -68,6 +68,8 @@ class Konusma : public QObject {
   void asagiKaydir();
   // The user sent a request: the conversation goes to its end wherever the reader was.
   void gonderildi();
+  // To be said by a screen reader: an answer that ended, a notice or an error.
+  void duyurulsun(const QString& metin);
 
  private:
   QCoro::Task<> _yeniKonusmaGorevi();

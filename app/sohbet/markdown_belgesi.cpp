@@ -28,13 +28,27 @@ void MarkdownBelgesi::markdownKur(bool markdown) {
   _yenile();
 }
 
+void MarkdownBelgesi::baglantiRengiKur(const QColor& renk) {
+  if (_renkler.baglanti == renk) return;
+  _renkler.baglanti = renk;
+  emit kaynakDegisti();
+  _yenile();
+}
+
+void MarkdownBelgesi::cizgiRengiKur(const QColor& renk) {
+  if (_renkler.cizgi == renk) return;
+  _renkler.cizgi = renk;
+  emit kaynakDegisti();
+  _yenile();
+}
+
 void MarkdownBelgesi::hazir() {
   _tamam = true;
   _yenile();
 }
 
 void MarkdownBelgesi::_yenile() {
-  if (_tamam && _belge) doldur(_belge->textDocument(), _kaynak, _markdown);
+  if (_tamam && _belge) doldur(_belge->textDocument(), _kaynak, _markdown, _renkler);
 }
 
 bool MarkdownBelgesi::guvenliBaglanti(const QString& adres) {
@@ -73,24 +87,25 @@ QString satirSonlariKalsin(const QString& kaynak) {
 }
 
 // Tables as the bubbles draw boxes: single hairlines and room around the text.
-void tablolariBicimle(QTextFrame* cerceve) {
+void tablolariBicimle(QTextFrame* cerceve, const QColor& cizgi) {
   for (QTextFrame* alt : cerceve->childFrames()) {
     if (auto* tablo = qobject_cast<QTextTable*>(alt)) {
       QTextTableFormat bicim = tablo->format();
       bicim.setBorderCollapse(true);
       bicim.setBorder(1);
-      bicim.setBorderBrush(QColor(0xDF, 0xE4, 0xEE));
+      bicim.setBorderBrush(cizgi);
       bicim.setCellSpacing(0);
       bicim.setCellPadding(6);
       tablo->setFormat(bicim);
     }
-    tablolariBicimle(alt);
+    tablolariBicimle(alt, cizgi);
   }
 }
 
 }  // namespace
 
-void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool markdown) {
+void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool markdown,
+                             const Renkler& renkler) {
   if (!belge) return;
   if (!markdown) {
     belge->setPlainText(kaynak);
@@ -100,17 +115,18 @@ void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool m
   // Parsed and made safe in a document of its own, which can fetch nothing: the view's
   // document loads the images it meets, over the network too, as soon as they are inserted.
   QTextDocument gecici;
-  guvenliDoldur(&gecici, kaynak);
+  guvenliDoldur(&gecici, kaynak, renkler);
   belge->clear();
   QTextCursor(belge).insertFragment(QTextDocumentFragment(&gecici));
 }
 
-void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak) {
+void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak,
+                                    const Renkler& renkler) {
   belge->setMarkdown(satirSonlariKalsin(kaynak),
                      QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                      QTextDocument::MarkdownNoHTML));
   satirYuksekligi(belge);
-  tablolariBicimle(belge->rootFrame());
+  tablolariBicimle(belge->rootFrame(), renkler.cizgi);
   struct Parca {
     int konum;
     int uzunluk;
@@ -127,6 +143,8 @@ void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak)
         duzeltilecek.append({f.position(), f.length(), true, bicim.toImageFormat().name(), {}});
       else if (bicim.isAnchor() && !guvenliBaglanti(bicim.anchorHref()))
         duzeltilecek.append({f.position(), f.length(), false, {}, bicim});
+      else if (bicim.isAnchor() && renkler.baglanti.isValid())
+        duzeltilecek.append({f.position(), f.length(), false, bicim.anchorHref(), bicim});
     }
   if (duzeltilecek.isEmpty()) return;
   // Back to front, so that earlier positions stay valid.
@@ -143,13 +161,21 @@ void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak)
         bicim.setAnchor(true);
         bicim.setAnchorHref(it->adres);
         bicim.setFontUnderline(true);
+        if (renkler.baglanti.isValid()) bicim.setForeground(renkler.baglanti);
       }
       imlec.insertText(ad, bicim);
+    } else if (!it->adres.isEmpty()) {
+      // A safe link in the theme's link colour.
+      QTextCharFormat bicim = it->bicim;
+      bicim.setForeground(renkler.baglanti);
+      imlec.setCharFormat(bicim);
     } else {
+      // An unsafe link becomes plain text, in the text's own colour.
       QTextCharFormat bicim = it->bicim;
       bicim.setAnchor(false);
       bicim.setAnchorHref(QString());
       bicim.setFontUnderline(false);
+      bicim.clearForeground();
       imlec.setCharFormat(bicim);
     }
   }

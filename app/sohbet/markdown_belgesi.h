@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QString>
 
 class QTextDocument;
+
+// Colours of a rendered answer that the text's own colour does not give.
+struct MarkdownRenkleri {
+  QColor baglanti;  // invalid: as the parser gives it
+  QColor cizgi{0xDF, 0xE4, 0xEE};
+};
 
 // Fills a TextEdit's document with a piece of a message, at line height 1.45: plain text as it
 // is, or an answer rendered from Markdown by Qt's own parser and made safe to show: raw HTML
@@ -21,9 +28,14 @@ class MarkdownBelgesi : public QObject {
   Q_PROPERTY(QQuickTextDocument* belge READ belge WRITE belgeKur NOTIFY belgeDegisti)
   Q_PROPERTY(QString kaynak READ kaynak WRITE kaynakKur NOTIFY kaynakDegisti)
   Q_PROPERTY(bool markdown READ markdown WRITE markdownKur NOTIFY kaynakDegisti)
+  // Links and table lines, from the theme; a change draws the piece again.
+  Q_PROPERTY(QColor baglantiRengi READ baglantiRengi WRITE baglantiRengiKur NOTIFY kaynakDegisti)
+  Q_PROPERTY(QColor cizgiRengi READ cizgiRengi WRITE cizgiRengiKur NOTIFY kaynakDegisti)
 
  public:
   using QObject::QObject;
+
+  using Renkler = MarkdownRenkleri;
 
   QQuickTextDocument* belge() const { return _belge; }
   void belgeKur(QQuickTextDocument* belge);
@@ -31,11 +43,16 @@ class MarkdownBelgesi : public QObject {
   void kaynakKur(const QString& kaynak);
   bool markdown() const { return _markdown; }
   void markdownKur(bool markdown);
+  QColor baglantiRengi() const { return _renkler.baglanti; }
+  void baglantiRengiKur(const QColor& renk);
+  QColor cizgiRengi() const { return _renkler.cizgi; }
+  void cizgiRengiKur(const QColor& renk);
 
   Q_INVOKABLE void hazir();
 
   // The same work on any document (tests, benchmark).
-  static void doldur(QTextDocument* belge, const QString& kaynak, bool markdown = true);
+  static void doldur(QTextDocument* belge, const QString& kaynak, bool markdown = true,
+                     const Renkler& renkler = {});
   // Whether a link may be opened in the browser.
   Q_INVOKABLE static bool guvenliBaglanti(const QString& adres);
 
@@ -46,10 +63,11 @@ class MarkdownBelgesi : public QObject {
  private:
   void _yenile();
   // Markdown into `belge` (which must fetch nothing), with images and unsafe links removed.
-  static void guvenliDoldur(QTextDocument* belge, const QString& kaynak);
+  static void guvenliDoldur(QTextDocument* belge, const QString& kaynak, const Renkler& renkler);
 
   QPointer<QQuickTextDocument> _belge;
   QString _kaynak;
   bool _markdown = true;
+  Renkler _renkler;
   bool _tamam = false;
 };

@@ -32,13 +32,14 @@ Window {
   color: AsistanTemasi.arkaPlan
   Page {
     anchors.fill: parent
-    Material.theme: Material.Light
+    Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
     Material.primary: AsistanTemasi.tohum
     Material.accent: AsistanTemasi.tohum
     Material.foreground: AsistanTemasi.metin
     Material.background: AsistanTemasi.arkaPlan
     font.capitalization: Font.MixedCase
     locale: Qt.locale("tr_TR")
+    Accessible.name: "Nirvel Asistan"
     background: Rectangle { color: AsistanTemasi.arkaPlan }
     %3
   }

@@ -9,10 +9,14 @@ Dialog {
     modal: true
     parent: Overlay.overlay
     anchors.centerIn: parent
-    Material.theme: Material.Light
+    Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
+    Material.background: AsistanTemasi.yuzey
     Material.primary: AsistanTemasi.tohum
     Material.accent: AsistanTemasi.tohum
     Material.foreground: AsistanTemasi.metin
+    // Screen readers hear the title when the focus moves in.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
     // Material upper-cases button labels without regard to Turkish.
     font.capitalization: Font.MixedCase
 }

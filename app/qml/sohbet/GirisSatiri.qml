@@ -55,6 +55,7 @@ Rectangle {
                 id: alan
                 objectName: "girisKutusu"
                 placeholderText: "Bir şey yazın…"
+                Accessible.name: "Mesaj"
                 // 4.8:1 on the field's fill.
                 placeholderTextColor: AsistanTemasi.yerTutucuMetni
                 wrapMode: TextEdit.Wrap

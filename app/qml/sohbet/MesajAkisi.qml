@@ -87,6 +87,8 @@ Item {
     ListView {
         id: liste
         objectName: "mesajListesi"
+        Accessible.role: Accessible.List
+        Accessible.name: "Konuşma"
         anchors.fill: parent
         visible: akis.durum.konusma.mesajlar.sayi > 0
         clip: true
@@ -119,6 +121,7 @@ Item {
     ScrollBar {
         id: cubuk
         objectName: "kaydirmaCubugu"
+        Accessible.name: "Konuşmayı kaydır"
         orientation: Qt.Vertical
         anchors.top: liste.top
         anchors.bottom: liste.bottom
@@ -144,9 +147,10 @@ Item {
         width: 44
         height: 44
         text: "↓"
+        Accessible.name: "Sona git"
         font.pixelSize: 20
         Material.background: AsistanTemasi.yuzey
-        Material.foreground: AsistanTemasi.tohum
+        Material.foreground: AsistanTemasi.vurgu
         ToolTip.visible: hovered
         ToolTip.text: "Sona git"
         ToolTip.delay: 500

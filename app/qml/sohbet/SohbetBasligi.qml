@@ -71,12 +71,13 @@ Rectangle {
                         implicitWidth: tekrarYazisi.implicitWidth + 8
                         implicitHeight: tekrarYazisi.implicitHeight + 4
                         onClicked: baslik.durum._baglan()
+                        Accessible.name: tekrarYazisi.text
                         contentItem: Text {
                             id: tekrarYazisi
                             text: "Tekrar bağlan"
                             font.pixelSize: AsistanTemasi.yaziKucuk
                             font.underline: tekrarBaglan.hovered
-                            color: AsistanTemasi.tohum
+                            color: AsistanTemasi.vurgu
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }

@@ -1,0 +1,123 @@
+#include "kabuk/sistem_gorunumu.h"
+
+#include "cekirdek/gunluk.h"
+#include "tema.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QPointer>
+
+namespace {
+const QString kYol = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kArayuz = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAd = QStringLiteral("org.freedesktop.appearance");
+const QString kAnahtar = QStringLiteral("color-scheme");
+}  // namespace
+
+SistemGorunumu::SistemGorunumu(QDBusConnection veriYolu, QString hizmet, QObject* ebeveyn)
+    : QObject(ebeveyn), _veriYolu(std::move(veriYolu)), _hizmet(std::move(hizmet)) {
+  if (!_veriYolu.isConnected()) return;
+  // Subscribed before the first read, so that no change falls between the two.
+  _veriYolu.connect(_hizmet, kYol, kArayuz, QStringLiteral("SettingChanged"), this,
+                    SLOT(_ayarDegisti(QString, QString, QDBusVariant)));
+  _oku(QStringLiteral("ReadOne"));
+}
+
+std::optional<SistemGorunumu::RenkSemasi> SistemGorunumu::coz(const QVariant& deger) {
+  QVariant v = deger;
+  // At most two wrappings: an answer is a variant, Read's on older portals one more.
+  for (int i = 0; i < 2 && v.metaType() == QMetaType::fromType<QDBusVariant>(); ++i)
+    v = v.value<QDBusVariant>().variant();
+  switch (v.metaType().id()) {
+    case QMetaType::UInt:
+    case QMetaType::Int:
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::Short:
+    case QMetaType::ULongLong:
+    case QMetaType::LongLong:
+      break;
+    default:
+      return std::nullopt;
+  }
+  switch (v.toLongLong()) {
+    case 1:
+      return RenkSemasi::Koyu;
+    case 2:
+      return RenkSemasi::Acik;
+    default:
+      return RenkSemasi::TercihYok;
+  }
+}
+
+void SistemGorunumu::_oku(const QString& yontem) {
+  QDBusMessage istek = QDBusMessage::createMethodCall(_hizmet, kYol, kArayuz, yontem);
+  istek << kAd << kAnahtar;
+  auto* izleyici = new QDBusPendingCallWatcher(_veriYolu.asyncCall(istek, 2000), this);
+  connect(izleyici, &QDBusPendingCallWatcher::finished, this,
+          [this, yontem](QDBusPendingCallWatcher* i) {
+            i->deleteLater();
+            const QDBusMessage yanit = i->reply();
+            if (yanit.type() == QDBusMessage::ErrorMessage) {
+              // Portals before version 2 have only Read.
+              if (yontem == QLatin1String("ReadOne") &&
+                  yanit.errorName() == QDBusError::errorString(QDBusError::UnknownMethod)) {
+                _oku(QStringLiteral("Read"));
+                return;
+              }
+              qCInfo(lcKabuk).noquote() << "Masaüstü görünümü okunamadı: " + yanit.errorMessage();
+              return;
+            }
+            if (yanit.arguments().size() != 1) {
+              qCWarning(lcKabuk) << "Masaüstü görünümü okunamadı: beklenmeyen yanıt";
+              return;
+            }
+            _kur(yanit.arguments().constFirst(), "yanıt");
+          });
+}
+
+void SistemGorunumu::_ayarDegisti(const QString& ad, const QString& anahtar,
+                                  const QDBusVariant& deger) {
+  if (ad != kAd || anahtar != kAnahtar) return;
+  _kur(QVariant::fromValue(deger), "değişiklik");
+}
+
+void SistemGorunumu::_kur(const QVariant& deger, const char* kaynak) {
+  const auto sema = coz(deger);
+  if (!sema) {
+    qCWarning(lcKabuk).noquote().nospace() << "Masaüstü görünümü okunamadı: " << kaynak
+                                           << " yanlış türde (" << deger.metaType().name() << ")";
+    return;
+  }
+  if (*sema == _sema) return;
+  _sema = *sema;
+  emit degisti();
+}
+
+TemaSecici::TemaSecici(Ayarlar* ayarlar, SistemGorunumu* sistem, QObject* ebeveyn)
+    : QObject(ebeveyn), _ayarlar(ayarlar), _sistem(sistem) {
+  if (ayarlar) connect(ayarlar, &Ayarlar::degisti, this, &TemaSecici::_uygula);
+  if (sistem) connect(sistem, &SistemGorunumu::degisti, this, &TemaSecici::_uygula);
+  _uygula();
+}
+
+bool TemaSecici::koyuMu(Ayarlar::GorunumTercihi tercih, SistemGorunumu::RenkSemasi sema) {
+  switch (tercih) {
+    case Ayarlar::GorunumTercihi::Koyu:
+      return true;
+    case Ayarlar::GorunumTercihi::Acik:
+      return false;
+    case Ayarlar::GorunumTercihi::Sistem:
+      break;
+  }
+  return sema == SistemGorunumu::RenkSemasi::Koyu;
+}
+
+void TemaSecici::_uygula() {
+  const auto tercih = _ayarlar ? _ayarlar->gorunum() : Ayarlar::GorunumTercihi::Sistem;
+  const auto sema = _sistem ? _sistem->renkSemasi() : SistemGorunumu::RenkSemasi::TercihYok;
+  AsistanTemasi::koyuKur(koyuMu(tercih, sema));
+}

@@ -1,0 +1,217 @@
+// The window as a screen reader meets it: the real AT-SPI bus of the test environment, read by
+// a pyatspi walker (atspi_gezgini.py). Every control that takes the focus has a Turkish name and
+// its role, the messages read as "Siz: …" and "Asistan: …", a finished answer and an error are
+// announced, and a dialog that opens is there to reach.
+
+#include <ayarlar.h>
+#include <cekirdek/sayfalar.h>
+
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gorev.h>
+#include <destek/sohbet_gorunumu.h>
+
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kGezgin = QStringLiteral(NIRVEL_KAYNAK_DIZINI "/tests/kabuk/atspi_gezgini.py");
+
+// The walker run while this process keeps answering the bus; its JSON lines.
+QList<QJsonObject> gez(const QStringList& argumanlar, QProcess* surec = nullptr) {
+  QProcess yerel;
+  QProcess& p = surec ? *surec : yerel;
+  p.start(QStringLiteral("/usr/bin/python3"), QStringList{kGezgin} + argumanlar);
+  if (!p.waitForStarted()) return {};
+  if (surec) return {};
+  (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
+  QList<QJsonObject> satirlar;
+  for (const QByteArray& s : p.readAllStandardOutput().split('\n'))
+    if (!s.trimmed().isEmpty()) satirlar << QJsonDocument::fromJson(s).object();
+  if (satirlar.isEmpty()) qWarning().noquote() << p.readAllStandardError();
+  return satirlar;
+}
+
+QString pid() { return QString::number(QCoreApplication::applicationPid()); }
+
+bool durumu(const QJsonObject& o, const char* ad) {
+  return o.value("durumlar").toVariant().toStringList().contains(QString::fromLatin1(ad));
+}
+
+// Focusable objects on screen without a name, as "role (path)". A scroll view's own bars are
+// Qt's, never reached with Tab, and read by their value.
+QStringList adsizlar(const QList<QJsonObject>& agac) {
+  QStringList l;
+  for (const auto& o : agac)
+    if (durumu(o, "odaklanabilir") && durumu(o, "gorunuyor") &&
+        !(o.value("rol").toString() == QLatin1String("scroll bar") &&
+          o.value("yol").toVariant().toStringList().value(o.value("derinlik").toInt() - 1) ==
+              QLatin1String("panel:")) &&
+        o.value("ad").toString().trimmed().isEmpty())
+      l << o.value("rol").toString() + " (" +
+               o.value("yol").toVariant().toStringList().join(" > ") + ")";
+  return l;
+}
+
+QList<QJsonObject> rolde(const QList<QJsonObject>& agac, const QString& rol) {
+  QList<QJsonObject> l;
+  for (const auto& o : agac)
+    if (o.value("rol").toString() == rol && durumu(o, "gorunuyor")) l << o;
+  return l;
+}
+
+QStringList adlar(const QList<QJsonObject>& l) {
+  QStringList a;
+  for (const auto& o : l) a << o.value("ad").toString();
+  return a;
+}
+
+}  // namespace
+
+class ErisilebilirlikTesti : public QObject {
+  Q_OBJECT
+  QTemporaryDir _dizin;
+  int _sira = 0;
+
+  std::unique_ptr<Ayarlar> _ayarlar() {
+    auto a =
+        bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                             std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
+                                                         QSettings::IniFormat)));
+    bitir(a->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
+    return a;
+  }
+
+ private slots:
+  // The chat: named controls with their roles, the input box as editable text, the list as a
+  // list whose items carry sender and text; the answer and an error are announced.
+  void sohbet() {
+    SohbetGorunumu g(_ayarlar());
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    auto* d = g.durum();
+    d->kutuDegistir(QStringLiteral("Merhaba"));
+    d->_gonder();
+    g.sunucu->bitir(*d->istekId(), QStringLiteral("Size **nasıl** yardım edebilirim?"));
+    QTRY_VERIFY(!d->calisiyor());
+    d->kutuDegistir(QStringLiteral("Raporu hazırla"));
+
+    const auto agac = gez({"agac", pid()});
+    QVERIFY2(agac.size() > 10, "erişilebilirlik ağacı okunamadı");
+    const QStringList adsiz = adsizlar(agac);
+    QVERIFY2(adsiz.isEmpty(), qPrintable(adsiz.join("\n")));
+
+    const auto listeler = rolde(agac, QStringLiteral("list"));
+    QCOMPARE(adlar(listeler), QStringList{QStringLiteral("Konuşma")});
+    const QStringList ogeler = adlar(rolde(agac, QStringLiteral("list item")));
+    QCOMPARE(ogeler, (QStringList{QStringLiteral("Siz: Merhaba"),
+                                  QStringLiteral("Asistan: Size nasıl yardım edebilirim?")}));
+    // The answer's text is there to read and move through, as text.
+    bool okunur = false;
+    for (const auto& o : agac)
+      okunur =
+          okunur || o.value("metin").toString() == QStringLiteral("Size nasıl yardım edebilirim?");
+    QVERIFY(okunur);
+
+    QList<QJsonObject> kutu;
+    for (const auto& o : agac)
+      if (durumu(o, "duzenlenebilir") && durumu(o, "odaklanabilir")) kutu << o;
+    QCOMPARE(kutu.size(), 1);
+    QCOMPARE(kutu.first().value("ad").toString(), QStringLiteral("Mesaj"));
+    QCOMPARE(kutu.first().value("metin").toString(), QStringLiteral("Raporu hazırla"));
+
+    const QStringList dugmeler = adlar(rolde(agac, QStringLiteral("push button")));
+    for (const char* ad : {"Telefonu bağla", "Yeni konuşma", "Ayarlar", "Gönder", "Kopyala"})
+      QVERIFY2(dugmeler.contains(QString::fromUtf8(ad)), qPrintable(dugmeler.join(", ")));
+
+    // Announcements: the walker listens before anything happens; each is awaited before the
+    // next, as a reader asks for the notification's text when it hears of it.
+    QProcess dinleyici;
+    gez({"dinle", pid(), "20"}, &dinleyici);
+    QByteArray duyulan;
+    auto duydu = [&](const char* parca) {
+      return QTest::qWaitFor(
+          [&] {
+            duyulan += dinleyici.readAllStandardOutput();
+            return duyulan.contains(parca);
+          },
+          10000);
+    };
+    QVERIFY(duydu("hazir"));
+    QTest::qWait(200);  // the registry tells the app that someone listens
+    d->kutuDegistir(QStringLiteral("Bir daha"));
+    d->_gonder();
+    g.sunucu->bitir(*d->istekId(), QStringLiteral("Tamamlandı."));
+    QVERIFY(duydu("Tamamlandı."));
+    d->_sistemeYaz(QStringLiteral("Bağlantı koptu."));
+    QVERIFY(duydu("Bağlantı koptu."));
+    dinleyici.terminate();
+    dinleyici.waitForFinished(2000);
+    QStringList duyurular;
+    for (const QByteArray& s : duyulan.split('\n')) {
+      const QJsonObject o = QJsonDocument::fromJson(s).object();
+      if (o.value("rol").toString() == QStringLiteral("notification") && o.value("deger").toInt())
+        duyurular << o.value("ad").toString();
+    }
+    QCOMPARE(duyurular, (QStringList{QStringLiteral("Asistan: Tamamlandı."),
+                                     QStringLiteral("Bağlantı koptu.")}));
+
+    // A dialog that opens is reached: it is in the tree with its title and named buttons.
+    QMetaObject::invokeMethod(g.bul("sohbetEkrani"), "telefonBaglaGoster");
+    QTRY_VERIFY(g.pencere->bul(QStringLiteral("telefonQrPenceresi")));
+    QTRY_VERIFY(g.pencere->bul(QStringLiteral("telefonQrPenceresi"))->property("opened").toBool());
+    const auto diyalogla = gez({"agac", pid()});
+    QVERIFY(adlar(rolde(diyalogla, QStringLiteral("dialog")))
+                .contains(QStringLiteral("Telefonu bağla")));
+    QVERIFY(
+        adlar(rolde(diyalogla, QStringLiteral("push button"))).contains(QStringLiteral("Kapat")));
+    const QStringList adsizDiyalog = adsizlar(diyalogla);
+    QVERIFY2(adsizDiyalog.isEmpty(), qPrintable(adsizDiyalog.join("\n")));
+  }
+
+  // The settings hub and the voice setup: rows as named buttons, the appearance choice as radio
+  // buttons, the correction as a named switch; nothing focusable without a name.
+  void ayarlar() {
+    auto ayarlar = _ayarlar();
+    QmlPencere p(
+        QStringLiteral("Column { anchors.fill: parent;"
+                       " AyarlarEkrani { width: parent.width; height: parent.height / 2;"
+                       " ayarlar: girdi }"
+                       " SesKurulumEkrani { width: parent.width; height: parent.height / 2;"
+                       " ayarlar: girdi } }"),
+        ayarlar.get(), {480, 1400});
+    QVERIFY(p.acildi());
+    QTRY_VERIFY_WITH_TIMEOUT(p.bul("ayarlarListesi") && p.bul("ayarlarListesi")->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.bul("liste") && p.bul("liste")->isVisible(), 5000);
+    const auto agac = gez({"agac", pid()});
+    const QStringList adsiz = adsizlar(agac);
+    QVERIFY2(adsiz.isEmpty(), qPrintable(adsiz.join("\n")));
+    QCOMPARE(adlar(rolde(agac, QStringLiteral("radio button"))),
+             (QStringList{"Sistem", "Açık", "Koyu"}));
+    const QStringList dugmeler = adlar(rolde(agac, QStringLiteral("push button")));
+    for (const char* ad :
+         {"Kurulum ve izinler", "Telefonu bağla", "Konuşarak yazma", "Nasıl kullanılır"})
+      QVERIFY2(dugmeler.contains(QString::fromUtf8(ad)), qPrintable(dugmeler.join(", ")));
+    QVERIFY(adlar(rolde(agac, QStringLiteral("check box")) +
+                  rolde(agac, QStringLiteral("toggle button")))
+                .contains(QStringLiteral("Metni gönderilmeden önce düzelt")));
+  }
+};
+
+int main(int argc, char** argv) {
+  // Qt's bridge to AT-SPI, on whether or not a screen reader has asked for it.
+  qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  QtWebEngineQuick::initialize();
+  QGuiApplication uygulama(argc, argv);
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  ErisilebilirlikTesti t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_erisilebilirlik.moc"

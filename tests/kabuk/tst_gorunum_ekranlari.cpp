@@ -1,0 +1,231 @@
+// Every screen in a real window, light and then dark (switched live, as the desktop does): the
+// text drawn on it keeps its contrast with the ground it is drawn on, measured on the picture.
+
+#include <ayarlar.h>
+#include <sohbet_ekrani.h>
+#include <tema.h>
+
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gelistirme_sureci.h>
+#include <destek/gorev.h>
+#include <destek/karsitlik.h>
+#include <destek/qml_pencere.h>
+#include <gelistirme_ortak.h>
+
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The ground of a region is its most frequent colour; the text is the item's own colour when
+// it is drawn there, else the most contrasting colour drawn a few times (anti-aliasing only
+// lowers contrast, so that colour is the glyphs' own).
+struct Olcum {
+  QColor zemin, yazi;
+  double oran = 0;
+};
+
+Olcum olc(const QImage& resim, const QRect& alan, const QColor& beyan) {
+  QHash<QRgb, int> sayim;
+  for (int y = alan.top(); y <= alan.bottom(); ++y)
+    for (int x = alan.left(); x <= alan.right(); ++x) ++sayim[resim.pixel(x, y) | 0xFF000000u];
+  Olcum o;
+  int en = 0;
+  for (auto it = sayim.cbegin(); it != sayim.cend(); ++it)
+    if (it.value() > en) en = it.value(), o.zemin = QColor(it.key());
+  int beyanda = 0;
+  for (auto it = sayim.cbegin(); it != sayim.cend(); ++it) {
+    const QColor c(it.key());
+    if (qAbs(c.red() - beyan.red()) <= 24 && qAbs(c.green() - beyan.green()) <= 24 &&
+        qAbs(c.blue() - beyan.blue()) <= 24)
+      beyanda += it.value();
+    if (it.value() >= 4 && karsitlik(c, o.zemin) > o.oran)
+      o.oran = karsitlik(c, o.zemin), o.yazi = c;
+  }
+  if (beyanda >= 6 && beyan.alpha() == 255) o.yazi = beyan, o.oran = karsitlik(beyan, o.zemin);
+  return o;
+}
+
+bool buyukYazi(const QFont& f) {
+  const qreal boy = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96 / 72;
+  return boy >= 24 || (boy >= 18.66 && f.weight() >= QFont::Bold);
+}
+
+}  // namespace
+
+class GorunumEkranlariTesti : public QObject {
+  Q_OBJECT
+  QTemporaryDir _klasor;
+
+  // Every visible, enabled text under `kok` that is wholly inside what clips it, measured on a
+  // fresh picture; a failure names the item, its text and the colours.
+  static void yazilariOlc(QmlPencere& p, QQuickItem* kok, const QString& ad, int* sayi) {
+    const QImage resim = p.resim(ad);
+    const qreal oran = resim.devicePixelRatio();
+    QStringList sorunlar;
+    std::function<void(QQuickItem*, QRectF)> gez = [&](QQuickItem* o, QRectF kirpma) {
+      if (!o->isVisible() || o->opacity() < 0.99) return;
+      const QRectF yer = o->mapRectToScene(QRectF(0, 0, o->width(), o->height()));
+      const QString metin = o->property("text").toString().trimmed();
+      const QVariant renk = o->property("color");
+      if (!metin.isEmpty() && renk.isValid() && o->isEnabled() && o->width() > 4 &&
+          o->height() > 4 && kirpma.contains(yer)) {
+        const QRect alan = QRect((yer.topLeft() * oran).toPoint(),
+                                 (yer.bottomRight() * oran).toPoint() - QPoint(1, 1))
+                               .intersected(resim.rect());
+        const Olcum m = olc(resim, alan, renk.value<QColor>());
+        // Large text, and a glyph standing for an icon ("›", "✕"), need 3:1.
+        const bool simge = std::none_of(metin.cbegin(), metin.cend(),
+                                        [](QChar c) { return c.isLetterOrNumber(); });
+        const double enAz = simge || buyukYazi(o->property("font").value<QFont>()) ? 3.0 : 4.5;
+        ++*sayi;
+        if (m.oran < enAz)
+          sorunlar << QStringLiteral("%1 \"%2\": %3:1, %4 on %5")
+                          .arg(o->objectName(), metin.left(40))
+                          .arg(m.oran, 0, 'f', 2)
+                          .arg(m.yazi.name(), m.zemin.name());
+      }
+      if (o->clip()) kirpma = kirpma.intersected(yer);
+      for (QQuickItem* c : o->childItems()) gez(c, kirpma);
+    };
+    gez(kok, QRectF(QPointF(), p.pencere()->size()));
+    QVERIFY2(sorunlar.isEmpty(), qPrintable(ad + QStringLiteral(": ") + sorunlar.join("; ")));
+  }
+
+  // The screen as it is, then the same after a live switch to the dark palette.
+  static void ikiTemada(QmlPencere& p, const QString& ad, const std::function<QQuickItem*()>& kok,
+                        int enAzYazi = 1) {
+    for (bool koyu : {false, true}) {
+      AsistanTemasi::koyuKur(koyu);
+      QTest::qWait(260);  // the theme's 200 ms transitions
+      QQuickItem* k = kok();
+      QVERIFY(k);
+      int sayi = 0;
+      yazilariOlc(p, k, ad + (koyu ? "-koyu" : "-acik"), &sayi);
+      if (QTest::currentTestFailed()) return;
+      QVERIFY2(sayi >= enAzYazi, qPrintable(ad + ": " + QString::number(sayi) + " metin"));
+    }
+    AsistanTemasi::koyuKur(false);
+  }
+
+  std::unique_ptr<Ayarlar> _ayarlar(const QString& dosya) {
+    return bitir(
+        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                       std::make_unique<QSettings>(_klasor.filePath(dosya), QSettings::IniFormat)));
+  }
+
+ private slots:
+  void initTestCase() { gelistirmeKlasoruKur(_klasor.path()); }
+  void cleanup() { AsistanTemasi::koyuKur(false); }
+
+  // The chat with an answer in every kind of Markdown (code blocks, tables, links), the user's
+  // and the app's notes; then the permission warning, the permission sheet and the power
+  // approval over it.
+  void sohbetVeDiyaloglar() {
+    GelistirmeSureci sunucu;
+    QVERIFY(sunucu.baslat());
+    auto ayarlar = _ayarlar(QStringLiteral("sohbet.ini"));
+    const auto [sertifika, anahtar] = istemciKimligiVer("gorunum");
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
+    QmlPencere p(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
+                 ayarlar.get());
+    QVERIFY(p.acildi());
+    auto* durum = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
+    QTRY_VERIFY_WITH_TIMEOUT(durum && durum->karsilandi(), 10000);
+    auto acikPopup = [&](const char* ad) -> QQuickItem* {
+      for (QObject* o : p.pencere()->findChildren<QObject*>(QString::fromLatin1(ad)))
+        if (o->property("opened").toBool()) return o->property("popupItem").value<QQuickItem*>();
+      return nullptr;
+    };
+
+    // The welcome reports a permission off: the warning.
+    QTRY_VERIFY_WITH_TIMEOUT(acikPopup("izinUyarisi"), 5000);
+    ikiTemada(
+        p, QStringLiteral("izin-uyarisi"), [&] { return acikPopup("izinUyarisi"); }, 3);
+    QTest::keyClick(p.pencere(), Qt::Key_Return);
+    QTRY_VERIFY(acikPopup("izinlerSayfasi"));
+    ikiTemada(
+        p, QStringLiteral("izinler-sayfasi"), [&] { return acikPopup("izinlerSayfasi"); }, 4);
+    QTest::keyClick(p.pencere(), Qt::Key_Escape);
+    QTRY_VERIFY(!acikPopup("izinlerSayfasi"));
+
+    durum->kutuDegistir(QStringLiteral("/markdown"));
+    durum->_gonder();
+    QTRY_VERIFY_WITH_TIMEOUT(!durum->calisiyor(), 10000);
+    durum->_sistemeYaz(QStringLiteral("Bir not: bağlantı yeniden kuruldu."));
+    durum->kutuDegistir(QStringLiteral("Yazılmakta olan bir mesaj"));
+    QTest::qWait(300);  // the list settles at its end
+    ikiTemada(
+        p, QStringLiteral("sohbet"), [&] { return p.pencere()->contentItem(); }, 8);
+
+    QVERIFY(sunucu.komut("guc-onay"));
+    QTRY_VERIFY_WITH_TIMEOUT(acikPopup("gucOnayi"), 5000);
+    ikiTemada(
+        p, QStringLiteral("guc-onayi"), [&] { return acikPopup("gucOnayi"); }, 3);
+  }
+
+  // The empty chat and the strips above the input row.
+  void bosSohbetVeSeritler() {
+    QmlPencere p(QStringLiteral(R"(
+      Column {
+        anchors.fill: parent
+        BosEkran { width: parent.width; kimlikReddedildi: false }
+        SesSeridi { width: parent.width; asama: SohbetDiktesi.Dinliyor; seviye: 0.5 }
+        SesSeridi { width: parent.width; asama: SohbetDiktesi.Cevriliyor }
+        DuzeltmeSeridi { width: parent.width; bekliyor: true; bagli: false }
+        DuzeltmeSeridi { width: parent.width; notMetni: "Elle değiştirdiniz; düzeltme iptal." }
+        DuzeltmeSeridi { width: parent.width; bekliyor: true; bagli: true }
+      })"));
+    QVERIFY(p.acildi());
+    ikiTemada(
+        p, QStringLiteral("seritler"), [&] { return p.pencere()->contentItem(); }, 6);
+  }
+
+  // The settings hub, the voice setup, the intro, the wizard's frame and the phone window,
+  // each without an agent (its error text and "Tekrar dene").
+  void sayfalar_data() {
+    QTest::addColumn<QString>("qml");
+    QTest::addColumn<QString>("bekle");
+    QTest::addColumn<int>("enAzYazi");
+    QTest::newRow("ayarlar") << "AyarlarEkrani { anchors.fill: parent; ayarlar: girdi }"
+                             << "ayarlarListesi" << 12;
+    QTest::newRow("ses-kurulum") << "SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }"
+                                 << "liste" << 8;
+    QTest::newRow("tanitim") << "TanitimEkrani { anchors.fill: parent }"
+                             << "tanitimSayfalari" << 3;
+    QTest::newRow("sihirbaz")
+        << "SihirbazEkrani { anchors.fill: parent; baslik: 'Kurulum'; kapatilabilir: true }"
+        << "sihirbazHatasi" << 2;
+    QTest::newRow("telefon")
+        << "Item { id: yer; anchors.fill: parent; Component.onCompleted: Qt."
+           "createComponent('qrc:/qt/qml/Nirvel/TelefonQr.qml').createObject(yer) }"
+        << "telefonQrHatasi" << 2;
+  }
+  void sayfalar() {
+    QFETCH(QString, qml);
+    QFETCH(QString, bekle);
+    QFETCH(int, enAzYazi);
+    auto ayarlar = _ayarlar(QString::fromLatin1(QTest::currentDataTag()) + ".ini");
+    QmlPencere p(qml, ayarlar.get());
+    QVERIFY(p.acildi());
+    QTRY_VERIFY_WITH_TIMEOUT(p.bul(bekle) && p.bul(bekle)->isVisible(), 10000);
+    QTest::qWait(300);  // transitions and the popup's opening
+    ikiTemada(
+        p, QString::fromLatin1(QTest::currentDataTag()), [&] { return p.pencere()->contentItem(); },
+        enAzYazi);
+  }
+};
+
+int main(int argc, char** argv) {
+  QtWebEngineQuick::initialize();
+  QGuiApplication uygulama(argc, argv);
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  GorunumEkranlariTesti t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_gorunum_ekranlari.moc"
