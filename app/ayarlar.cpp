@@ -17,6 +17,7 @@ const QString kYerelUc = QStringLiteral("yerelUc");
 const QString kTanitim = QStringLiteral("tanitimGosterildi");
 const QString kYazimDuzeltme = QStringLiteral("yazimDuzeltme");
 const QString kSesModeli = QStringLiteral("sesModeli");
+const QString kArkaPlan = QStringLiteral("arkaPlandaCalis");
 const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
@@ -27,7 +28,7 @@ const QString kPencere = QStringLiteral("NirvelAsistanPenceresi");
 // Every preference is stored as text (booleans too, as "true"/"false") except the frame.
 bool dogruTurde(const QString& anahtar, const QVariant& v) {
   if (anahtar == kPencere) return v.typeId() == QMetaType::QRect;
-  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme;
+  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme || anahtar == kArkaPlan;
   if (mantik && v.typeId() == QMetaType::Bool) return true;  // as cached before a re-read
   if (v.typeId() != QMetaType::QString) return false;
   if (!mantik) return true;
@@ -37,7 +38,7 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 
 const QStringList& bilinenAnahtarlar() {
   static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
-                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere};
+                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere,  kArkaPlan};
   return a;
 }
 
@@ -242,6 +243,13 @@ bool Ayarlar::yazimDuzeltme() const { return _tercihler->value(kYazimDuzeltme, t
 
 QCoro::Task<> Ayarlar::yazimDuzeltmeYaz(bool acik) {
   _yaz(kYazimDuzeltme, acik);
+  co_return;
+}
+
+bool Ayarlar::arkaPlandaCalis() const { return _tercihler->value(kArkaPlan, false).toBool(); }
+
+QCoro::Task<> Ayarlar::arkaPlandaCalisYaz(bool acik) {
+  _yaz(kArkaPlan, acik);
   co_return;
 }
 

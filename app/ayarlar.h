@@ -23,6 +23,7 @@ class Ayarlar : public QObject {
   Q_PROPERTY(QString cihazAdi READ cihazAdi NOTIFY degisti)
   Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY degisti)
   Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
+  Q_PROPERTY(bool arkaPlandaCalis READ arkaPlandaCalis NOTIFY degisti)
 
  public:
   // Opens the stores; creates the device number and the session id when they are empty.
@@ -59,6 +60,10 @@ class Ayarlar : public QObject {
 
   bool yazimDuzeltme() const;
   QCoro::Task<> yazimDuzeltmeYaz(bool acik);
+
+  // Closing the window keeps the program and its link running in the tray (off by default).
+  bool arkaPlandaCalis() const;
+  QCoro::Task<> arkaPlandaCalisYaz(bool acik);
 
   std::optional<SesModeli> sesModeli() const;
   QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);

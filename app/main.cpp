@@ -4,6 +4,7 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
+#include "kabuk/masaustu_kabugu.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -63,8 +64,9 @@ void turkceyiKur() {
 
 }  // namespace
 
-QCoro::Task<> uygulamaMain(QQuickView* pencere) {
+QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu) {
   QPointer<QQuickView> p(pencere);
+  QPointer<MasaustuKabugu> kabuk(masaustu);
   // 1. Toolkit bindings: locale and translations before any view exists.
   turkceyiKur();
 
@@ -94,6 +96,7 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
     co_return;
   }
   auto* uygulama = new NirvelAsistanUygulamasi(ayarlar.get(), p);
+  if (kabuk) kabuk->ayarlarKur(ayarlar.get());
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
   p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));
