@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   gunluk += p->readAll();
-  const qsizetype onceki = gunluk.count("Frame ");
+  const qsizetype onceki = gunluk.count("Frame rendered");
   const double basla = islemciMs(p->processId());
   QElapsedTimer sure;
   sure.start();
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const double bitir = islemciMs(p->processId());
   const double gecen = double(sure.elapsed());
   gunluk += p->readAll();
-  const qsizetype kare = gunluk.count("Frame ") - onceki;
+  const qsizetype kare = gunluk.count("Frame rendered") - onceki;
   const double yuzde = (bitir - basla) * 100.0 / gecen;
   const bool koptu = g.sunucuCiktisi().contains(QStringLiteral("KOPTU"));
 

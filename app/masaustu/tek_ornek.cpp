@@ -61,8 +61,8 @@ bool TekOrnek::_ilet(const QStringList& argumanlar) {
   m << argumanlar;
   const QDBusMessage yanit = _veriYolu.call(m, QDBus::Block, kCevapSuresiMs);
   if (yanit.type() == QDBusMessage::ReplyMessage) return true;
-  qCInfo(lcMasaustu).noquote() << QStringLiteral("Komut satırı iletilemedi: ") +
-                                      yanit.errorMessage();
+  qCDebug(lcMasaustu).noquote() << QStringLiteral("Komut satırı iletilemedi: ") +
+                                       yanit.errorMessage();
   return false;
 }
 

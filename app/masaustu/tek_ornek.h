@@ -46,6 +46,7 @@ class TekOrnek : public QObject {
   Sonuc baslat(TekOrnekHedefi* hedef, const QStringList& argumanlar);
 
   // The interface on the bus.
+ public slots:
   Q_SCRIPTABLE void Goster();
   Q_SCRIPTABLE void Dikte();
   Q_SCRIPTABLE void YeniKonusma();

@@ -5,6 +5,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -145,7 +146,9 @@ class MasaustuKabuguTesti : public QObject {
                                    .toStringList();
     QCOMPARE(ogeler.size(), 1);
     _sniServisi = ogeler.first().section(u'/', 0, 0);
-    QVERIFY(_sniServisi.startsWith(QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(_pid())));
+    // Registered under the program's own connection.
+    QCOMPARE(qint64(QDBusConnection::sessionBus().interface()->servicePid(_sniServisi).value()),
+             _pid());
   }
 
   // A click on the tray hides the window; a later start brings it back and ends at once,
@@ -160,7 +163,7 @@ class MasaustuKabuguTesti : public QObject {
     qInfo("İkinci başlangıç %lld ms içinde bitti", sure.elapsed());
     QCOMPARE(ikinci->exitStatus(), QProcess::NormalExit);
     QCOMPARE(ikinci->exitCode(), 0);
-    QVERIFY2(sure.elapsed() < 3000, qPrintable(QString::number(sure.elapsed())));
+    QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(_gorunur(), 5000);
     QTest::qWait(300);
     QCOMPARE(_g.baglantilar(), 1);
