@@ -4,8 +4,8 @@
 // frame drawn while the window is hidden.
 //
 // Run (needs a display and a session bus; the test environment provides both):
-//   ninja -C build bench_tepsi nirvel-asistan nirvel-asistan-ajan nirvel-gelistirme-sunucusu \
-//     nirvel-durum-izleyici nirvel-sahte-whisper
+//   ninja -C build bench_tepsi nirvel-asistan nirvel-asistan-ajan nirvel-gelistirme-sunucusu
+//     nirvel-durum-izleyici nirvel-sahte-whisper   (one command line)
 //   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_tepsi [SECONDS=60]
 
 #include <destek/gercek_program.h>
