@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
                .arg(kare)
                .arg(koptu ? QStringLiteral("koptu") : QStringLiteral("açık kaldı"))
         << Qt::endl;
+  if (koptu || bitir < 0) cikti << "Program:\n" << gunluk << Qt::endl;
   p->terminate();
   p->waitForFinished(5000);
   return yuzde <= sinir && kare == 0 && !koptu ? 0 : 1;
