@@ -229,6 +229,18 @@ class MasaustuKabuguTesti : public QObject {
     QCOMPARE(_uygulama->exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(_g.izleyiciCiktisi().contains("SILINDI "), 5000);
   }
+
+  // With no program running, "--dikte" starts one, and dictation begins once its chat is open.
+  void dikteIleBaslar() {
+    if (qEnvironmentVariableIsEmpty("NIRVEL_SANAL_MIKROFON")) QSKIP("sanal mikrofon yok");
+    _uygulama = _g.baslat({QStringLiteral("--dikte")});
+    QVERIFY(_uygulama->waitForStarted(5000));
+    QVERIFY(GercekProgram::bekle([&] { return _g.baglantilar() == 2; }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(_kayitVar(), 10000);
+    QVERIFY(_gorunur());
+    _uygulama->terminate();
+    QVERIFY(_uygulama->waitForFinished(10000));
+  }
 };
 
 QTEST_MAIN(MasaustuKabuguTesti)
