@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 
 class Ayarlar;
 class QWindow;
