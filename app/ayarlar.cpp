@@ -19,6 +19,7 @@ const QString kTanitim = QStringLiteral("tanitimGosterildi");
 const QString kYazimDuzeltme = QStringLiteral("yazimDuzeltme");
 const QString kSesModeli = QStringLiteral("sesModeli");
 const QString kGorunum = QStringLiteral("gorunum");
+const QString kArkaPlan = QStringLiteral("arkaPlandaCalis");
 const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
@@ -29,7 +30,7 @@ const QString kPencere = QStringLiteral("NirvelAsistanPenceresi");
 // Every preference is stored as text (booleans too, as "true"/"false") except the frame.
 bool dogruTurde(const QString& anahtar, const QVariant& v) {
   if (anahtar == kPencere) return v.typeId() == QMetaType::QRect;
-  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme;
+  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme || anahtar == kArkaPlan;
   if (mantik && v.typeId() == QMetaType::Bool) return true;  // as cached before a re-read
   if (v.typeId() != QMetaType::QString) return false;
   if (!mantik) return true;
@@ -39,7 +40,8 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 
 const QStringList& bilinenAnahtarlar() {
   static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
-                             kTanitim, kYazimDuzeltme, kSesModeli,    kGorunum,  kPencere};
+                             kTanitim, kYazimDuzeltme, kSesModeli,    kGorunum,  kPencere,
+                             kArkaPlan};
   return a;
 }
 
@@ -261,6 +263,13 @@ bool Ayarlar::yazimDuzeltme() const { return _tercihler->value(kYazimDuzeltme, t
 
 QCoro::Task<> Ayarlar::yazimDuzeltmeYaz(bool acik) {
   _yaz(kYazimDuzeltme, acik);
+  co_return;
+}
+
+bool Ayarlar::arkaPlandaCalis() const { return _tercihler->value(kArkaPlan, false).toBool(); }
+
+QCoro::Task<> Ayarlar::arkaPlandaCalisYaz(bool acik) {
+  _yaz(kArkaPlan, acik);
   co_return;
 }
 

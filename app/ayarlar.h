@@ -24,6 +24,7 @@ class Ayarlar : public QObject {
   Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY degisti)
   Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
   Q_PROPERTY(GorunumTercihi gorunum READ gorunum NOTIFY degisti)
+  Q_PROPERTY(bool arkaPlandaCalis READ arkaPlandaCalis NOTIFY degisti)
 
  public:
   // The window's palette: the desktop's choice, or always light or dark. In QML `Ayarlar.Koyu`.
@@ -68,6 +69,9 @@ class Ayarlar : public QObject {
   // Stored as "sistem", "acik" or "koyu"; anything else reads as Sistem.
   GorunumTercihi gorunum() const;
   QCoro::Task<> gorunumYaz(GorunumTercihi tercih);
+  // Closing the window keeps the program and its link running in the tray (off by default).
+  bool arkaPlandaCalis() const;
+  QCoro::Task<> arkaPlandaCalisYaz(bool acik);
 
   std::optional<SesModeli> sesModeli() const;
   QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);

@@ -4,6 +4,7 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
+#include "masaustu/oturum_baslangici.h"
 
 namespace {
 
@@ -40,6 +41,13 @@ QVariantMap gorunum(const Ayarlar* ayarlar) {
 QVariantMap ipucu(const QString& metin) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Ipucu)},
           {QStringLiteral("metin"), metin}};
+}
+QVariantMap anahtar(const QString& ad, const QString& baslik, const QString& aciklama, bool acik) {
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Anahtar)},
+          {QStringLiteral("ad"), ad},
+          {QStringLiteral("baslik"), baslik},
+          {QStringLiteral("aciklama"), aciklama},
+          {QStringLiteral("acik"), acik}};
 }
 
 }  // namespace
@@ -97,27 +105,66 @@ QCoro::Task<> AyarlarEkraniDurumu::_surumuOku() {
   emit degisti();
 }
 
+void AyarlarEkraniDurumu::anahtarDegistir(const QString& ad, bool acik) {
+  _anahtarHatasiAdi.clear();
+  _anahtarHatasi.clear();
+  if (ad == QLatin1String("arkaPlan") && _ayarlar) {
+    // The store's write emits degisti, which rebuilds the list.
+    gorevBaslat(_ayarlar->arkaPlandaCalisYaz(acik), lcKabuk, "Ayar kaydedilemedi");
+    return;
+  }
+  if (ad == QLatin1String("oturumBaslangici")) {
+    try {
+      OturumBaslangici::yaz(acik);
+    } catch (const NirvelHatasi& h) {
+      qCWarning(lcKabuk).noquote()
+          << QStringLiteral("Oturum başlangıcı değiştirilemedi: ") + h.mesaj;
+      _anahtarHatasiAdi = ad;
+      _anahtarHatasi = h.mesaj;
+    }
+  }
+  emit degisti();
+}
+
 QVariantList AyarlarEkraniDurumu::satirlar() const {
   const QString cihaz = _ayarlar ? _ayarlar->cihazId() : QString();
-  return {
-      baslik(QStringLiteral("Bu bilgisayar")),
-      acilir(Acilan::Kurulum, QStringLiteral("kurulum"), QStringLiteral("Kurulum ve izinler"),
-             QStringLiteral("Hesap, bilgisayarın izinleri ve kurulum adımları.")),
-      acilir(Acilan::Telefon, QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
-             QStringLiteral("Telefondaki Nirvel Asistan'a okutulacak QR kodu.")),
-      baslik(QStringLiteral("Ses")),
-      acilir(Acilan::Ses, QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
-             QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
-      baslik(QStringLiteral("Uygulama")),
-      gorunum(_ayarlar),
-      acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
-             QStringLiteral("Kısa tanıtımı yeniden açar.")),
-      bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
-      baslik(QStringLiteral("Cihaz")),
-      bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
-      ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
-                           "tanımak için kullanılır.")),
+  // A switch that could not be changed has its reason under it.
+  const auto hatasi = [this](const QString& ad) {
+    return _anahtarHatasiAdi == ad ? QVariantList{ipucu(_anahtarHatasi)} : QVariantList{};
   };
+  return QVariantList{
+             baslik(QStringLiteral("Bu bilgisayar")),
+             acilir(Acilan::Kurulum, QStringLiteral("kurulum"),
+                    QStringLiteral("Kurulum ve izinler"),
+                    QStringLiteral("Hesap, bilgisayarın izinleri ve kurulum adımları.")),
+             acilir(Acilan::Telefon, QStringLiteral("telefon"), QStringLiteral("Telefonu bağla"),
+                    QStringLiteral("Telefondaki Nirvel Asistan'a okutulacak QR kodu.")),
+             baslik(QStringLiteral("Ses")),
+             acilir(Acilan::Ses, QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
+                    QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
+             baslik(QStringLiteral("Uygulama")),
+             acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
+                    QStringLiteral("Kısa tanıtımı yeniden açar.")),
+             anahtar(QStringLiteral("arkaPlan"), QStringLiteral("Kapatınca arka planda çalışsın"),
+                     QStringLiteral("Pencere kapanınca uygulama ve bağlantı simge durum "
+                                    "çubuğunda açık kalır."),
+                     _ayarlar && _ayarlar->arkaPlandaCalis()),
+         } +
+         hatasi(QStringLiteral("arkaPlan")) +
+         QVariantList{
+             anahtar(QStringLiteral("oturumBaslangici"), QStringLiteral("Oturum açılınca başlasın"),
+                     QStringLiteral("Bilgisayara giriş yapınca pencere açılmadan, simge durum "
+                                    "çubuğunda başlar."),
+                     OturumBaslangici::acik()),
+         } +
+         hatasi(QStringLiteral("oturumBaslangici")) +
+         QVariantList{
+             bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
+             baslik(QStringLiteral("Cihaz")),
+             bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
+             ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde "
+                                  "cihazı tanımak için kullanılır.")),
+         };
 }
 
 void AyarlarEkraniDurumu::gorunumSec(int secilen) {

@@ -21,13 +21,13 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool yuklendi READ yuklendi NOTIFY degisti)
   // The list top to bottom, built anew on every read. Each row is a map with "tur", a
   // SatirTuru: Baslik {metin}, Acilir {ad, acilan, baslik, aciklama}, Bilgi {ad, etiket,
-  // deger}, Ipucu {metin}, Gorunum {ad, etiket, secenekler, secili}; ad names the row's item.
-  // The room between rows is the view's.
+  // deger}, Ipucu {metin}, Gorunum {ad, etiket, secenekler, secili}, Anahtar {ad, baslik,
+  // aciklama, acik}; ad names the row's item. The room between rows is the view's.
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
 
  public:
   // In QML `AyarlarEkraniDurumu.Baslik`.
-  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu, Gorunum };
+  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu, Gorunum, Anahtar };
   Q_ENUM(SatirTuru)
   // The screen an opening row opens; in QML `AyarlarEkraniDurumu.Telefon`.
   enum class Acilan { Kurulum, Telefon, Ses, Tanitim };
@@ -44,6 +44,10 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   QVariantList satirlar() const;
   // "…" until the version information has arrived, then "VERSION (BUILD)".
   QString surum() const { return _surum; }
+
+  // A switch row turned on or off: "arkaPlan" (closing keeps the program in the tray),
+  // "oturumBaslangici" (the login start). A failure is said in a hint under the row.
+  Q_INVOKABLE void anahtarDegistir(const QString& ad, bool acik);
 
   // A section header's text: plain upper case, the same in every language ("Bu bilgisayar"
   // reads "BU BILGISAYAR").
@@ -65,4 +69,7 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   bool _yuklendi = false;
   bool _basladi = false;
   QString _surum = QStringLiteral("…");
+  // The last switch that could not be changed, and why.
+  QString _anahtarHatasiAdi;
+  QString _anahtarHatasi;
 };

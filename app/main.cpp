@@ -6,6 +6,7 @@
 #include "cekirdek/surum_bilgisi.h"
 #include "kabuk/sistem_gorunumu.h"
 #include "tema.h"
+#include "kabuk/masaustu_kabugu.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -65,8 +66,9 @@ void turkceyiKur() {
 
 }  // namespace
 
-QCoro::Task<> uygulamaMain(QQuickView* pencere) {
+QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu) {
   QPointer<QQuickView> p(pencere);
+  QPointer<MasaustuKabugu> kabuk(masaustu);
   // 1. Toolkit bindings: locale and translations before any view exists.
   turkceyiKur();
 
@@ -103,6 +105,7 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   p->setColor(asistanTemasi().arkaPlan);
   QObject::connect(&asistanTemasi(), &AsistanTemasi::paletDegisti, p,
                    [p] { p->setColor(asistanTemasi().arkaPlan); });
+  if (kabuk) kabuk->ayarlarKur(ayarlar.get());
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
   p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));

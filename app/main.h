@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+class MasaustuKabugu;
 class QQuickView;
 
 // The root view's state: the settings store and the main-screen choice.
@@ -39,8 +40,9 @@ class NirvelAsistanUygulamasi : public QObject {
 };
 
 // The app library's entry point: opens the settings store, sets the client version and installs
-// the root view in `pencere`. `ayarlarYukle` lets tests supply their own stores.
-QCoro::Task<> uygulamaMain(QQuickView* pencere);
+// the root view in `pencere`. `ayarlarYukle` lets tests supply their own stores. The desktop
+// shell, when there is one, gets the settings store once it is open.
+QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu = nullptr);
 
 // Set before uygulamaMain runs when the settings store should not be the platform's one.
 void uygulamaGizliDeposunuAyarla(std::shared_ptr<GizliDepo> depo);

@@ -4,6 +4,7 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/sayfalar.h"
 #include "cekirdek/zaman.h"
+#include "sohbet/etkin_sohbet.h"
 #include "sunucu.h"
 
 #include <QMetaEnum>
@@ -39,6 +40,7 @@ void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
 }
 
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
+  EtkinSohbet::ornek().birak(this);
   if (!_baglanti) return;
   _guncelleyici->kapat();
   // Nothing of the link may reach a collaborator while the screen goes.
@@ -83,6 +85,7 @@ void SohbetEkraniDurumu::basla() {
   _dikte->_dikteKur();
   _konusma->gecmisiYukle(_baglam.gecmisDosyasi());
   _baglanti->baglan();
+  EtkinSohbet::ornek().kur(this);
 }
 
 bool SohbetEkraniDurumu::_gonderilebilirMi() const {

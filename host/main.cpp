@@ -1,17 +1,22 @@
+#include "masaustu.h"
 #include "pencere.h"
 #include "platform_servisleri.h"
 
 #include <main.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickStyle>
 
 int main(int argc, char** argv) {
+  // --help and --version need no display.
+  if (const int kod = yalnizBilgiIstendiyse(argc, argv, QStringLiteral(NIRVEL_SURUM)); kod >= 0)
+    return kod;
   grafikOnbelleginiDenetle();
   // The web view's native half: Qt wants it before the application object exists.
   QtWebEngineQuick::initialize();
-  QGuiApplication uygulama(argc, argv);
+  // Widgets for the tray icon and its menu.
+  QApplication uygulama(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Nirvel"));
   QCoreApplication::setApplicationName(QStringLiteral("Nirvel Asistan"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Nirvel Asistan"));
@@ -19,9 +24,14 @@ int main(int argc, char** argv) {
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Nirvel/logo.png")));
   QQuickStyle::setStyle(QStringLiteral("Material"));
 
+  Masaustu masaustu;
+  int kod = -1;
+  if (masaustu.baskaOrnegeIletildi(kod)) return 0;
+  if (kod >= 0) return kod;
+
   AnaPencere pencere;
   platformServisleriniKaydet(masaustuPlatformServisleri());
-  pencere.show();
-  auto baslangic = uygulamaMain(&pencere);
+  masaustu.kur(&pencere);
+  auto baslangic = uygulamaMain(&pencere, masaustu.kabuk());
   return uygulama.exec();
 }

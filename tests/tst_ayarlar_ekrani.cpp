@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickStyle>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -124,19 +125,67 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
     QList<QQuickItem*> satirlar;
-    for (const char* ad :
-         {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses", "ayarlar-gorunum",
-          "ayarlar-tanitim", "ayarlar-surum", "ayarlar-cihaz", "ayarlarIpucu"})
+    for (const char* ad : {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses",
+                           "ayarlar-gorunum", "ayarlar-tanitim", "ayarlar-arkaPlan",
+                           "ayarlar-oturumBaslangici", "ayarlar-surum", "ayarlar-cihaz",
+                           "ayarlarIpucu"})
       for (auto* o : p.hepsi(QString::fromLatin1(ad)))
         if (o->isVisible()) satirlar << o;
-    QCOMPARE(satirlar.size(), 12);
+    QCOMPARE(satirlar.size(), 14);
     auto ust = [](QQuickItem* o) { return o->mapToScene({0, 0}).y(); };
     std::sort(satirlar.begin(), satirlar.end(),
               [&](QQuickItem* a, QQuickItem* b) { return ust(a) < ust(b); });
     QList<qreal> araliklar;
     for (qsizetype i = 1; i < satirlar.size(); ++i)
       araliklar << ust(satirlar[i]) - ust(satirlar[i - 1]) - satirlar[i - 1]->height();
-    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 24, 0, 0}));
+    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 10, 10, 24, 0, 0}));
+  }
+
+  // The desktop's switches, pressed as a hand does: closing to the tray is a preference, the
+  // start at login an XDG autostart entry that starts the program hidden; both on, then off.
+  void anahtarlar_data() {
+    QTest::addColumn<QString>("satir");
+    QTest::newRow("arka planda çalışsın") << "arkaPlan";
+    QTest::newRow("oturum açılınca başlasın") << "oturumBaslangici";
+  }
+  void anahtarlar() {
+    QFETCH(QString, satir);
+    QTemporaryDir xdg;
+    const QByteArray eskiXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", xdg.path().toUtf8());
+    const auto xdgGeri = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", eskiXdg); });
+    const QString giris = xdg.filePath(QStringLiteral("autostart/nirvel-asistan.desktop"));
+    auto okunan = [&] {
+      return satir == QLatin1String("arkaPlan") ? _ayarlar->arkaPlandaCalis()
+                                                : QFile::exists(giris);
+    };
+    QVERIFY(!okunan());
+    QmlPencere p(kYigin, nullptr, {480, 520});
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    for (const bool acik : {true, false}) {
+      auto* dugme = bul(p, QStringLiteral("ayarlar-") + satir);
+      QVERIFY(dugme);
+      auto* kaydirma =
+          bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
+      const qreal y =
+          dugme->mapToItem(kaydirma, QPointF(0, 0)).y() + kaydirma->property("contentY").toReal();
+      kaydirma->setProperty("contentY", std::max<qreal>(0, y - 100));
+      QTest::qWait(50);
+      tikla(p, dugme);
+      QTRY_COMPARE(okunan(), acik);
+      QTRY_COMPARE(bul(p, QStringLiteral("ayarlar-") + satir)->property("acik").toBool(), acik);
+      if (acik && satir == QLatin1String("oturumBaslangici")) {
+        QFile f(giris);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString icerik = QString::fromUtf8(f.readAll());
+        QVERIFY2(icerik.startsWith(QStringLiteral("[Desktop Entry]\nType=Application\n")),
+                 qPrintable(icerik));
+        QVERIFY2(icerik.contains(QRegularExpression(QStringLiteral("\nExec=\\S.* --gizli\n"))),
+                 qPrintable(icerik));
+      }
+    }
   }
 
   // Every opening row opens its screen; leaving that screen shows the hub as it was.

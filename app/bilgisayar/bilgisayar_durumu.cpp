@@ -63,6 +63,7 @@ void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
     return;
   }
   _acikOnaylar.insert(*imza);
+  if (_acikOnaylar.size() == 1) emit onayBekliyorDegisti();
   gorevBaslat(_onayiSor(*imza, *durum.confirm), lcBilgisayar, "Güç onayı sorulamadı");
 }
 
@@ -70,7 +71,9 @@ QCoro::Task<> BilgisayarDurumu::_onayiSor(QString imza, GucOnayi onayi) {
   QPointer<BilgisayarDurumu> ben(this);
   auto sor = gucOnayiniSor(this, _sunucu, std::move(onayi));
   co_await std::move(sor);
-  if (ben) ben->_acikOnaylar.remove(imza);
+  if (!ben) co_return;
+  if (ben->_acikOnaylar.remove(imza) && ben->_acikOnaylar.isEmpty())
+    emit ben->onayBekliyorDegisti();
 }
 
 void BilgisayarDurumu::_izinleriDenetle() {

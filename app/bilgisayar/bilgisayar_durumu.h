@@ -23,6 +23,8 @@ class BilgisayarDurumu : public QObject {
   // The computer reported permissions; one required permission is off.
   Q_PROPERTY(bool izinlerVar READ izinlerVar NOTIFY izinlerDegisti)
   Q_PROPERTY(bool izinEksik READ izinEksik NOTIFY izinlerDegisti)
+  // A power approval's dialog is open, waiting for the user.
+  Q_PROPERTY(bool onayBekliyor READ onayBekliyor NOTIFY onayBekliyorDegisti)
 
  public:
   explicit BilgisayarDurumu(QObject* ebeveyn = nullptr);
@@ -34,6 +36,7 @@ class BilgisayarDurumu : public QObject {
 
   bool izinlerVar() const;
   bool izinEksik() const;
+  bool onayBekliyor() const { return !_acikOnaylar.isEmpty(); }
 
   // Power approval: one dialog per distinct approval; a state without one lets the same approval
   // be shown again once its dialog has closed. A repeat of any open approval opens nothing, and
@@ -54,6 +57,7 @@ class BilgisayarDurumu : public QObject {
 
  signals:
   void izinlerDegisti();
+  void onayBekliyorDegisti();
   // Intents for the view. A power question must be answered (a view that cannot show it answers
   // false); the warning and the page are closed by their views.
   void gucOnayiIstendi(GucSorusu* soru);

@@ -26,7 +26,7 @@ Page {
         const tur = satirlar[i].tur
         if (tur === AyarlarEkraniDurumu.Baslik) return AsistanTemasi.boslukBolumArasi
         const kart = t => t === AyarlarEkraniDurumu.Acilir || t === AyarlarEkraniDurumu.Bilgi
-                          || t === AyarlarEkraniDurumu.Gorunum
+                          || t === AyarlarEkraniDurumu.Gorunum || t === AyarlarEkraniDurumu.Anahtar
         return kart(tur) && kart(satirlar[i - 1].tur) ? AsistanTemasi.boslukKartArasi : 0
     }
 
@@ -104,6 +104,7 @@ Page {
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Acilir ? acilirBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Bilgi ? bilgiBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Gorunum ? gorunumBileseni
+                                           : yukleyici.modelData.tur === AyarlarEkraniDurumu.Anahtar ? anahtarBileseni
                                            : ipucuBileseni
                             Component {
                                 id: baslikBileseni
@@ -138,6 +139,16 @@ Page {
                                     secenekler: yukleyici.modelData.secenekler
                                     secili: yukleyici.modelData.secili
                                     onSecildi: function(i) { durum.gorunumSec(i) }
+                                }
+                            }
+                            Component {
+                                id: anahtarBileseni
+                                AnahtarSatiri {
+                                    objectName: "ayarlar-" + yukleyici.modelData.ad
+                                    baslik: yukleyici.modelData.baslik
+                                    aciklama: yukleyici.modelData.aciklama
+                                    acik: yukleyici.modelData.acik
+                                    onDegisti: acik => durum.anahtarDegistir(yukleyici.modelData.ad, acik)
                                 }
                             }
                             Component {
@@ -220,6 +231,71 @@ Page {
                 font.pixelSize: 22
                 color: AsistanTemasi.solukMetin
                 Layout.alignment: Qt.AlignVCenter
+            }
+        }
+    }
+
+    // A setting that is on or off: title and hint beside a switch; the whole card toggles it.
+    component AnahtarSatiri: AbstractButton {
+        id: anahtarSatiri
+        property string baslik
+        property string aciklama
+        property bool acik
+        signal degisti(bool acik)
+        hoverEnabled: true
+        focusPolicy: Qt.TabFocus
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        onClicked: degisti(!acik)
+        leftPadding: 14
+        rightPadding: AsistanTemasi.boslukKucuk
+        topPadding: AsistanTemasi.boslukOrta
+        bottomPadding: AsistanTemasi.boslukOrta
+        Accessible.role: Accessible.CheckBox
+        Accessible.checkable: true
+        Accessible.checked: acik
+        Accessible.name: baslik
+
+        background: Rectangle {
+            radius: 12
+            color: anahtarSatiri.visualFocus || anahtarSatiri.hovered
+                   ? AsistanTemasi.uzerindeZemin : AsistanTemasi.kartZemini
+            border.width: 1
+            border.color: AsistanTemasi.kartKenari
+        }
+
+        contentItem: RowLayout {
+            spacing: AsistanTemasi.boslukKucuk
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    Layout.fillWidth: true
+                    text: anahtarSatiri.baslik
+                    font.pixelSize: AsistanTemasi.yaziNormal
+                    font.weight: Font.DemiBold
+                    color: AsistanTemasi.metin
+                    elide: Text.ElideRight
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: anahtarSatiri.aciklama
+                    font.pixelSize: AsistanTemasi.yaziKucuk
+                    lineHeight: 1.4
+                    color: AsistanTemasi.ikincilMetin
+                    wrapMode: Text.WordWrap
+                }
+            }
+            Switch {
+                objectName: "anahtar"
+                checked: anahtarSatiri.acik
+                focusPolicy: Qt.NoFocus
+                Layout.alignment: Qt.AlignVCenter
+                // The card decides: the switch follows the stored value.
+                onToggled: {
+                    anahtarSatiri.degisti(checked)
+                    checked = Qt.binding(() => anahtarSatiri.acik)
+                }
             }
         }
     }
