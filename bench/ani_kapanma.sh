@@ -78,10 +78,11 @@ for ((n = 1; n <= olum; n++)); do
       eval "$(xdotool getwindowgeometry --shell "$w")"
       if [ $eylem = yeni ]; then
         # "Yeni konuşma" in the header: a new session id in the preferences, history dropped.
-        xdotool mousemove $((X + WIDTH - 140)) $((Y + 30)) click 1 2>/dev/null
+        xdotool mousemove $((X + WIDTH - 105)) $((Y + 30)) click 1 2>/dev/null
       fi
       xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT - 40)) click 1 type --delay 5 "/uzun $n" 2>/dev/null
-      xdotool key Return 2>/dev/null
+      xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 40)) click 1 2>/dev/null
+      [ -n "${NIRVEL_OLUM_EKRAN:-}" ] && import -window root "$is/ekran-$n.png"
       akis_icinde=$((akis_icinde + 1))
     fi
   fi

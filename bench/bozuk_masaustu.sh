@@ -37,6 +37,16 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 tercih="$ev/.config/Nirvel/Nirvel Asistan.conf"
 
+# Whether process $1 is $2 or one of its descendants.
+soyundan() {
+  local p=$1
+  while [ -n "$p" ] && [ "$p" -gt 1 ]; do
+    [ "$p" = "$2" ] && return 0
+    p=$(awk '/^PPid:/ {print $2}' "/proc/$p/status" 2>/dev/null)
+  done
+  return 1
+}
+
 # One start: the program (under the environment's wrapper) runs until its window is mapped, then
 # for a moment more, then gets SIGTERM. Prints "tamam", "atlandı" or the failure.
 bir_kosu() {
@@ -76,16 +86,18 @@ bir_kosu() {
       beklenen="Ayarlar dosyası bozuk" ;;
   esac
   "${on[@]}" env "${env_ek[@]}" "$program" >"$gunluk" 2>&1 &
-  local pid=$! pencere="" i
-  # The wrapper (dbus-run-session, unshare) forks; the window belongs to the program itself.
+  local pid=$! pencere="" program_pid="" i w p
+  # The wrapper (dbus-run-session, unshare) forks; the window belongs to the program, a
+  # descendant of the wrapper (other tests may show windows of the same name on this display).
   for i in $(seq 300); do
     kill -0 $pid 2>/dev/null || break
-    pencere=$(xdotool search --onlyvisible --name '^Nirvel Asistan$' 2>/dev/null | head -n 1)
+    for w in $(xdotool search --onlyvisible --name '^Nirvel Asistan$' 2>/dev/null); do
+      p=$(xdotool getwindowpid "$w" 2>/dev/null) || continue
+      if soyundan "$p" $pid; then pencere=$w; program_pid=$p; fi
+    done
     [ -n "$pencere" ] && break
     sleep 0.1
   done
-  local program_pid=""
-  [ -n "$pencere" ] && program_pid=$(xdotool getwindowpid "$pencere" 2>/dev/null)
   sleep 1
   local canli=0
   [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null && canli=1
@@ -111,8 +123,6 @@ hata=0
 declare -A sayac
 for ((n = 0; n < dongu; n++)); do
   ortam=${ortamlar[n % ${#ortamlar[@]}]}
-  # The window of an earlier start must be gone before the next one is looked for.
-  while xdotool search --onlyvisible --name '^Nirvel Asistan$' >/dev/null 2>&1; do sleep 0.1; done
   gunluk="$is/kosu-$n.log"
   sonuc=$(bir_kosu "$ortam" "$gunluk")
   sayac["$ortam $sonuc"]=$((${sayac["$ortam $sonuc"]:-0} + 1))

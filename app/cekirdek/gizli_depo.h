@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-// The secure key store for secret texts. Failures throw AyarlarHatasi with the store's message;
-// a missing item reads as none.
+// The secure key store for secret texts. Failures throw AyarlarHatasi with a Turkish sentence
+// (the platform store: GizliDepoHatasi); a missing item reads as none, a locked one never does.
 class GizliDepo {
  public:
   virtual ~GizliDepo() = default;

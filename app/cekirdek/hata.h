@@ -16,7 +16,7 @@ class NirvelHatasi : public std::exception {
   QByteArray _utf8;
 };
 
-// The secure key store refused a read or a write; mesaj carries the store's own text.
+// The settings store or the secure key store refused a read or a write; mesaj says it in Turkish.
 class AyarlarHatasi : public NirvelHatasi {
  public:
   using NirvelHatasi::NirvelHatasi;
