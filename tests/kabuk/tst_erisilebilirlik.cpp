@@ -156,7 +156,9 @@ class ErisilebilirlikTesti : public QObject {
     QStringList duyurular;
     for (const QByteArray& s : duyulan.split('\n')) {
       const QJsonObject o = QJsonDocument::fromJson(s).object();
-      if (o.value("rol").toString() == QStringLiteral("notification") && o.value("deger").toInt())
+      // Qt's bridge may report one showing twice; a reader hears the same text.
+      if (o.value("rol").toString() == QStringLiteral("notification") && o.value("deger").toInt() &&
+          duyurular.value(duyurular.size() - 1) != o.value("ad").toString())
         duyurular << o.value("ad").toString();
     }
     QCOMPARE(duyurular, (QStringList{QStringLiteral("Asistan: Tamamlandı."),
@@ -198,9 +200,15 @@ class ErisilebilirlikTesti : public QObject {
     for (const char* ad :
          {"Kurulum ve izinler", "Telefonu bağla", "Konuşarak yazma", "Nasıl kullanılır"})
       QVERIFY2(dugmeler.contains(QString::fromUtf8(ad)), qPrintable(dugmeler.join(", ")));
-    QVERIFY(adlar(rolde(agac, QStringLiteral("check box")) +
-                  rolde(agac, QStringLiteral("toggle button")))
-                .contains(QStringLiteral("Metni gönderilmeden önce düzelt")));
+    // The switch, by its name: its role as the bridge gives it.
+    QStringList anahtar;
+    for (const auto& o : agac)
+      if (o.value("ad").toString() == QStringLiteral("Metni gönderilmeden önce düzelt") &&
+          durumu(o, "odaklanabilir"))
+        anahtar << o.value("rol").toString();
+    QVERIFY2(anahtar.size() == 1 && (anahtar.first() == QLatin1String("check box") ||
+                                     anahtar.first() == QLatin1String("toggle button")),
+             qPrintable(anahtar.join(", ")));
   }
 };
 
