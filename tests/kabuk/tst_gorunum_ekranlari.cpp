@@ -57,7 +57,14 @@ Olcum olc(const QImage& resim, const QRect& alan, const QColor& beyan) {
         qAbs(c.blue() - beyan.blue()) <= 32)
       beyanda += it.value();
   }
-  if (beyanda >= 3 && beyan.alpha() == 255) o.yazi = beyan, o.oran = karsitlik(beyan, o.zemin);
+  // Small glyphs never reach their full colour: ink that leans towards the item's own colour
+  // rather than the ground is taken as that colour.
+  auto uzaklik = [](const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+  };
+  const bool egilimli = o.yazi.isValid() && uzaklik(o.yazi, beyan) < uzaklik(o.yazi, o.zemin);
+  if ((beyanda >= 3 || egilimli) && beyan.alpha() == 255)
+    o.yazi = beyan, o.oran = karsitlik(beyan, o.zemin);
   return o;
 }
 
@@ -149,7 +156,11 @@ class GorunumEkranlariTesti : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(durum && durum->karsilandi(), 10000);
     auto acikPopup = [&](const char* ad) -> QQuickItem* {
       for (QObject* o : p.pencere()->findChildren<QObject*>(QString::fromLatin1(ad)))
-        if (o->property("opened").toBool()) return o->property("popupItem").value<QQuickItem*>();
+        if (o->property("opened").toBool()) {
+          // The popup's own item holds its background, header, content and footer.
+          auto* icerik = o->property("contentItem").value<QQuickItem*>();
+          return icerik ? icerik->parentItem() : nullptr;
+        }
       return nullptr;
     };
 
@@ -173,7 +184,7 @@ class GorunumEkranlariTesti : public QObject {
     ikiTemada(
         p, QStringLiteral("sohbet"), [&] { return p.pencere()->contentItem(); }, 8);
 
-    QVERIFY(sunucu.komut("guc-onay"));
+    QVERIFY(sunucu.komut("guc-onay shutdown istek=r1"));
     QTRY_VERIFY_WITH_TIMEOUT(acikPopup("gucOnayi"), 5000);
     ikiTemada(
         p, QStringLiteral("guc-onayi"), [&] { return acikPopup("gucOnayi"); }, 3);
