@@ -37,6 +37,8 @@ AsistanPaleti AsistanPaleti::koyuPalet() {
   p.seciliZemin = ton(t, 0.7f, 0.19f);
   p.simgeZemini = ton(t, 0.7f, 0.22f);
   p.uzerindeZemin = ton(t, 0.3f, 0.19f);
+  // Material's dark scrim is a light grey; a dark one keeps the window dark around a dialog.
+  p.perde = QColor::fromRgba(0xB3000000);
 
   p.metin = ton(t, 0.35f, 0.91f);
   p.ikincilMetin = ton(t, 0.18f, 0.68f);

@@ -20,6 +20,7 @@ struct AsistanPaleti {
   QColor uzerindeZemin{0xEE, 0xF2, 0xF8};  // small text button under the pointer
   QColor qrZemini{Qt::white};              // stays white in any palette so phones can read the code
   QColor saydam{Qt::transparent};
+  QColor perde{QColor::fromRgba(0x99303030)};  // behind a modal dialog or sheet
 
   QColor metin{0x1E, 0x24, 0x30};
   QColor ikincilMetin{0x6B, 0x72, 0x80};     // status, notes, times, neutral icons
@@ -85,6 +86,7 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   Q_PROPERTY(QColor uzerindeZemin MEMBER uzerindeZemin NOTIFY paletDegisti)
   Q_PROPERTY(QColor qrZemini MEMBER qrZemini NOTIFY paletDegisti)
   Q_PROPERTY(QColor saydam MEMBER saydam NOTIFY paletDegisti)
+  Q_PROPERTY(QColor perde MEMBER perde NOTIFY paletDegisti)
   // Text.
   Q_PROPERTY(QColor metin MEMBER metin NOTIFY paletDegisti)
   Q_PROPERTY(QColor ikincilMetin MEMBER ikincilMetin NOTIFY paletDegisti)

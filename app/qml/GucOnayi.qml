@@ -13,8 +13,8 @@ Diyalog {
     property bool onayli: false
 
     focus: true
-    Accessible.name: kaynak ? kaynak.title : ""
-    Accessible.description: kaynak ? kaynak.message : ""
+    // Not drawn (the header is the dialog's own); screen readers read it as the dialog's name.
+    title: kaynak ? kaynak.title : ""
     // A tap outside does not close it; Esc is a close by the system, never a confirmation.
     closePolicy: Popup.CloseOnEscape
     width: Math.min(420, parent.width - 32)

@@ -12,8 +12,8 @@ Diyalog {
     property bool bakilsin: false
 
     focus: true
-    Accessible.name: "Bilgisayarda izin kapalı"
-    Accessible.description: kaynak ? kaynak.metin : ""
+    // Not drawn (the header is the dialog's own); screen readers read it as the dialog's name.
+    title: "Bilgisayarda izin kapalı"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(400, parent.width - 32)
     height: Math.min(implicitHeight, parent.height - 32)

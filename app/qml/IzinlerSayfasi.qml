@@ -16,15 +16,17 @@ Drawer {
     modal: true
     focus: true
     dragMargin: 0
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "İzinler"
     width: parent ? parent.width : 0
     height: Math.min(govde.implicitHeight, (parent ? parent.height : 0) * 0.85)
     Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
     Material.primary: AsistanTemasi.tohum
-    Material.accent: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.vurgu
     Material.foreground: AsistanTemasi.metin
     font.capitalization: Font.MixedCase
+    Overlay.modal: Rectangle {
+        color: AsistanTemasi.perde
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
 
     background: Rectangle {
         color: AsistanTemasi.yuzey

@@ -14,7 +14,7 @@ Page {
 
     Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
     Material.primary: AsistanTemasi.tohum
-    Material.accent: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.vurgu
     Material.foreground: AsistanTemasi.metin
     Material.background: AsistanTemasi.arkaPlan
     // Material upper-cases button labels without regard to Turkish ("İleri" would read "ILERI").

@@ -34,7 +34,7 @@ Window {
     anchors.fill: parent
     Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
     Material.primary: AsistanTemasi.tohum
-    Material.accent: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.vurgu
     Material.foreground: AsistanTemasi.metin
     Material.background: AsistanTemasi.arkaPlan
     font.capitalization: Font.MixedCase

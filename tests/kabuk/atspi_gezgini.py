@@ -75,11 +75,16 @@ def dinle(pid, saniye):
             kayit = nesne(e.source, 0, [])
         except Exception:
             return
+        if e.type.startswith("object:property-change"):
+            return
         kayit["olay"] = e.type
         kayit["deger"] = e.detail1
         print(json.dumps(kayit, ensure_ascii=False), flush=True)
 
-    pyatspi.Registry.registerEventListener(olay, "object:state-changed:showing", "focus:")
+    # Name changes too, as a screen reader listens for them: the bridge then sends them, and
+    # the cached name of a notification shown again is current.
+    pyatspi.Registry.registerEventListener(
+        olay, "object:state-changed:showing", "object:property-change:accessible-name", "focus:")
     GLib.timeout_add(int(saniye * 1000), pyatspi.Registry.stop)
     GLib.idle_add(lambda: print("hazir", flush=True) and False)
     pyatspi.Registry.start()

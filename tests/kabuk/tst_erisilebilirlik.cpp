@@ -135,32 +135,38 @@ class ErisilebilirlikTesti : public QObject {
     QProcess dinleyici;
     gez({"dinle", pid(), "20"}, &dinleyici);
     QByteArray duyulan;
-    auto duydu = [&](const char* parca) {
-      return QTest::qWaitFor(
-          [&] {
-            duyulan += dinleyici.readAllStandardOutput();
-            return duyulan.contains(parca);
-          },
-          10000);
+    // The notifications that showed so far; Qt's bridge may report one showing twice, which a
+    // reader hears as the same text.
+    auto duyurular = [&] {
+      duyulan += dinleyici.readAllStandardOutput();
+      QStringList l;
+      for (const QByteArray& s : duyulan.split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(s).object();
+        if (o.value("rol").toString() == QStringLiteral("notification") &&
+            o.value("deger").toInt() && l.value(l.size() - 1) != o.value("ad").toString())
+          l << o.value("ad").toString();
+      }
+      return l;
     };
-    QVERIFY(duydu("hazir"));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          duyurular();
+          return duyulan.contains("hazir");
+        },
+        10000));
     QTest::qWait(200);  // the registry tells the app that someone listens
     d->kutuDegistir(QStringLiteral("Bir daha"));
     d->_gonder();
     g.sunucu->bitir(*d->istekId(), QStringLiteral("Tamamlandı."));
-    QVERIFY(duydu("Tamamlandı."));
+    QTRY_COMPARE_WITH_TIMEOUT(duyurular(), QStringList{QStringLiteral("Asistan: Tamamlandı.")},
+                              10000);
     d->_sistemeYaz(QStringLiteral("Bağlantı koptu."));
-    QVERIFY(duydu("Bağlantı koptu."));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        duyurular(),
+        (QStringList{QStringLiteral("Asistan: Tamamlandı."), QStringLiteral("Bağlantı koptu.")}),
+        10000);
     dinleyici.terminate();
     dinleyici.waitForFinished(2000);
-    QStringList duyurular;
-    for (const QByteArray& s : duyulan.split('\n')) {
-      const QJsonObject o = QJsonDocument::fromJson(s).object();
-      if (o.value("rol").toString() == QStringLiteral("notification") && o.value("deger").toInt())
-        duyurular << o.value("ad").toString();
-    }
-    QCOMPARE(duyurular, (QStringList{QStringLiteral("Asistan: Tamamlandı."),
-                                     QStringLiteral("Bağlantı koptu.")}));
 
     // A dialog that opens is reached: it is in the tree with its title and named buttons.
     QMetaObject::invokeMethod(g.bul("sohbetEkrani"), "telefonBaglaGoster");
@@ -198,9 +204,13 @@ class ErisilebilirlikTesti : public QObject {
     for (const char* ad :
          {"Kurulum ve izinler", "Telefonu bağla", "Konuşarak yazma", "Nasıl kullanılır"})
       QVERIFY2(dugmeler.contains(QString::fromUtf8(ad)), qPrintable(dugmeler.join(", ")));
-    QVERIFY(adlar(rolde(agac, QStringLiteral("check box")) +
-                  rolde(agac, QStringLiteral("toggle button")))
-                .contains(QStringLiteral("Metni gönderilmeden önce düzelt")));
+    // The switch is a check box (its label beside it a label of the same text).
+    QStringList onayKutulari;
+    for (const auto& o : agac)
+      if (o.value("rol").toString() == QLatin1String("check box"))
+        onayKutulari << o.value("ad").toString();
+    QVERIFY2(onayKutulari.contains(QStringLiteral("Metni gönderilmeden önce düzelt")),
+             qPrintable(onayKutulari.join(", ")));
   }
 };
 

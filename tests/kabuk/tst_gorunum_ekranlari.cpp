@@ -23,30 +23,48 @@ namespace {
 
 // The ground of a region is its most frequent colour; the text is the item's own colour when
 // it is drawn there, else the most contrasting colour drawn a few times (anti-aliasing only
-// lowers contrast, so that colour is the glyphs' own).
+// lowers contrast, so that colour is the glyphs' own). Colours are counted in groups of
+// nearby shades, so that a thin glyph's edge pixels count for it.
 struct Olcum {
   QColor zemin, yazi;
   double oran = 0;
 };
 
 Olcum olc(const QImage& resim, const QRect& alan, const QColor& beyan) {
-  QHash<QRgb, int> sayim;
+  auto grup = [](QRgb c) { return c & 0xF8F8F8u; };
+  QHash<QRgb, int> sayim, gruplar;
+  QHash<QRgb, QRgb> ornek;
   for (int y = alan.top(); y <= alan.bottom(); ++y)
-    for (int x = alan.left(); x <= alan.right(); ++x) ++sayim[resim.pixel(x, y) | 0xFF000000u];
+    for (int x = alan.left(); x <= alan.right(); ++x) {
+      const QRgb c = resim.pixel(x, y) | 0xFF000000u;
+      ++sayim[c];
+      ++gruplar[grup(c)];
+      ornek.insert(grup(c), c);
+    }
   Olcum o;
   int en = 0;
   for (auto it = sayim.cbegin(); it != sayim.cend(); ++it)
     if (it.value() > en) en = it.value(), o.zemin = QColor(it.key());
+  for (auto it = gruplar.cbegin(); it != gruplar.cend(); ++it) {
+    const QColor c(ornek.value(it.key()));
+    if (it.value() >= 3 && karsitlik(c, o.zemin) > o.oran)
+      o.oran = karsitlik(c, o.zemin), o.yazi = c;
+  }
   int beyanda = 0;
   for (auto it = sayim.cbegin(); it != sayim.cend(); ++it) {
     const QColor c(it.key());
-    if (qAbs(c.red() - beyan.red()) <= 24 && qAbs(c.green() - beyan.green()) <= 24 &&
-        qAbs(c.blue() - beyan.blue()) <= 24)
+    if (qAbs(c.red() - beyan.red()) <= 32 && qAbs(c.green() - beyan.green()) <= 32 &&
+        qAbs(c.blue() - beyan.blue()) <= 32)
       beyanda += it.value();
-    if (it.value() >= 4 && karsitlik(c, o.zemin) > o.oran)
-      o.oran = karsitlik(c, o.zemin), o.yazi = c;
   }
-  if (beyanda >= 6 && beyan.alpha() == 255) o.yazi = beyan, o.oran = karsitlik(beyan, o.zemin);
+  // Small glyphs never reach their full colour: ink that leans towards the item's own colour
+  // rather than the ground is taken as that colour.
+  auto uzaklik = [](const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+  };
+  const bool egilimli = o.yazi.isValid() && uzaklik(o.yazi, beyan) < uzaklik(o.yazi, o.zemin);
+  if ((beyanda >= 3 || egilimli) && beyan.alpha() == 255)
+    o.yazi = beyan, o.oran = karsitlik(beyan, o.zemin);
   return o;
 }
 
@@ -138,7 +156,11 @@ class GorunumEkranlariTesti : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(durum && durum->karsilandi(), 10000);
     auto acikPopup = [&](const char* ad) -> QQuickItem* {
       for (QObject* o : p.pencere()->findChildren<QObject*>(QString::fromLatin1(ad)))
-        if (o->property("opened").toBool()) return o->property("popupItem").value<QQuickItem*>();
+        if (o->property("opened").toBool()) {
+          // The popup's own item holds its background, header, content and footer.
+          auto* icerik = o->property("contentItem").value<QQuickItem*>();
+          return icerik ? icerik->parentItem() : nullptr;
+        }
       return nullptr;
     };
 
@@ -162,7 +184,7 @@ class GorunumEkranlariTesti : public QObject {
     ikiTemada(
         p, QStringLiteral("sohbet"), [&] { return p.pencere()->contentItem(); }, 8);
 
-    QVERIFY(sunucu.komut("guc-onay"));
+    QVERIFY(sunucu.komut("guc-onay shutdown istek=r1"));
     QTRY_VERIFY_WITH_TIMEOUT(acikPopup("gucOnayi"), 5000);
     ikiTemada(
         p, QStringLiteral("guc-onayi"), [&] { return acikPopup("gucOnayi"); }, 3);

@@ -12,11 +12,12 @@ Dialog {
     Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
     Material.background: AsistanTemasi.yuzey
     Material.primary: AsistanTemasi.tohum
-    Material.accent: AsistanTemasi.tohum
+    Material.accent: AsistanTemasi.vurgu
     Material.foreground: AsistanTemasi.metin
-    // Screen readers hear the title when the focus moves in.
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
     // Material upper-cases button labels without regard to Turkish.
     font.capitalization: Font.MixedCase
+    Overlay.modal: Rectangle {
+        color: AsistanTemasi.perde
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
 }
