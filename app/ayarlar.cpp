@@ -39,9 +39,9 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 }
 
 const QStringList& bilinenAnahtarlar() {
-  static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
-                             kTanitim, kYazimDuzeltme, kSesModeli,    kGorunum,  kPencere,
-                             kArkaPlan};
+  static const QStringList a{kCihazId, kOturumId, kSunucuAdresi,  kCihazAdi,
+                             kYerelUc, kTanitim,  kYazimDuzeltme, kSesModeli,
+                             kGorunum, kPencere,  kArkaPlan};
   return a;
 }
 

@@ -4,9 +4,9 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
+#include "kabuk/masaustu_kabugu.h"
 #include "kabuk/sistem_gorunumu.h"
 #include "tema.h"
-#include "kabuk/masaustu_kabugu.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
