@@ -9,8 +9,10 @@
 #include <destek/qml_pencere.h>
 #include <destek/sahte_ajan.h>
 #include <gelistirme_ortak.h>
+#include <kabuk/sistem_gorunumu.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
+#include <tema.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <qcorosignal.h>
@@ -116,6 +118,34 @@ class AyarlarEkraniTesti : public QObject {
     QCOMPARE(p.hepsi(QStringLiteral("ayarlarIpucu")).value(0)->property("text").toString(),
              QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
                             "tanımak için kullanılır."));
+  }
+
+  // "Görünüm": the choice is stored and the palette switches at once, the page it is on too.
+  void gorunumSecimi() {
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] {
+      kapat();
+      AsistanTemasi::koyuKur(false);
+    });
+    QVERIFY(p.acildi());
+    TemaSecici secici(_ayarlar.get(), nullptr);
+    QVERIFY(hubAc(p));
+    QCOMPARE(_ayarlar->gorunum(), Ayarlar::GorunumTercihi::Sistem);
+    QVERIFY(bul(p, QStringLiteral("gorunum-0"))->property("checked").toBool());
+    const auto zemin = [&] {
+      return QmlPencere::renk(p.resim(QStringLiteral("ayarlar-gorunum")),
+                              bul(p, QStringLiteral("ayarlarEkrani")), QPointF(4, 200));
+    };
+    QCOMPARE(zemin(), QColor(0xF2, 0xF5, 0xF9));
+    tikla(p, bul(p, QStringLiteral("gorunum-2")));
+    QTRY_COMPARE(_ayarlar->gorunum(), Ayarlar::GorunumTercihi::Koyu);
+    QVERIFY(AsistanTemasi::koyuMu());
+    QTRY_COMPARE(zemin().rgb(), AsistanPaleti::koyuPalet().arkaPlan.rgb());
+    QTRY_VERIFY(bul(p, QStringLiteral("gorunum-2"))->property("checked").toBool());
+    tikla(p, bul(p, QStringLiteral("gorunum-1")));
+    QTRY_COMPARE(_ayarlar->gorunum(), Ayarlar::GorunumTercihi::Acik);
+    QVERIFY(!AsistanTemasi::koyuMu());
+    bitir(_ayarlar->gorunumYaz(Ayarlar::GorunumTercihi::Sistem));
   }
 
   // The room between rows: more above each section's header, a little between two cards.

@@ -170,8 +170,9 @@ class ErisilebilirlikTesti : public QObject {
 
     // A dialog that opens is reached: it is in the tree with its title and named buttons.
     QMetaObject::invokeMethod(g.bul("sohbetEkrani"), "telefonBaglaGoster");
-    QTRY_VERIFY(g.pencere->bul(QStringLiteral("telefonQrPenceresi")));
-    QTRY_VERIFY(g.pencere->bul(QStringLiteral("telefonQrPenceresi"))->property("opened").toBool());
+    QTRY_VERIFY(g.pencere->bul<QObject>(QStringLiteral("telefonQrPenceresi")));
+    QTRY_VERIFY(
+        g.pencere->bul<QObject>(QStringLiteral("telefonQrPenceresi"))->property("opened").toBool());
     const auto diyalogla = gez({"agac", pid()});
     QVERIFY(adlar(rolde(diyalogla, QStringLiteral("dialog")))
                 .contains(QStringLiteral("Telefonu bağla")));

@@ -143,14 +143,21 @@ class GorunumEkranlariTesti : public QObject {
   // The chat with an answer in every kind of Markdown (code blocks, tables, links), the user's
   // and the app's notes; then the permission warning, the permission sheet and the power
   // approval over it.
+  void sohbetVeDiyaloglar_data() {
+    QTest::addColumn<QSize>("boyut");
+    QTest::newRow("dar") << QSize(480, 760);
+    QTest::newRow("genis") << QSize(1100, 760);
+  }
   void sohbetVeDiyaloglar() {
+    QFETCH(QSize, boyut);
+    const QString on = QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('-');
     GelistirmeSureci sunucu;
     QVERIFY(sunucu.baslat());
-    auto ayarlar = _ayarlar(QStringLiteral("sohbet.ini"));
+    auto ayarlar = _ayarlar(on + QStringLiteral("sohbet.ini"));
     const auto [sertifika, anahtar] = istemciKimligiVer("gorunum");
     bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
     QmlPencere p(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                 ayarlar.get());
+                 ayarlar.get(), boyut);
     QVERIFY(p.acildi());
     auto* durum = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
     QTRY_VERIFY_WITH_TIMEOUT(durum && durum->karsilandi(), 10000);
@@ -167,11 +174,11 @@ class GorunumEkranlariTesti : public QObject {
     // The welcome reports a permission off: the warning.
     QTRY_VERIFY_WITH_TIMEOUT(acikPopup("izinUyarisi"), 5000);
     ikiTemada(
-        p, QStringLiteral("izin-uyarisi"), [&] { return acikPopup("izinUyarisi"); }, 3);
+        p, on + QStringLiteral("izin-uyarisi"), [&] { return acikPopup("izinUyarisi"); }, 3);
     QTest::keyClick(p.pencere(), Qt::Key_Return);
     QTRY_VERIFY(acikPopup("izinlerSayfasi"));
     ikiTemada(
-        p, QStringLiteral("izinler-sayfasi"), [&] { return acikPopup("izinlerSayfasi"); }, 4);
+        p, on + QStringLiteral("izinler-sayfasi"), [&] { return acikPopup("izinlerSayfasi"); }, 4);
     QTest::keyClick(p.pencere(), Qt::Key_Escape);
     QTRY_VERIFY(!acikPopup("izinlerSayfasi"));
 
@@ -182,12 +189,12 @@ class GorunumEkranlariTesti : public QObject {
     durum->kutuDegistir(QStringLiteral("Yazılmakta olan bir mesaj"));
     QTest::qWait(300);  // the list settles at its end
     ikiTemada(
-        p, QStringLiteral("sohbet"), [&] { return p.pencere()->contentItem(); }, 8);
+        p, on + QStringLiteral("sohbet"), [&] { return p.pencere()->contentItem(); }, 8);
 
     QVERIFY(sunucu.komut("guc-onay shutdown istek=r1"));
     QTRY_VERIFY_WITH_TIMEOUT(acikPopup("gucOnayi"), 5000);
     ikiTemada(
-        p, QStringLiteral("guc-onayi"), [&] { return acikPopup("gucOnayi"); }, 3);
+        p, on + QStringLiteral("guc-onayi"), [&] { return acikPopup("gucOnayi"); }, 3);
   }
 
   // The empty chat and the strips above the input row.
