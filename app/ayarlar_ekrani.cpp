@@ -4,6 +4,8 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
+#include "sohbet/arsiv.h"
+#include "sohbet/sohbet_baglami.h"
 
 namespace {
 
@@ -101,10 +103,21 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
       baslik(QStringLiteral("Uygulama")),
       acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
              QStringLiteral("Kısa tanıtımı yeniden açar.")),
+      acilir(Acilan::GecmisiTemizle, QStringLiteral("gecmis"), QStringLiteral("Geçmişi temizle"),
+             QStringLiteral("Saklanan bütün eski konuşmaları siler; açık konuşma kalır.")),
       bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
       baslik(QStringLiteral("Cihaz")),
       bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
       ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
                            "tanımak için kullanılır.")),
   };
+}
+
+QString AyarlarEkraniDurumu::gecmisiTemizle() {
+  const QString yol =
+      _gecmisYolu.isEmpty() ? SohbetBaglami::motordan(this).gecmisDosyasi() : _gecmisYolu;
+  Arsiv arsiv(yol);
+  if (arsiv.temizle(_ayarlar ? _ayarlar->oturumId() : QString()))
+    return QStringLiteral("Eski konuşmalar silindi.");
+  return QStringLiteral("Geçmiş temizlenemedi: ") + arsiv.hata();
 }

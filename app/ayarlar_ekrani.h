@@ -23,13 +23,15 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // SatirTuru: Baslik {metin}, Acilir {ad, acilan, baslik, aciklama}, Bilgi {ad, etiket,
   // deger}, Ipucu {metin}; ad names the row's item. The room between rows is the view's.
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
+  // The history file whose archive "Geçmişi temizle" clears; empty: the session's own.
+  Q_PROPERTY(QString gecmisYolu MEMBER _gecmisYolu NOTIFY degisti)
 
  public:
   // In QML `AyarlarEkraniDurumu.Baslik`.
   enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu };
   Q_ENUM(SatirTuru)
   // The screen an opening row opens; in QML `AyarlarEkraniDurumu.Telefon`.
-  enum class Acilan { Kurulum, Telefon, Ses, Tanitim };
+  enum class Acilan { Kurulum, Telefon, Ses, Tanitim, GecmisiTemizle };
   Q_ENUM(Acilan)
 
   explicit AyarlarEkraniDurumu(QObject* ebeveyn = nullptr);
@@ -48,6 +50,9 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // reads "BU BILGISAYAR").
   static QString baslikMetni(const QString& metin);
 
+  // Deletes every kept conversation but the one on the chat screen; the sentence to show.
+  Q_INVOKABLE QString gecmisiTemizle();
+
   // Reads the certificate pair, then the connection key; the values are not kept.
   QCoro::Task<> _durumuOku();
   QCoro::Task<> _surumuOku();
@@ -61,4 +66,5 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   bool _yuklendi = false;
   bool _basladi = false;
   QString _surum = QStringLiteral("…");
+  QString _gecmisYolu;
 };

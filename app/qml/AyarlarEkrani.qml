@@ -10,11 +10,14 @@ Page {
     id: ekran
     objectName: "ayarlarEkrani"
     property Ayarlar ayarlar
+    // The history whose archive "Geçmişi temizle" clears (the chat's own when empty).
+    property string gecmisYolu
 
     AyarlarEkraniDurumu {
         id: durum
         objectName: "ayarlarDurumu"
         ayarlar: ekran.ayarlar
+        gecmisYolu: ekran.gecmisYolu
     }
     // Read once per change: every read builds the list anew.
     readonly property var satirlar: durum.satirlar
@@ -48,6 +51,9 @@ Page {
         case AyarlarEkraniDurumu.Tanitim:
             // Finishing or skipping only closes the page; the intro flag stays as it is.
             Sayfalar.git(Sayfalar.Tanitim, { bitince: function() { Sayfalar.geri() } })
+            break
+        case AyarlarEkraniDurumu.GecmisiTemizle:
+            Qt.createComponent("GecmisiTemizle.qml").createObject(ekran, { durum: durum })
             break
         }
     }
