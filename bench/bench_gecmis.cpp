@@ -10,21 +10,13 @@
 //   ninja -C build bench_gecmis
 //   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_gecmis [messages]
 
-#include <ayarlar.h>
-#include <destek/bellek_gizli_depo.h>
-#include <destek/betikli_sunucu.h>
-#include <destek/gorev.h>
-#include <destek/qml_pencere.h>
-#include <sohbet/gecmis.h>
-#include <sohbet_ekrani.h>
+#include "acilis_olcumu.h"
 
-#include <QElapsedTimer>
+#include <sohbet/gecmis.h>
+
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -41,64 +33,13 @@ void doldur(const QString& yol, const QString& oturum, int sayi) {
                      : std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, cevap));
 }
 
-// Milliseconds from creating the chat screen to its first frame.
-// The scripted link and the history at `gecmisYolu`, for a chat screen made from QML.
-std::function<void(QQmlEngine&)> baglamKur(const QString& gecmisYolu) {
-  return [gecmisYolu](QQmlEngine& m) {
-    SohbetBaglami::motoraKur(
-        m, {.sunucuUretici = [] { return new BetikliSunucu; }, .gecmisYolu = gecmisYolu});
-  };
-}
-
 qint64 acilis(Ayarlar* ayarlar, const QString& gecmisYolu) {
   QElapsedTimer sure;
   sure.start();
   QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
                      ayarlar, QSize(480, 760), baglamKur(gecmisYolu));
-  bool cizildi = false;
-  QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
-  while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ilkKareyiBekle(pencere);
   return sure.elapsed();
-}
-
-// One start in this process: settings, history and the chat screen, until the first frame.
-int tekAcilis(const QString& ayarDosyasi, const QString& gecmisYolu) {
-  auto ayarlar =
-      bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                           std::make_unique<QSettings>(ayarDosyasi, QSettings::IniFormat)));
-  QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                     ayarlar.get(), QSize(480, 760), baglamKur(gecmisYolu));
-  bool cizildi = false;
-  QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
-  while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  auto* durum = pencere.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
-  std::printf("cizildi %d\n", durum ? durum->mesajlar()->sayi() : -1);
-  std::fflush(stdout);
-  std::_Exit(0);  // tear-down is not part of start-up
-}
-
-// Milliseconds from launching a fresh process to its first frame, with `beklenen` messages.
-qint64 surecAcilisi(const QString& ayarDosyasi, const QString& gecmisYolu, int beklenen) {
-  QProcess p;
-  QElapsedTimer sure;
-  sure.start();
-  p.start(QCoreApplication::applicationFilePath(),
-          {QStringLiteral("--tek"), ayarDosyasi, gecmisYolu});
-  while (!p.canReadLine() && p.state() != QProcess::NotRunning) p.waitForReadyRead(5);
-  const qint64 ms = sure.elapsed();
-  const QByteArray satir = p.readLine().trimmed();
-  if (satir != "cizildi " + QByteArray::number(beklenen)) {
-    std::fprintf(stderr, "açılış başarısız (%s): %s\n", satir.constData(),
-                 p.readAllStandardError().constData());
-    std::exit(1);
-  }
-  p.waitForFinished();
-  return ms;
-}
-
-qint64 ortanca(QList<qint64> l) {
-  std::sort(l.begin(), l.end());
-  return l[l.size() / 2];
 }
 
 }  // namespace
@@ -106,7 +47,7 @@ qint64 ortanca(QList<qint64> l) {
 int main(int argc, char** argv) {
   QGuiApplication uygulama(argc, argv);
   if (argc == 4 && QByteArray(argv[1]) == "--tek")
-    return tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   const int sayi = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
   QTemporaryDir dizin;
   auto ayarlarAc = [&](const QString& ad) {

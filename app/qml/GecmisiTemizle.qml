@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Nirvel
 
 // Asks before the kept conversations are deleted, then says what happened.

@@ -95,7 +95,7 @@ Page {
             }
             // A search hit is shown first.
             Component.onCompleted: if (sayfa.durum.acikSatir >= 0)
-                                       positionViewAtIndex(sayfa.durum.acikSatir, ListView.Beginning)
+                                       Qt.callLater(liste.positionViewAtIndex, sayfa.durum.acikSatir, ListView.Beginning)
         }
 
         GeriAlmaSeridi {

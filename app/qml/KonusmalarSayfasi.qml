@@ -73,6 +73,9 @@ Page {
                 ScrollBar.vertical: ScrollBar {}
                 // The next page comes when the end is near.
                 onAtYEndChanged: if (atYEnd && durumNesnesi.dahaVar) durumNesnesi.devami()
+                Keys.onReturnPressed: if (currentItem) currentItem.clicked()
+                Keys.onEnterPressed: if (currentItem) currentItem.clicked()
+                Keys.onDeletePressed: if (currentItem) durumNesnesi.sil(currentItem.oturum)
                 delegate: KonusmaSatiri {
                     width: liste.width
                     genislik: Math.min(liste.width - 2 * AsistanTemasi.boslukNormal, 760)
@@ -117,8 +120,6 @@ Page {
         focusPolicy: Qt.TabFocus
         highlighted: ListView.isCurrentItem && liste.activeFocus
         onClicked: durumNesnesi.ac(satir.oturum, satir.kimlik)
-        Keys.onReturnPressed: clicked()
-        Keys.onDeletePressed: durumNesnesi.sil(satir.oturum)
 
         contentItem: RowLayout {
             spacing: AsistanTemasi.boslukKucuk

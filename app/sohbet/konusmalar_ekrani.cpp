@@ -7,6 +7,7 @@
 #include "sohbet/sohbet_baglami.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -217,7 +218,8 @@ bool KonusmalarEkraniDurumu::disaAktar(const QUrl& adres) {
   QSaveFile f(yol);
   if (!f.open(QIODevice::WriteOnly) || f.write(markdown().toUtf8()) < 0 || !f.commit()) {
     qCWarning(lcSohbet).noquote().nospace() << "Konuşma dışa aktarılamadı: " << f.errorString();
-    _notKur(QStringLiteral("Dosya yazılamadı: ") + f.errorString());
+    _notKur(QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(yol) +
+            QStringLiteral(" kaydedilemedi. Başka bir klasör seçin."));
     return false;
   }
   _notKur(QStringLiteral("Konuşma kaydedildi: ") + yol);
