@@ -29,23 +29,30 @@
 namespace {
 
 const QStringList kSozcukler = {
-    QStringLiteral("rapor"),    QStringLiteral("fatura"),   QStringLiteral("dosya"),
-    QStringLiteral("klasör"),   QStringLiteral("İŞ"),       QStringLiteral("toplantı"),
-    QStringLiteral("ışık"),     QStringLiteral("müşteri"),  QStringLiteral("sözleşme"),
-    QStringLiteral("özet"),     QStringLiteral("tablo"),    QStringLiteral("belge"),
-    QStringLiteral("Istanbul"), QStringLiteral("şube"),     QStringLiteral("çizelge"),
-    QStringLiteral("gönder"),   QStringLiteral("hazırla"),  QStringLiteral("bul"),
+    QStringLiteral("rapor"),     QStringLiteral("fatura"),  QStringLiteral("dosya"),
+    QStringLiteral("klasör"),    QStringLiteral("İŞ"),      QStringLiteral("toplantı"),
+    QStringLiteral("ışık"),      QStringLiteral("müşteri"), QStringLiteral("sözleşme"),
+    QStringLiteral("özet"),      QStringLiteral("tablo"),   QStringLiteral("belge"),
+    QStringLiteral("Istanbul"),  QStringLiteral("şube"),    QStringLiteral("çizelge"),
+    QStringLiteral("gönder"),    QStringLiteral("hazırla"), QStringLiteral("bul"),
     QStringLiteral("birleştir"), QStringLiteral("sunum"),   QStringLiteral("bütçe"),
-    QStringLiteral("ğ"),        QStringLiteral("ve"),       QStringLiteral("bir"),
-    QStringLiteral("bu"),       QStringLiteral("için"),     QStringLiteral("nasıl"),
-    QStringLiteral("Ankara"),   QStringLiteral("maaş"),     QStringLiteral("izin")};
+    QStringLiteral("ğ"),         QStringLiteral("ve"),      QStringLiteral("bir"),
+    QStringLiteral("bu"),        QStringLiteral("için"),    QStringLiteral("nasıl"),
+    QStringLiteral("Ankara"),    QStringLiteral("maaş"),    QStringLiteral("izin")};
 
 QString cumle(QRandomGenerator& r, int kelime) {
   QStringList l;
   for (int i = 0; i < kelime; ++i) {
-    QString k = kSozcukler[r.bounded(kSozcukler.size())];
-    if (r.bounded(8) == 0) k += QString::number(r.bounded(10000));  // rare words
-    l << k;
+    // A stem with one of a few suffixes, as Turkish words come; now and then a rare number.
+    static const QStringList ekler = {QString(),
+                                      QString(),
+                                      QStringLiteral("ler"),
+                                      QStringLiteral("i"),
+                                      QStringLiteral("leri"),
+                                      QStringLiteral("de"),
+                                      QStringLiteral("lerini")};
+    l << kSozcukler[r.bounded(kSozcukler.size())] + ekler[r.bounded(ekler.size())];
+    if (r.bounded(8) == 0) l << QString::number(r.bounded(100000));
   }
   return l.join(QLatin1Char(' ')) + QLatin1Char('.');
 }
@@ -55,7 +62,8 @@ QString cumle(QRandomGenerator& r, int kelime) {
 void doldur(const QString& yol, int konusma, int mesaj, int uzun) {
   QSqlDatabase db;
   QSqlError hata;
-  if (!Gecmis::ac(db, yol, QStringLiteral("doldur"), false, hata)) qFatal("%s", qPrintable(hata.text()));
+  if (!Gecmis::ac(db, yol, QStringLiteral("doldur"), false, hata))
+    qFatal("%s", qPrintable(hata.text()));
   QRandomGenerator r(7);
   db.transaction();
   QSqlQuery s(db);
@@ -138,7 +146,7 @@ int main(int argc, char** argv) {
     cikti << QStringLiteral("liste (ilk sayfa): %1 ms\n").arg(t.nsecsElapsed() / 1e6, 0, 'f', 1);
     for (const QString& aranan :
          {QStringLiteral("rapor"), QStringLiteral("İŞ"), QStringLiteral("ı"),
-          QStringLiteral("fatura toplantı"), QStringLiteral("maaş1234"),
+          QStringLiteral("fatura toplantı"), QStringLiteral("4821"),
           QStringLiteral("müşteri sözleşme özet"), QStringLiteral("yokboyle")}) {
       QList<qint64> sureler;
       int satir = 0;
@@ -160,18 +168,22 @@ int main(int argc, char** argv) {
 
     // A conversation of 5,000 messages, from the request to the first frame of its page.
     QList<qint64> sureler;
+    QList<qint64> okumalar;
     for (int i = 0; i < 5; ++i) {
       t.restart();
       d.ac(QStringLiteral("uzun"));
+      okumalar << t.elapsed();
       QmlPencere pencere(QStringLiteral("KonusmaKaydi { anchors.fill: parent; durum: girdi }"), &d);
       ilkKareyiBekle(pencere);
       sureler << t.elapsed();
     }
     const qint64 ms = ortanca(sureler);
     tamam = tamam && ms <= 300;
-    cikti << QStringLiteral("5000 mesajlık konuşmayı açma: %1 ms ilk kareye (ortanca, 5 kez; "
-                            "hedef ≤ 300)\n")
-                 .arg(ms);
+    cikti << QStringLiteral(
+                 "5000 mesajlık konuşmayı açma: %1 ms ilk kareye, %2 ms'si okuma ve "
+                 "model (ortanca, 5 kez; hedef ≤ 300)\n")
+                 .arg(ms)
+                 .arg(ortanca(okumalar));
     cikti.flush();
   }
 
@@ -190,8 +202,9 @@ int main(int argc, char** argv) {
   const qint64 sb = ortanca(bosSurec), sd = ortanca(doluSurec);
   const double oran = double(sd) / std::max<qint64>(sb, 1);
   tamam = tamam && oran <= 1.1;
-  cikti << QStringLiteral("program açılışı: boş arşiv %1 ms, dolu arşiv %2 ms (ortanca, 9 "
-                          "açılış); oran %3 (hedef ≤ 1.1)\n")
+  cikti << QStringLiteral(
+               "program açılışı: boş arşiv %1 ms, dolu arşiv %2 ms (ortanca, 9 "
+               "açılış); oran %3 (hedef ≤ 1.1)\n")
                .arg(sb)
                .arg(sd)
                .arg(oran, 0, 'f', 2);

@@ -124,9 +124,9 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
     QList<QQuickItem*> satirlar;
-    for (const char* ad : {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses",
-                           "ayarlar-tanitim", "ayarlar-gecmis", "ayarlar-surum", "ayarlar-cihaz",
-                           "ayarlarIpucu"})
+    for (const char* ad :
+         {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses", "ayarlar-tanitim",
+          "ayarlar-gecmis", "ayarlar-surum", "ayarlar-cihaz", "ayarlarIpucu"})
       for (auto* o : p.hepsi(QString::fromLatin1(ad)))
         if (o->isVisible()) satirlar << o;
     QCOMPARE(satirlar.size(), 12);

@@ -80,8 +80,8 @@ class KonusmalarTesti : public QObject {
     QCOMPARE(d->satirlar()->satirlar()[0].parca,
              QStringLiteral("<b style=\"background-color:#ffeeaa\">IŞIK</b> faturası ne kadar?"));
     d->aranamKur(QStringLiteral("FATURA"));
-    QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul",
-                                         "Faturaları bul"}));
+    QCOMPARE(basliklar(*d),
+             (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul", "Faturaları bul"}));
     d->aranamKur(QStringLiteral("şimdiki"));
     QVERIFY(d->bos());
     d->aranamKur(QStringLiteral("\"); DROP"));
