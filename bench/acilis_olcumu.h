@@ -25,8 +25,11 @@ inline std::function<void(QQmlEngine&)> baglamKur(const QString& gecmisYolu) {
 
 inline void ilkKareyiBekle(QmlPencere& pencere) {
   bool cizildi = false;
-  QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
+  const auto baglanti =
+      QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
+  pencere.pencere()->update();
   while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QObject::disconnect(baglanti);
 }
 
 // One start in this process (called with "--tek SETTINGS HISTORY"): settings, history and the

@@ -20,7 +20,7 @@ QSqlDatabase& veritabani() {
     FUZZ_DOGRU(d.open());
     FUZZ_DOGRU(QSqlQuery(d).exec(QStringLiteral(
         "CREATE VIRTUAL TABLE arama USING fts5(metin, tokenize = 'unicode61 remove_diacritics 0',"
-        " prefix = '1 2 3')")));
+        " prefix = '1 2 3 4 5 6 7 8')")));
     return d;
   }();
   return db;

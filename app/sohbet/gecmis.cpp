@@ -80,7 +80,7 @@ const char* const kSurum1[] = {
     " sayi INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS konusmalar_son ON konusmalar (son)",
     "CREATE VIRTUAL TABLE IF NOT EXISTS arama USING fts5("
-    " metin, tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2 3')",
+    " metin, tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2 3 4 5 6 7 8')",
     "INSERT OR IGNORE INTO konusmalar (oturum, baslik, baslangic, son, sayi)"
     " SELECT m.oturum,"
     "  coalesce((SELECT substr(k.metin, 1, 200) FROM mesajlar k"
