@@ -171,10 +171,15 @@ void KonusmalarEkraniDurumu::ac(const QString& oturum, qint64 kimlik) {
   auto mesajlar = _arsivAc()->oku(oturum, &kimlikler);
   _acik.temizle();
   int isabet = -1;
-  for (size_t i = 0; i < mesajlar.size(); ++i) {
+  for (size_t i = 0; i < mesajlar.size(); ++i)
     if (kimlik != 0 && kimlikler[i] == kimlik) isabet = int(i);
-    _acik.ekle(std::move(mesajlar[i]));
-  }
+  _acikHepsi = std::move(mesajlar);
+  _eklenen = 0;
+  // The first batch now, up to a screenful past the hit; the rest after the first frame.
+  const size_t ilk = std::max<size_t>(kParti, size_t(isabet + 1) + kParti / 4);
+  while (_eklenen < std::min(ilk, _acikHepsi.size())) _acik.ekle(_acikHepsi[_eklenen++]);
+  if (_eklenen < _acikHepsi.size())
+    QMetaObject::invokeMethod(this, &KonusmalarEkraniDurumu::_partiEkle, Qt::QueuedConnection);
   // The view's rows are pieces of messages: the hit's first row is the isabet-th first one.
   _acikSatir = -1;
   auto* satirlar = _acik.satirlar();
@@ -188,7 +193,7 @@ void KonusmalarEkraniDurumu::ac(const QString& oturum, qint64 kimlik) {
   _acikOturum = oturum;
   _acikBaslik.clear();
   _acikTarih.clear();
-  for (const auto& m : _acik.hepsi())
+  for (const auto& m : _acikHepsi)
     if (m->rol == Mesaj::Gonderen::Kullanici) {
       _acikBaslik = tekSatir(m->metin);
       break;
@@ -202,7 +207,7 @@ QString KonusmalarEkraniDurumu::markdown() const {
   QString md = QStringLiteral("# ") +
                (_acikBaslik.isEmpty() ? QStringLiteral("Konuşma") : _acikBaslik) +
                QStringLiteral("\n\n_") + _acikTarih + QStringLiteral("_\n");
-  for (const auto& m : _acik.hepsi())
+  for (const auto& m : _acikHepsi)
     md += QStringLiteral("\n**%1** (%2):\n\n").arg(rolBasligi(m->rol), m->saat()) + m->metin +
           QLatin1Char('\n');
   return md;
@@ -235,6 +240,13 @@ QString KonusmalarEkraniDurumu::dosyaAdi() const {
       _acik.sayi() > 0 ? _acik.mesaj(0).zaman.toString(QStringLiteral("yyyy-MM-dd")) : QString();
   return (ad.isEmpty() ? QStringLiteral("konusma") : ad) +
          (tarih.isEmpty() ? QString() : QLatin1Char('-') + tarih) + QStringLiteral(".md");
+}
+
+void KonusmalarEkraniDurumu::_partiEkle() {
+  const size_t son = std::min(_acikHepsi.size(), _eklenen + kParti);
+  while (_eklenen < son) _acik.ekle(_acikHepsi[_eklenen++]);
+  if (_eklenen < _acikHepsi.size())
+    QMetaObject::invokeMethod(this, &KonusmalarEkraniDurumu::_partiEkle, Qt::QueuedConnection);
 }
 
 QUrl KonusmalarEkraniDurumu::onerilenDosya() const {

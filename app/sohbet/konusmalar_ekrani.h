@@ -82,6 +82,10 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   static constexpr std::chrono::milliseconds kGeriAlma{5000};
   // Rows fetched at a time.
   static constexpr int kSayfa = 50;
+  // An open conversation comes into the view this many messages at a time, one batch per turn
+  // of the event loop, so that a long one draws its first frame at once; the first batch
+  // reaches past the hit.
+  static constexpr int kParti = 200;
 
   explicit KonusmalarEkraniDurumu(QObject* ebeveyn = nullptr);
   // For tests: with its clock.
@@ -147,6 +151,7 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   std::vector<KonusmaSatirlari::Satir> _oku(int atla);
   void _silmeyiBitir();
   void _notKur(const QString& metin);
+  void _partiEkle();
 
   Zaman* _zaman = nullptr;
   QString _gecmisYolu;
@@ -158,6 +163,8 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   bool _dahaVar = false;
   bool _tamam = false;
   MesajListesi _acik{this};
+  std::vector<std::shared_ptr<Mesaj>> _acikHepsi;  // the whole open conversation
+  size_t _eklenen = 0;                             // how much of it the view has
   QString _acikOturum, _acikBaslik, _acikTarih;
   int _acikSatir = -1;
   std::optional<Silinecek> _silinen;

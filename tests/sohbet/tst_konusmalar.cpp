@@ -118,6 +118,31 @@ class KonusmalarTesti : public QObject {
     QVERIFY(d->notMetni().startsWith(QStringLiteral("Dosya yazılamadı")));
   }
 
+  // A long conversation reaches the view in batches, the first one past the hit; copying
+  // takes it whole at once.
+  void uzunKonusmaPartiPartiGelir() {
+    constexpr int kSayi = KonusmalarEkraniDurumu::kParti * 3 + 7;
+    {
+      Gecmis g(_yol, QStringLiteral("uzun"));
+      for (int i = 0; i < kSayi; ++i)
+        g.yaz(std::make_shared<Mesaj>(i % 2 ? Mesaj::Gonderen::Asistan : Mesaj::Gonderen::Kullanici,
+                                      QStringLiteral("mesaj%1").arg(i)));
+    }
+    auto d = ekran();
+    d->ac(QStringLiteral("uzun"));
+    QCOMPARE(d->acik()->sayi(), KonusmalarEkraniDurumu::kParti);
+    QVERIFY(d->markdown().contains(QStringLiteral("mesaj%1\n").arg(kSayi - 1)));
+    QTRY_COMPARE(d->acik()->sayi(), kSayi);
+
+    d->aranamKur(QStringLiteral("mesaj500"));
+    QCOMPARE(d->satirlar()->rowCount(), 1);
+    d->ac(QStringLiteral("uzun"), d->satirlar()->satirlar()[0].kimlik);
+    QVERIFY(d->acik()->sayi() > 500);
+    QVERIFY(d->acik()->sayi() < kSayi);
+    QCOMPARE(d->acikSatir(), 500);
+    QTRY_COMPARE(d->acik()->sayi(), kSayi);
+  }
+
   // A deletion hides the conversation at once, can be undone for kGeriAlma, and is done then.
   void silGeriAl() {
     auto d = ekran();
