@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -64,6 +65,14 @@ inline qint64 surecAcilisi(const QString& ayarDosyasi, const QString& gecmisYolu
   }
   p.waitForFinished();
   return ms;
+}
+
+// Settings in `dizin`/AD.ini, with secrets in memory.
+inline std::unique_ptr<Ayarlar> ayarlarAc(const QTemporaryDir& dizin, const QString& ad) {
+  return bitir(
+      Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                     std::make_unique<QSettings>(dizin.filePath(ad + QStringLiteral(".ini")),
+                                                 QSettings::IniFormat)));
 }
 
 inline qint64 ortanca(QList<qint64> l) {

@@ -110,14 +110,8 @@ int main(int argc, char** argv) {
   QTextStream cikti(stdout);
   bool tamam = true;
 
-  auto ayarlarAc = [&](const QString& ad) {
-    return bitir(
-        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                       std::make_unique<QSettings>(dizin.filePath(ad + QStringLiteral(".ini")),
-                                                   QSettings::IniFormat)));
-  };
-  auto bos = ayarlarAc(QStringLiteral("bos"));
-  auto dolu = ayarlarAc(QStringLiteral("dolu"));
+  auto bos = ayarlarAc(dizin, QStringLiteral("bos"));
+  auto dolu = ayarlarAc(dizin, QStringLiteral("dolu"));
   const QString bosYol = dizin.filePath(QStringLiteral("bos/gecmis.sqlite"));
   const QString doluYol = dizin.filePath(QStringLiteral("dolu/gecmis.sqlite"));
   QDir().mkpath(QFileInfo(bosYol).absolutePath());

@@ -50,14 +50,8 @@ int main(int argc, char** argv) {
     tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   const int sayi = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
   QTemporaryDir dizin;
-  auto ayarlarAc = [&](const QString& ad) {
-    return bitir(
-        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                       std::make_unique<QSettings>(dizin.filePath(ad + QStringLiteral(".ini")),
-                                                   QSettings::IniFormat)));
-  };
-  auto bos = ayarlarAc(QStringLiteral("bos"));
-  auto dolu = ayarlarAc(QStringLiteral("dolu"));
+  auto bos = ayarlarAc(dizin, QStringLiteral("bos"));
+  auto dolu = ayarlarAc(dizin, QStringLiteral("dolu"));
   const QString bosYol = dizin.filePath(QStringLiteral("bos/gecmis.sqlite"));
   const QString doluYol = dizin.filePath(QStringLiteral("dolu/gecmis.sqlite"));
   doldur(doluYol, dolu->oturumId(), sayi);
