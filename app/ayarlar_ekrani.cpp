@@ -5,6 +5,8 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
 #include "masaustu/oturum_baslangici.h"
+#include "sohbet/arsiv.h"
+#include "sohbet/sohbet_baglami.h"
 
 namespace {
 
@@ -159,6 +161,9 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
          } +
          hatasi(QStringLiteral("oturumBaslangici")) +
          QVariantList{
+             acilir(Acilan::GecmisiTemizle, QStringLiteral("gecmis"),
+                    QStringLiteral("Geçmişi temizle"),
+                    QStringLiteral("Saklanan bütün eski konuşmaları siler; açık konuşma kalır.")),
              bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
              baslik(QStringLiteral("Cihaz")),
              bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
@@ -171,4 +176,13 @@ void AyarlarEkraniDurumu::gorunumSec(int secilen) {
   if (!_ayarlar || secilen < 0 || secilen > static_cast<int>(Ayarlar::GorunumTercihi::Koyu)) return;
   gorevBaslat(_ayarlar->gorunumYaz(static_cast<Ayarlar::GorunumTercihi>(secilen)), lcKabuk,
               "Görünüm kaydedilemedi");
+}
+
+QString AyarlarEkraniDurumu::gecmisiTemizle() {
+  const QString yol =
+      _gecmisYolu.isEmpty() ? SohbetBaglami::motordan(this).gecmisDosyasi() : _gecmisYolu;
+  Arsiv arsiv(yol);
+  if (arsiv.temizle(_ayarlar ? _ayarlar->oturumId() : QString()))
+    return QStringLiteral("Eski konuşmalar silindi.");
+  return QStringLiteral("Geçmiş temizlenemedi: ") + arsiv.hata();
 }

@@ -24,13 +24,15 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // deger}, Ipucu {metin}, Gorunum {ad, etiket, secenekler, secili}, Anahtar {ad, baslik,
   // aciklama, acik}; ad names the row's item. The room between rows is the view's.
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
+  // The history file whose archive "Geçmişi temizle" clears; empty: the session's own.
+  Q_PROPERTY(QString gecmisYolu MEMBER _gecmisYolu NOTIFY degisti)
 
  public:
   // In QML `AyarlarEkraniDurumu.Baslik`.
   enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu, Gorunum, Anahtar };
   Q_ENUM(SatirTuru)
   // The screen an opening row opens; in QML `AyarlarEkraniDurumu.Telefon`.
-  enum class Acilan { Kurulum, Telefon, Ses, Tanitim };
+  enum class Acilan { Kurulum, Telefon, Ses, Tanitim, GecmisiTemizle };
   Q_ENUM(Acilan)
 
   explicit AyarlarEkraniDurumu(QObject* ebeveyn = nullptr);
@@ -53,6 +55,9 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // reads "BU BILGISAYAR").
   static QString baslikMetni(const QString& metin);
 
+  // Deletes every kept conversation but the one on the chat screen; the sentence to show.
+  Q_INVOKABLE QString gecmisiTemizle();
+
   // Reads the certificate pair, then the connection key; the values are not kept.
   // The appearance row's choice, by its place in `secenekler` (Ayarlar::GorunumTercihi).
   Q_INVOKABLE void gorunumSec(int secilen);
@@ -72,4 +77,5 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // The last switch that could not be changed, and why.
   QString _anahtarHatasiAdi;
   QString _anahtarHatasi;
+  QString _gecmisYolu;
 };

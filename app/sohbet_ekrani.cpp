@@ -114,15 +114,21 @@ QString SohbetEkraniDurumu::dikteAsamasi() const {
   return QString::fromLatin1(e.valueToKey(int(_dikte->asama()))).toLower();
 }
 
+void SohbetEkraniDurumu::konusmalariAc() {
+  Sayfalar::ornek().git(int(Sayfalar::Sayfa::Konusmalar),
+                        {{QStringLiteral("gecmisYolu"), _baglam.gecmisDosyasi()},
+                         {QStringLiteral("haric"), _konusma->oturumId()}});
+}
+
 void SohbetEkraniDurumu::ayarlariAc() {
   gorevBaslat(_ayarlarSirasi(), lcSohbet, "Ayarlar açılamadı");
 }
 
 QCoro::Task<> SohbetEkraniDurumu::_ayarlarSirasi() {
   QPointer<SohbetEkraniDurumu> ben(this);
-  auto hub =
-      Sayfalar::ornek().ac(Sayfalar::Sayfa::Ayarlar,
-                           {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.data())}});
+  auto hub = Sayfalar::ornek().ac(
+      Sayfalar::Sayfa::Ayarlar, {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.data())},
+                                 {QStringLiteral("gecmisYolu"), _baglam.gecmisDosyasi()}});
   co_await std::move(hub);
   if (!ben) co_return;
   _dikte->_dikteKur();

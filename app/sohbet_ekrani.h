@@ -85,6 +85,8 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // now and the link restarts, also when nothing changed.
   Q_INVOKABLE void ayarlariAc();
   QCoro::Task<> _ayarlarSirasi();
+  // Opens the kept conversations on top ("Konuşmalar").
+  Q_INVOKABLE void konusmalariAc();
 
   void _sistemeYaz(const QString& metin) { _konusma->_sistemeYaz(metin); }
   void _yaz(const QString& metin) { _girdi->_yaz(metin); }

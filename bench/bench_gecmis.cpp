@@ -10,21 +10,13 @@
 //   ninja -C build bench_gecmis
 //   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_gecmis [messages]
 
-#include <ayarlar.h>
-#include <destek/bellek_gizli_depo.h>
-#include <destek/betikli_sunucu.h>
-#include <destek/gorev.h>
-#include <destek/qml_pencere.h>
-#include <sohbet/gecmis.h>
-#include <sohbet_ekrani.h>
-#include "surec_olcumu.h"
+#include "acilis_olcumu.h"
 
-#include <QElapsedTimer>
+#include <sohbet/gecmis.h>
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -41,46 +33,13 @@ void doldur(const QString& yol, const QString& oturum, int sayi) {
                      : std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, cevap));
 }
 
-// Milliseconds from creating the chat screen to its first frame.
-// The scripted link and the history at `gecmisYolu`, for a chat screen made from QML.
-std::function<void(QQmlEngine&)> baglamKur(const QString& gecmisYolu) {
-  return [gecmisYolu](QQmlEngine& m) {
-    SohbetBaglami::motoraKur(
-        m, {.sunucuUretici = [] { return new BetikliSunucu; }, .gecmisYolu = gecmisYolu});
-  };
-}
-
 qint64 acilis(Ayarlar* ayarlar, const QString& gecmisYolu) {
   QElapsedTimer sure;
   sure.start();
   QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
                      ayarlar, QSize(480, 760), baglamKur(gecmisYolu));
-  bool cizildi = false;
-  QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
-  while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ilkKareyiBekle(pencere);
   return sure.elapsed();
-}
-
-// One start in this process: settings, history and the chat screen, until the first frame.
-int tekAcilis(const QString& ayarDosyasi, const QString& gecmisYolu) {
-  auto ayarlar =
-      bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                           std::make_unique<QSettings>(ayarDosyasi, QSettings::IniFormat)));
-  QmlPencere pencere(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                     ayarlar.get(), QSize(480, 760), baglamKur(gecmisYolu));
-  bool cizildi = false;
-  QObject::connect(pencere.pencere(), &QQuickWindow::frameSwapped, [&] { cizildi = true; });
-  while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  auto* durum = pencere.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
-  std::printf("cizildi %d\n", durum ? durum->mesajlar()->sayi() : -1);
-  std::fflush(stdout);
-  std::_Exit(0);  // tear-down is not part of start-up
-}
-
-// Milliseconds from launching a fresh process to its first frame, with `beklenen` messages.
-qint64 surecAcilisi(const QString& ayarDosyasi, const QString& gecmisYolu, int beklenen) {
-  return ::surecAcilisi({QStringLiteral("--tek"), ayarDosyasi, gecmisYolu},
-                        "cizildi " + QByteArray::number(beklenen));
 }
 
 }  // namespace
@@ -88,17 +47,11 @@ qint64 surecAcilisi(const QString& ayarDosyasi, const QString& gecmisYolu, int b
 int main(int argc, char** argv) {
   QGuiApplication uygulama(argc, argv);
   if (argc == 4 && QByteArray(argv[1]) == "--tek")
-    return tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   const int sayi = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
   QTemporaryDir dizin;
-  auto ayarlarAc = [&](const QString& ad) {
-    return bitir(
-        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                       std::make_unique<QSettings>(dizin.filePath(ad + QStringLiteral(".ini")),
-                                                   QSettings::IniFormat)));
-  };
-  auto bos = ayarlarAc(QStringLiteral("bos"));
-  auto dolu = ayarlarAc(QStringLiteral("dolu"));
+  auto bos = ayarlarAc(dizin, QStringLiteral("bos"));
+  auto dolu = ayarlarAc(dizin, QStringLiteral("dolu"));
   const QString bosYol = dizin.filePath(QStringLiteral("bos/gecmis.sqlite"));
   const QString doluYol = dizin.filePath(QStringLiteral("dolu/gecmis.sqlite"));
   doldur(doluYol, dolu->oturumId(), sayi);

@@ -7,34 +7,17 @@
 //   ninja -C build bench_ilk_kare
 //   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_ilk_kare [starts=9]
 
-#include <ayarlar.h>
-#include <destek/bellek_gizli_depo.h>
-#include <destek/betikli_sunucu.h>
-#include <destek/gorev.h>
-#include <destek/qml_pencere.h>
-#include <sohbet_ekrani.h>
-#include "surec_olcumu.h"
+#include "acilis_olcumu.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-void ciz(QQuickWindow* pencere) {
-  bool cizildi = false;
-  QObject::connect(pencere, &QQuickWindow::frameSwapped, [&] { cizildi = true; });
-  while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  std::printf("cizildi\n");
-  std::fflush(stdout);
-  std::_Exit(0);  // tear-down is not part of start-up
-}
 
 // A window with one Material page and a line of text: what every Qt Quick program pays.
 int plakAcilis() {
@@ -49,23 +32,12 @@ int plakAcilis() {
     std::fprintf(stderr, "%s\n", qPrintable(bilesen.errorString()));
     return 1;
   }
-  ciz(pencere);
-  return 0;
-}
-
-// The app's chat screen with settings and an empty history, its link scripted.
-int sohbetAcilis(const QString& ayarDosyasi, const QString& gecmisYolu) {
-  auto ayarlar =
-      bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
-                           std::make_unique<QSettings>(ayarDosyasi, QSettings::IniFormat)));
-  QmlPencere pencere(
-      QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), ayarlar.get(),
-      QSize(480, 760), [gecmisYolu](QQmlEngine& m) {
-        SohbetBaglami::motoraKur(
-            m, {.sunucuUretici = [] { return new BetikliSunucu; }, .gecmisYolu = gecmisYolu});
-      });
-  ciz(pencere.pencere());
-  return 0;
+  bool cizildi = false;
+  QObject::connect(pencere, &QQuickWindow::frameSwapped, [&] { cizildi = true; });
+  while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  std::printf("cizildi 0\n");
+  std::fflush(stdout);
+  std::_Exit(0);  // tear-down is not part of start-up
 }
 
 }  // namespace
@@ -73,20 +45,21 @@ int sohbetAcilis(const QString& ayarDosyasi, const QString& gecmisYolu) {
 int main(int argc, char** argv) {
   QGuiApplication uygulama(argc, argv);
   if (argc == 2 && QByteArray(argv[1]) == "--plak") return plakAcilis();
-  if (argc == 4 && QByteArray(argv[1]) == "--sohbet")
-    return sohbetAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  if (argc == 4 && QByteArray(argv[1]) == "--tek")
+    tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   const int sayi = std::max(1, argc > 1 ? QByteArray(argv[1]).toInt() : 9);
 
   QTemporaryDir dizin;
   const QStringList plak{QStringLiteral("--plak")};
-  const QStringList sohbet{QStringLiteral("--sohbet"), dizin.filePath(QStringLiteral("a.ini")),
+  const QStringList sohbet{QStringLiteral("--tek"), dizin.filePath(QStringLiteral("a.ini")),
                            dizin.filePath(QStringLiteral("gecmis.sqlite"))};
-  surecAcilisi(plak, "cizildi");  // warm-up: files in the page cache, shader and QML caches written
-  surecAcilisi(sohbet, "cizildi");
+  surecAcilisi(plak,
+               "cizildi 0");  // warm-up: files in the page cache, shader and QML caches written
+  surecAcilisi(sohbet, "cizildi 0");
   QList<qint64> plakSure, sohbetSure;
   for (int i = 0; i < sayi; ++i) {  // alternating, so that load on the machine hits both
-    plakSure << surecAcilisi(plak, "cizildi");
-    sohbetSure << surecAcilisi(sohbet, "cizildi");
+    plakSure << surecAcilisi(plak, "cizildi 0");
+    sohbetSure << surecAcilisi(sohbet, "cizildi 0");
   }
   const qint64 p = ortanca(plakSure), s = ortanca(sohbetSure);
   QTextStream(stdout) << QStringLiteral(

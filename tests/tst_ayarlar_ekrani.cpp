@@ -157,18 +157,18 @@ class AyarlarEkraniTesti : public QObject {
     QList<QQuickItem*> satirlar;
     for (const char* ad :
          {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses", "ayarlar-gorunum",
-          "ayarlar-tanitim", "ayarlar-arkaPlan", "ayarlar-oturumBaslangici", "ayarlar-surum",
-          "ayarlar-cihaz", "ayarlarIpucu"})
+          "ayarlar-tanitim", "ayarlar-arkaPlan", "ayarlar-oturumBaslangici", "ayarlar-gecmis",
+          "ayarlar-surum", "ayarlar-cihaz", "ayarlarIpucu"})
       for (auto* o : p.hepsi(QString::fromLatin1(ad)))
         if (o->isVisible()) satirlar << o;
-    QCOMPARE(satirlar.size(), 14);
+    QCOMPARE(satirlar.size(), 15);
     auto ust = [](QQuickItem* o) { return o->mapToScene({0, 0}).y(); };
     std::sort(satirlar.begin(), satirlar.end(),
               [&](QQuickItem* a, QQuickItem* b) { return ust(a) < ust(b); });
     QList<qreal> araliklar;
     for (qsizetype i = 1; i < satirlar.size(); ++i)
       araliklar << ust(satirlar[i]) - ust(satirlar[i - 1]) - satirlar[i - 1]->height();
-    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 10, 10, 24, 0, 0}));
+    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 10, 10, 10, 24, 0, 0}));
   }
 
   // The desktop's switches, pressed as a hand does: closing to the tray is a preference, the

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickTextDocument>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -531,6 +532,29 @@ class SohbetPenceresiTesti : public QObject {
     QTEST(int(g.sunucu->iptaller.size()), "iptal");
     QTEST(int(g.sunucu->sifirlananlar.size()), "sifirlama");
     QTEST(g.w()->isVisible(), "acik");
+  }
+
+  // Ctrl+H, also from the input box, and the header's clock button ask for the conversations
+  // page with the history and the conversation on screen.
+  void konusmalarKisayolu_data() {
+    QTest::addColumn<bool>("dugme");
+    QTest::newRow("Ctrl+H") << false;
+    QTest::newRow("düğme") << true;
+  }
+  void konusmalarKisayolu() {
+    QFETCH(bool, dugme);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+    QSignalSpy istek(&Sayfalar::ornek(), &Sayfalar::acilmasiIstendi);
+    if (dugme)
+      QTest::mouseClick(g.w(), Qt::LeftButton, {}, orta(g.bul("konusmalarDugmesi")));
+    else
+      QTest::keySequence(g.w(), QKeySequence(QStringLiteral("Ctrl+H")));
+    QCOMPARE(istek.size(), 1);
+    QCOMPARE(istek[0][1].toInt(), int(Sayfalar::Sayfa::Konusmalar));
+    QCOMPARE(istek[0][2].toMap().value(QStringLiteral("haric")).toString(),
+             g.durum()->ayarlar()->oturumId());
   }
 
   void gonderIpucu() {

@@ -11,11 +11,14 @@ Page {
     objectName: "ayarlarEkrani"
     Accessible.name: "Ayarlar"
     property Ayarlar ayarlar
+    // The history whose archive "Geçmişi temizle" clears (the chat's own when empty).
+    property string gecmisYolu
 
     AyarlarEkraniDurumu {
         id: durum
         objectName: "ayarlarDurumu"
         ayarlar: ekran.ayarlar
+        gecmisYolu: ekran.gecmisYolu
     }
     // Read once per change: every read builds the list anew.
     readonly property var satirlar: durum.satirlar
@@ -50,6 +53,9 @@ Page {
         case AyarlarEkraniDurumu.Tanitim:
             // Finishing or skipping only closes the page; the intro flag stays as it is.
             Sayfalar.git(Sayfalar.Tanitim, { bitince: function() { Sayfalar.geri() } })
+            break
+        case AyarlarEkraniDurumu.GecmisiTemizle:
+            Qt.createComponent("GecmisiTemizle.qml").createObject(ekran, { durum: durum })
             break
         }
     }

@@ -20,6 +20,8 @@ StackView {
         case Sayfalar.Ayarlar: return "AyarlarEkrani.qml"
         case Sayfalar.Sihirbaz: return "SihirbazEkrani.qml"
         case Sayfalar.Tanitim: return "TanitimEkrani.qml"
+        case Sayfalar.Konusmalar: return "KonusmalarSayfasi.qml"
+        case Sayfalar.KonusmaKaydi: return "KonusmaKaydi.qml"
         }
         return ""
     }

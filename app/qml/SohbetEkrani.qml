@@ -103,6 +103,11 @@ Item {
         onActivated: ekran.yeniKonusma()
     }
     Shortcut {
+        sequence: "Ctrl+H"
+        enabled: ekran.visible && Sayfalar.derinlik === 0
+        onActivated: ekran.durum.konusmalariAc()
+    }
+    Shortcut {
         sequences: ["Ctrl+Q", "Ctrl+W"]
         enabled: ekran.visible
         onActivated: ekran.Window.window.close()

@@ -5,11 +5,14 @@ set(NIRVEL_QML
   qml/AyarlarEkrani.qml
   qml/BalonSatiri.qml
   qml/DuzeltmeSeridi.qml
+  qml/GecmisiTemizle.qml
   qml/GucOnayi.qml
   qml/GuncellemeSeridi.qml
   qml/IzinDugmesi.qml
   qml/IzinUyarisiPenceresi.qml
   qml/IzinlerSayfasi.qml
+  qml/KonusmaKaydi.qml
+  qml/KonusmalarSayfasi.qml
   qml/MasaustuGiris.qml
   qml/MikrofonDugmesi.qml
   qml/SayfaYigini.qml
@@ -29,6 +32,7 @@ set(NIRVEL_QML
   qml/ortak/Simge.qml
   qml/ortak/SimgeDugmesi.qml
   qml/sohbet/BosEkran.qml
+  qml/sohbet/GeriAlmaSeridi.qml
   qml/sohbet/GirisSatiri.qml
   qml/sohbet/MesajAkisi.qml
   qml/sohbet/SohbetBasligi.qml

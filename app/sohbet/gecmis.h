@@ -3,27 +3,32 @@
 #include "cekirdek/zaman.h"
 #include "mesaj.h"
 
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// The messages of the current conversation in an SQLite database in the per-user data folder,
-// so that the conversation on screen survives a restart. A message is written when it is added
-// and again when it ends; a growing answer at most once every kAraKayit meanwhile, never for
-// each piece. Failures to write are logged and lose only the history, never the conversation.
+// Every conversation in an SQLite database in the per-user data folder: the current one, so
+// that it survives a restart, and the earlier ones, kept as an archive (see Arsiv). A message is
+// written when it is added and again when it ends; a growing answer is written at most once
+// every kAraKayit and never more than about kAraKayit behind. A write never waits long for a
+// locked file: it is kept and tried again; a history that cannot be written is said once, and
+// the conversation goes on.
 class Gecmis {
  public:
   // <per-user data folder>/gecmis.sqlite
   static QString varsayilanYol();
 
   // Opens (or creates) the database at `yol` for the conversation `oturumId` and reads its
-  // messages; those of any other conversation are dropped. A database that cannot be read is
-  // moved aside and a new one started; sorun() then says so in a sentence for the user.
+  // messages; those of other conversations stay in the archive. A database that cannot be read
+  // is moved aside and a new one started; one that is locked or read-only is left as it is.
+  // sorun() then says so in a sentence for the user.
   Gecmis(QString yol, QString oturumId, Zaman& zaman = Zaman::sistem());
   ~Gecmis();
   Gecmis(const Gecmis&) = delete;
@@ -34,32 +39,63 @@ class Gecmis {
   std::vector<std::shared_ptr<Mesaj>> al() { return std::move(_okunan); }
   const std::optional<QString>& sorun() const { return _sorun; }
 
+  // Told, at most once, in a sentence for the user, when writing stops working after the start.
+  void bildiriciKur(std::function<void(const QString&)> bildirici) {
+    _bildirici = std::move(bildirici);
+  }
+
   // Adds `m` to the conversation, or writes it again as it is now.
   void yaz(const std::shared_ptr<Mesaj>& m);
-  // `m`'s text grew: written only when kAraKayit has passed since it was last written.
+  // `m`'s text grew: written at once when kAraKayit has passed since it was last written, else
+  // when it has.
   void buyudu(const std::shared_ptr<Mesaj>& m);
   void sil(const std::shared_ptr<Mesaj>& m);
-  // A new conversation: every stored message goes; later ones belong to `oturumId`.
+  // A new conversation: the old one stays in the archive; later messages belong to `oturumId`.
   void yeniOturum(const QString& oturumId);
+  // Writes what waits now (if the file lets it).
+  void bosalt();
+  // Something waits to be written.
+  bool bekleyenVar() const { return !_sira.empty() || !_silinecekler.empty(); }
 
   // The text a message's role is stored as, and back (none for an unknown text). Fixed, so
   // that databases written by earlier versions stay readable.
   static QString rolMetni(Mesaj::Gonderen rol);
   static std::optional<Mesaj::Gonderen> rolOku(const QString& metin);
 
+  // Opens the database at `yol` under the connection name `ad` with the settings every user of
+  // the file shares (write-ahead log, short busy wait) and brings its tables to this version's.
+  // `saltOku`: never writes, and fails for a file that does not exist yet.
+  static bool ac(QSqlDatabase& db, const QString& yol, const QString& ad, bool saltOku,
+                 QSqlError& hata);
+  // Stores `metin` as the searchable text of message row `kimlik`.
+  static bool aramayaYaz(QSqlDatabase& db, qint64 kimlik, const QString& metin, bool yeni,
+                         QSqlError& hata);
+
   // While an answer streams, what a crash could lose at most.
-  static constexpr std::chrono::milliseconds kAraKayit{5000};
+  static constexpr std::chrono::milliseconds kAraKayit{1000};
+  // How long a write waits for a file another program holds before it is kept for later.
+  static constexpr std::chrono::milliseconds kMesgulBekleme{50};
+  // When a kept write is tried again.
+  static constexpr std::chrono::milliseconds kYenidenDeneme{2000};
 
  private:
   struct Kayit {
     qint64 kimlik = 0;
     std::chrono::milliseconds yazildi{0};
+    bool bekliyor = false;  // in _sira
+    QString oturum;
   };
-  bool _ac();
+  enum class Durum { Acik, Mesgul, Kapali };
+
+  bool _ac(bool saltOku = false);
+  void _saltOkunurAc(const QSqlError& neden);
   bool _oku();
   void _kenaraAl();
   void _kapat();
-  bool _calistir(const QString& sql);
+  bool _yazHepsini();
+  void _isaretle(const std::shared_ptr<Mesaj>& m);
+  void _sayacKur(std::chrono::milliseconds sure);
+  void _bildir(const QString& metin);
 
   QString _yol;
   QString _oturum;
@@ -67,9 +103,18 @@ class Gecmis {
   QString _baglanti;
   QSqlDatabase _db;
   QSqlError _hata;  // the last failure, for the log
+  Durum _durum = Durum::Kapali;
   std::vector<std::shared_ptr<Mesaj>> _okunan;
   std::optional<QString> _sorun;
+  std::function<void(const QString&)> _bildirici;
+  bool _bildirildi = false;
   // The row of each message; keyed by ownership so that a new message at the address of a
   // removed one is never taken for it.
   std::map<std::weak_ptr<Mesaj>, Kayit, std::owner_less<>> _kayitlar;
+  // Messages waiting to be written, in the order they came (their rows keep that order); held,
+  // so that a message that left the screen is still written.
+  std::vector<std::shared_ptr<Mesaj>> _sira;
+  std::vector<qint64> _silinecekler;
+  QObject _sahip;
+  Sayac* _sayac = nullptr;
 };

@@ -43,7 +43,19 @@ void Konusma::_ekle(Mesaj::Gonderen rol, const QString& metin) {
 
 void Konusma::gecmisiYukle(const QString& yol) {
   if (!_ayarlar || _gecmis) return;
+  _gecmisYolu = yol;
   _gecmis = std::make_unique<Gecmis>(yol, _ayarlar->oturumId(), _zaman);
+  // Said once, after the change that met the problem, never in its middle.
+  _gecmis->bildiriciKur([ben = QPointer<Konusma>(this)](const QString& metin) {
+    QMetaObject::invokeMethod(
+        ben,
+        [ben, metin] {
+          if (!ben) return;
+          ben->_mesajlar.ekle(std::make_shared<Mesaj>(kSistem, metin));
+          emit ben->asagiKaydir();
+        },
+        Qt::QueuedConnection);
+  });
   for (auto& m : _gecmis->al()) _mesajlar.ekle(std::move(m));
   // Said once, for this start only.
   if (_ayarlar->sorun()) _mesajlar.ekle(std::make_shared<Mesaj>(kSistem, *_ayarlar->sorun()));
@@ -185,3 +197,5 @@ void Konusma::_sistemeYaz(const QString& metin) {
   _ekle(kSistem, metin);
   emit asagiKaydir();
 }
+
+QString Konusma::oturumId() const { return _ayarlar ? _ayarlar->oturumId() : QString(); }

@@ -50,6 +50,9 @@ class Konusma : public QObject {
   void gecmisiYukle(const QString& yol);
 
   MesajListesi* mesajlar() { return &_mesajlar; }
+  // Where the history lives (empty before gecmisiYukle), and the conversation on screen.
+  QString gecmisYolu() const { return _gecmisYolu; }
+  QString oturumId() const;
   bool calisiyor() const { return _calisiyor; }
   std::optional<QString> istekId() const { return _istekId; }
 
@@ -88,6 +91,7 @@ class Konusma : public QObject {
   QList<QMetaObject::Connection> _abonelikler;
   MesajListesi _mesajlar;
   std::unique_ptr<Gecmis> _gecmis;
+  QString _gecmisYolu;
   bool _calisiyor = false;
   std::optional<QString> _istekId;
   std::shared_ptr<Mesaj> _cevap;

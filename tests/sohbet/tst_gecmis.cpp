@@ -5,11 +5,15 @@
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
+#include <destek/yazma_yasagi.h>
+#include <sohbet/arsiv.h>
 #include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -59,9 +63,9 @@ class GecmisTesti : public QObject {
   struct Ekran {
     BetikliSunucu* sunucu = new BetikliSunucu;
     std::unique_ptr<SohbetEkraniDurumu> durum;
-    Ekran(Ayarlar* ayarlar, const QString& gecmisYolu)
-        : durum(std::make_unique<SohbetEkraniDurumu>(ayarlar, sunucu,
-                                                     SohbetBaglami{.gecmisYolu = gecmisYolu})) {
+    Ekran(Ayarlar* ayarlar, const QString& gecmisYolu, Zaman* zaman = nullptr)
+        : durum(std::make_unique<SohbetEkraniDurumu>(
+              ayarlar, sunucu, SohbetBaglami{.zaman = zaman, .gecmisYolu = gecmisYolu})) {
       durum->basla();
       sunucu->karsila();
       QCoreApplication::processEvents();
@@ -71,6 +75,31 @@ class GecmisTesti : public QObject {
       durum->_gonder();
     }
     QStringList mesajlar() const { return ozet(durum->mesajlar()->hepsi()); }
+    // The notices about the history on screen.
+    QStringList notlar() const {
+      return mesajlar().filter(QRegularExpression(QStringLiteral("^sistem: .*geçmiş")));
+    }
+  };
+
+  // Another program holds the file: a write lock (readers still read), or with `herkese`
+  // the whole file (nobody reads it either).
+  struct Kilit {
+    QSqlDatabase db;
+    explicit Kilit(const QString& yol, bool herkese = false) {
+      db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kilit"));
+      db.setDatabaseName(yol);
+      QVERIFY(db.open());
+      QSqlQuery s(db);
+      if (herkese) QVERIFY(s.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+      QVERIFY(s.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+      if (herkese) QVERIFY(s.exec(QStringLiteral("UPDATE mesajlar SET zaman = zaman")));
+    }
+    ~Kilit() {
+      QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("kilit"));
+    }
   };
 
   QStringList _dosyalar() const {
@@ -176,11 +205,13 @@ class GecmisTesti : public QObject {
     }
     QCOMPARE(ozet(Gecmis(_yol, QStringLiteral("o2")).al()),
              QStringList{"sistem: Yeni konuşma başladı."});
-    QCOMPARE(ozet(Gecmis(_yol, QStringLiteral("o1")).al()), QStringList{});
+    // The conversation before the new one stays, in the archive.
+    QCOMPARE(ozet(Gecmis(_yol, QStringLiteral("o1")).al()), QStringList{"kullanici: Soru"});
     QCOMPARE(ozet(Gecmis(_yol, QStringLiteral("eski")).al()), QStringList{"kullanici: Eski soru"});
   }
 
-  // A growing answer is written at most every few seconds, not for each piece.
+  // A growing answer is written at most once every kAraKayit, and never more than kAraKayit
+  // behind, also when no further piece comes.
   void buyuyenCevapAraAraYazilir() {
     SahteZaman zaman;
     Gecmis g(_yol, QStringLiteral("o1"), zaman);
@@ -194,8 +225,12 @@ class GecmisTesti : public QObject {
     g.buyudu(cevap);
     QCOMPARE(okunan(), QStringLiteral("asistan: (iptal edildi)"));
     zaman.ilerlet(1ms);
+    QCOMPARE(okunan(), QStringLiteral("asistan: ab [durduruldu]"));
     cevap->ekle(QStringLiteral("c"));
     g.buyudu(cevap);
+    QCOMPARE(okunan(), QStringLiteral("asistan: ab [durduruldu]"));
+    // The stream stalls: the last piece is on disk a second later all the same.
+    zaman.ilerlet(Gecmis::kAraKayit);
     QCOMPARE(okunan(), QStringLiteral("asistan: abc [durduruldu]"));
   }
 
@@ -321,6 +356,221 @@ class GecmisTesti : public QObject {
     // The notice was for that start; the conversation after it is kept.
     QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(),
              (QStringList{"kullanici: Merhaba", "asistan: Selam"}));
+  }
+
+  // A database of the version that kept only the current conversation opens in place: its
+  // messages stay, and every conversation in it becomes listed and searchable.
+  void eskiSurumVeritabani() {
+    QDir().mkpath(QFileInfo(_yol).absolutePath());
+    {
+      auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("eski"));
+      db.setDatabaseName(_yol);
+      QVERIFY(db.open());
+      QSqlQuery s(db);
+      QVERIFY(s.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+      QVERIFY(s.exec(QStringLiteral(
+          "CREATE TABLE mesajlar (kimlik INTEGER PRIMARY KEY, oturum TEXT NOT NULL, rol TEXT NOT "
+          "NULL, metin TEXT NOT NULL, akiyor INTEGER NOT NULL, durduruldu INTEGER NOT NULL, "
+          "kesildi INTEGER NOT NULL, zaman INTEGER NOT NULL)")));
+      for (const char* satir :
+           {"'eski', 'kullanici', 'İŞ raporu hazır mı?', 1000",
+            "'eski', 'asistan', 'Rapor hazır.', 2000", "'o1', 'kullanici', 'Merhaba', 3000"})
+        QVERIFY(s.exec(QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, zaman, akiyor, "
+                                      "durduruldu, kesildi) VALUES (%1, 0, 0, 0)")
+                           .arg(QString::fromUtf8(satir))));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("eski"));
+    {
+      Gecmis g(_yol, QStringLiteral("o1"));
+      QVERIFY(!g.sorun());
+      QCOMPARE(ozet(g.al()), QStringList{"kullanici: Merhaba"});
+    }
+    Arsiv a(_yol);
+    const auto liste = a.konusmalar(QStringLiteral("o1"), 10);
+    QCOMPARE(liste.size(), size_t(1));
+    QCOMPARE(liste[0].baslik, QStringLiteral("İŞ raporu hazır mı?"));
+    QCOMPARE(liste[0].sayi, 2);
+    QCOMPARE(liste[0].son.toMSecsSinceEpoch(), 2000);
+    QCOMPARE(a.ara(QStringLiteral("iş"), QStringLiteral("o1"), 10).size(), size_t(1));
+    QCOMPARE(a.ara(QStringLiteral("RAPOR"), QStringLiteral("o1"), 10).size(), size_t(2));
+  }
+
+  // Turkish case folding on both sides; words match at their start; the input never changes
+  // the query's syntax.
+  void arama_data() {
+    QTest::addColumn<QString>("kayitli");
+    QTest::addColumn<QString>("aranan");
+    QTest::addColumn<int>("sayi");
+    QTest::newRow("İŞ → iş") << "bu iş bitti"
+                             << "İŞ" << 1;
+    QTest::newRow("iş → İŞ") << "BU İŞ BİTTİ"
+                             << "iş" << 1;
+    QTest::newRow("IŞIK → ışık") << "ışık yandı"
+                                 << "IŞIK" << 1;
+    QTest::newRow("ışık → IŞIK") << "IŞIK YANDI"
+                                 << "ışık" << 1;
+    QTest::newRow("I is not i") << "istanbul"
+                                << "ISTANBUL" << 0;
+    QTest::newRow("ı is not i") << "ılık"
+                                << "ilik" << 0;
+    QTest::newRow("word start") << "Raporları gönderdim"
+                                << "rapor gön" << 1;
+    QTest::newRow("not inside a word") << "kiş geldi"
+                                       << "iş" << 0;
+    QTest::newRow("every word") << "rapor hazır"
+                                << "rapor yok" << 0;
+    QTest::newRow("operators are words") << "x ve y"
+                                         << "x OR y" << 0;
+    QTest::newRow("quote") << "a\"b burada"
+                           << "a\"b" << 1;
+    QTest::newRow("brackets") << "x"
+                              << "NEAR(x" << 0;
+    QTest::newRow("column filter") << "metin x"
+                                   << "metin:x" << 1;
+    QTest::newRow("sql") << "x"
+                         << "x'); DELETE FROM mesajlar; --" << 0;
+  }
+  void arama() {
+    QFETCH(QString, kayitli);
+    QFETCH(QString, aranan);
+    QFETCH(int, sayi);
+    {
+      Gecmis g(_yol, QStringLiteral("eski"));
+      g.yaz(mesaj("kullanici", "soru"));
+      g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, kayitli));
+    }
+    Arsiv a(_yol);
+    QCOMPARE(int(a.ara(aranan, QStringLiteral("o1"), 10).size()), sayi);
+    QVERIFY2(a.hata().isEmpty(), qPrintable(a.hata()));
+    QCOMPARE(Gecmis(_yol, QStringLiteral("eski")).al().size(), size_t(2));
+  }
+
+  // "Yeni konuşma" keeps the conversation: it is listed, titled by its first request, and
+  // opens whole; the chat starts empty.
+  void yeniKonusmaArsivler() {
+    auto ayarlar = _ayarlar();
+    const QString eski = ayarlar->oturumId();
+    Ekran e(ayarlar.get(), _yol);
+    e.gonder(QStringLiteral("Faturaları bul"));
+    e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("İki fatura var."));
+    QTRY_VERIFY(!e.durum->calisiyor());
+    e.durum->_yeniKonusma();
+    QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+    QVERIFY(ayarlar->oturumId() != eski);
+    Arsiv a(_yol);
+    const auto liste = a.konusmalar(ayarlar->oturumId(), 10);
+    QCOMPARE(liste.size(), size_t(1));
+    QCOMPARE(liste[0].oturum, eski);
+    QCOMPARE(liste[0].baslik, QStringLiteral("Faturaları bul"));
+    QCOMPARE(ozet(a.oku(eski)),
+             (QStringList{"kullanici: Faturaları bul", "asistan: İki fatura var."}));
+  }
+
+  // Another program holds the write lock: sending does not freeze the window, the user is told
+  // once, and what was said reaches the file once the lock is gone.
+  void kilitliDosyayaYazmaBeklemez() {
+    SahteZaman zaman;
+    auto ayarlar = _ayarlar();
+    Ekran e(ayarlar.get(), _yol, &zaman);
+    e.gonder(QStringLiteral("Önce"));
+    e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Tamam"));
+    QTRY_VERIFY(!e.durum->calisiyor());
+    {
+      Kilit kilit(_yol);
+      QElapsedTimer sure;
+      sure.start();
+      e.gonder(QStringLiteral("Kilitliyken"));
+      e.sunucu->parcaYolla(QStringLiteral("istek-2"), QStringLiteral("Ce"));
+      e.sunucu->bitir(QStringLiteral("istek-2"), QString());
+      QTRY_VERIFY(!e.durum->calisiyor());
+      e.gonder(QStringLiteral("Yine"));
+      e.sunucu->bitir(QStringLiteral("istek-3"), QStringLiteral("Olur"));
+      QTRY_VERIFY(!e.durum->calisiyor());
+      QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
+      QTRY_COMPARE(e.notlar().size(), 1);
+      QVERIFY(e.notlar()[0].contains(QStringLiteral("kilitli")));
+      zaman.ilerlet(Gecmis::kYenidenDeneme);
+      QCOMPARE(e.notlar().size(), 1);
+    }
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    QCOMPARE(ozet(Gecmis(_yol, ayarlar->oturumId()).al()),
+             (QStringList{"kullanici: Önce", "asistan: Tamam", "kullanici: Kilitliyken",
+                          "asistan: Ce", "kullanici: Yine", "asistan: Olur"}));
+  }
+
+  // Locked when the chat starts: the user is told, and the chat goes on.
+  void acilistaKilitli() {
+    auto ayarlar = _ayarlar();
+    {
+      Ekran e(ayarlar.get(), _yol);
+      e.gonder(QStringLiteral("Merhaba"));
+    }
+    Kilit kilit(_yol, true);
+    QElapsedTimer sure;
+    sure.start();
+    Ekran e(ayarlar.get(), _yol);
+    QCOMPARE(e.notlar(), QStringList{QStringLiteral(
+                             "sistem: Konuşma geçmişi başka bir uygulama tarafından kilitli; bu "
+                             "oturumdaki mesajlar kaydedilmeyecek.")});
+    e.gonder(QStringLiteral("Yine de"));
+    e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Buradayım"));
+    QTRY_VERIFY(!e.durum->calisiyor());
+    QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
+    QCOMPARE(e.mesajlar().last(), QStringLiteral("asistan: Buradayım"));
+  }
+
+  // A history file or folder that cannot be written: what is stored shows, the user is told
+  // once, the chat goes on, and the file is neither moved nor changed.
+  void saltOkunur_data() {
+    QTest::addColumn<bool>("klasor");
+    QTest::newRow("dosya") << false;
+    QTest::newRow("klasör") << true;
+  }
+  void saltOkunur() {
+    QFETCH(bool, klasor);
+    auto ayarlar = _ayarlar();
+    {
+      Ekran e(ayarlar.get(), _yol);
+      e.gonder(QStringLiteral("Merhaba"));
+      e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Selam"));
+      QTRY_VERIFY(!e.durum->calisiyor());
+    }
+    const QString hedef = klasor ? QFileInfo(_yol).absolutePath() : _yol;
+    const auto eskiIzin = QFile::permissions(hedef);
+    const auto geriVer = qScopeGuard([&] { QFile::setPermissions(hedef, eskiIzin); });
+    QVERIFY(QFile::setPermissions(hedef,
+                                  klasor ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner));
+    const QByteArray once = [&] {
+      QFile f(_yol);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+      YazmaYasagi yasak;
+      QElapsedTimer sure;
+      sure.start();
+      Ekran e(ayarlar.get(), _yol);
+      e.gonder(QStringLiteral("Yeni soru"));
+      e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Yeni cevap"));
+      QTRY_VERIFY(!e.durum->calisiyor());
+      QVERIFY2(e.notlar().size() == 1, qPrintable(e.mesajlar().join(" | ")));
+      QVERIFY2(e.notlar()[0].contains(QStringLiteral("salt okunur")), qPrintable(e.notlar()[0]));
+      QCOMPARE(e.mesajlar().mid(0, 2), (QStringList{"kullanici: Merhaba", "asistan: Selam"}));
+      // A new conversation cannot be kept either: nothing more is said about it.
+      e.durum->_yeniKonusma();
+      QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+      e.gonder(QStringLiteral("Bir daha"));
+      e.sunucu->bitir(QStringLiteral("istek-2"), QStringLiteral("Olur"));
+      QTRY_VERIFY(!e.durum->calisiyor());
+      QCOMPARE(e.notlar(), QStringList{});
+      QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
+    }
+    QFile f(_yol);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), once);
+    QVERIFY(QDir(QFileInfo(_yol).absolutePath())
+                .entryList({QStringLiteral("*.bozuk-*")}, QDir::Files)
+                .isEmpty());
   }
 };
 

@@ -124,6 +124,12 @@ Rectangle {
                 OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: 4 }
             }
             SimgeDugmesi {
+                objectName: "konusmalarDugmesi"
+                simge: "gecmis"
+                ipucu: "Konuşmalar (Ctrl+H)"
+                onClicked: baslik.durum.konusmalariAc()
+            }
+            SimgeDugmesi {
                 objectName: "ayarlarDugmesi"
                 simge: "ayarlar"
                 ipucu: "Ayarlar"

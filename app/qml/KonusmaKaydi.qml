@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Nirvel
+
+// One kept conversation, read-only, drawn as the chat draws it, with "Kopyala" (the whole
+// conversation as Markdown), "Dışa aktar" (a Markdown file chosen through the desktop's file
+// chooser) and "Sil".
+Page {
+    id: sayfa
+    objectName: "konusmaKaydi"
+    required property KonusmalarEkraniDurumu durum
+
+    background: Rectangle { color: AsistanTemasi.arkaPlan }
+    readonly property real sutunGenisligi: Math.min(width, 760)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SayfaBasligi {
+            Layout.fillWidth: true
+            metin: sayfa.durum.acikBaslik !== "" ? sayfa.durum.acikBaslik : "Konuşma"
+        }
+        // The conversation's date and its actions.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: araclar.implicitHeight + AsistanTemasi.boslukKucuk
+            color: AsistanTemasi.yuzey
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: AsistanTemasi.kenar
+            }
+            RowLayout {
+                id: araclar
+                anchors.fill: parent
+                anchors.leftMargin: AsistanTemasi.boslukNormal
+                anchors.rightMargin: AsistanTemasi.boslukKucuk
+                spacing: 0
+                Label {
+                    objectName: "kayitTarihi"
+                    Layout.fillWidth: true
+                    text: sayfa.durum.acikTarih
+                    elide: Text.ElideRight
+                    font.pixelSize: AsistanTemasi.yaziKucuk
+                    color: AsistanTemasi.ikincilMetin
+                }
+                Button {
+                    objectName: "kayitKopyala"
+                    text: "Kopyala"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    onClicked: sayfa.durum.kopyala()
+                }
+                Button {
+                    objectName: "kayitDisaAktar"
+                    text: "Dışa aktar"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    onClicked: {
+                        dosyaSecici.selectedFile = sayfa.durum.onerilenDosya()
+                        dosyaSecici.open()
+                    }
+                }
+                Button {
+                    objectName: "kayitSil"
+                    text: "Sil"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    onClicked: {
+                        sayfa.durum.silAcik()
+                        Sayfalar.geri()
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: liste
+            objectName: "kayitListesi"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            topMargin: 14
+            boundsBehavior: Flickable.StopAtBounds
+            model: sayfa.durum.acik.satirlar
+            ScrollBar.vertical: ScrollBar {}
+            delegate: BalonSatiri {
+                width: ListView.view.width
+                sutun: sayfa.sutunGenisligi
+                satirlar: sayfa.durum.acik.satirlar
+            }
+            // A search hit is shown first.
+            Component.onCompleted: if (sayfa.durum.acikSatir >= 0)
+                                       Qt.callLater(liste.positionViewAtIndex, sayfa.durum.acikSatir, ListView.Beginning)
+        }
+
+        GeriAlmaSeridi {
+            Layout.fillWidth: true
+            durum: sayfa.durum
+        }
+    }
+
+    // The desktop's own file chooser where it has one (the XDG portal, GTK, KDE), Qt's otherwise.
+    FileDialog {
+        id: dosyaSecici
+        title: "Konuşmayı dışa aktar"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Markdown (*.md)", "Bütün dosyalar (*)"]
+        defaultSuffix: "md"
+        onAccepted: sayfa.durum.disaAktar(selectedFile)
+    }
+}

@@ -1,0 +1,223 @@
+// The archive at size: 10,000 kept conversations with 200,000 messages. Targets:
+//  - a search returns its first page (rows with highlighted excerpts) in at most 50 ms;
+//  - the program's start-up to the chat screen's first frame takes at most 1.1 times the
+//    start-up with an empty archive (fresh processes, median of 9, the same current
+//    conversation in both);
+//  - a conversation of 5,000 messages opened from the archive draws its first frame within
+//    300 ms (read, model and view).
+//
+// Run (needs a display; the test environment provides one):
+//   ninja -C build bench_arsiv
+//   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_arsiv [conversations]
+// Exits 1 when a target is missed.
+
+#include "acilis_olcumu.h"
+
+#include <sohbet/gecmis.h>
+#include <sohbet/konusmalar_ekrani.h>
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QStringList kSozcukler = {
+    QStringLiteral("rapor"),     QStringLiteral("fatura"),  QStringLiteral("dosya"),
+    QStringLiteral("klasör"),    QStringLiteral("İŞ"),      QStringLiteral("toplantı"),
+    QStringLiteral("ışık"),      QStringLiteral("müşteri"), QStringLiteral("sözleşme"),
+    QStringLiteral("özet"),      QStringLiteral("tablo"),   QStringLiteral("belge"),
+    QStringLiteral("Istanbul"),  QStringLiteral("şube"),    QStringLiteral("çizelge"),
+    QStringLiteral("gönder"),    QStringLiteral("hazırla"), QStringLiteral("bul"),
+    QStringLiteral("birleştir"), QStringLiteral("sunum"),   QStringLiteral("bütçe"),
+    QStringLiteral("ğ"),         QStringLiteral("ve"),      QStringLiteral("bir"),
+    QStringLiteral("bu"),        QStringLiteral("için"),    QStringLiteral("nasıl"),
+    QStringLiteral("Ankara"),    QStringLiteral("maaş"),    QStringLiteral("izin")};
+
+QString cumle(QRandomGenerator& r, int kelime) {
+  QStringList l;
+  for (int i = 0; i < kelime; ++i) {
+    // A stem with one of a few suffixes, as Turkish words come; now and then a rare number.
+    static const QStringList ekler = {QString(),
+                                      QString(),
+                                      QStringLiteral("ler"),
+                                      QStringLiteral("i"),
+                                      QStringLiteral("leri"),
+                                      QStringLiteral("de"),
+                                      QStringLiteral("lerini")};
+    l << kSozcukler[r.bounded(kSozcukler.size())] + ekler[r.bounded(ekler.size())];
+    if (r.bounded(8) == 0) l << QString::number(r.bounded(100000));
+  }
+  return l.join(QLatin1Char(' ')) + QLatin1Char('.');
+}
+
+// `konusma` conversations of `mesaj` messages each, one transaction, as the app stores them;
+// `uzun` more messages in conversation "uzun".
+void doldur(const QString& yol, int konusma, int mesaj, int uzun) {
+  QSqlDatabase db;
+  QSqlError hata;
+  if (!Gecmis::ac(db, yol, QStringLiteral("doldur"), false, hata))
+    qFatal("%s", qPrintable(hata.text()));
+  QRandomGenerator r(7);
+  db.transaction();
+  QSqlQuery s(db);
+  s.prepare(
+      QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, akiyor, durduruldu, kesildi, zaman)"
+                     " VALUES (?, ?, ?, 0, 0, 0, ?)"));
+  qint64 zaman = 1'600'000'000'000;
+  auto ekle = [&](const QString& oturum, int i) {
+    const bool soru = i % 2 == 0;
+    const QString metin = soru ? cumle(r, 6) : cumle(r, 40) + QStringLiteral("\n\n") + cumle(r, 30);
+    s.addBindValue(oturum);
+    s.addBindValue(soru ? QStringLiteral("kullanici") : QStringLiteral("asistan"));
+    s.addBindValue(metin);
+    s.addBindValue(zaman += 1000);
+    if (!s.exec()) qFatal("%s", qPrintable(s.lastError().text()));
+    if (!Gecmis::aramayaYaz(db, s.lastInsertId().toLongLong(), metin, true, hata))
+      qFatal("%s", qPrintable(hata.text()));
+  };
+  for (int k = 0; k < konusma; ++k)
+    for (int i = 0; i < mesaj; ++i) ekle(QStringLiteral("k%1").arg(k), i);
+  for (int i = 0; i < uzun; ++i) ekle(QStringLiteral("uzun"), i);
+  db.commit();
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("doldur"));
+}
+
+// The current conversation: ten messages, the same in both files.
+void simdiki(const QString& yol, const QString& oturum) {
+  Gecmis g(yol, oturum);
+  for (int i = 0; i < 10; ++i)
+    g.yaz(std::make_shared<Mesaj>(i % 2 ? Mesaj::Gonderen::Asistan : Mesaj::Gonderen::Kullanici,
+                                  QStringLiteral("Bugünkü rapor %1").arg(i)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication uygulama(argc, argv);
+  if (argc == 4 && QByteArray(argv[1]) == "--tek")
+    tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  const int konusma = argc > 1 ? QByteArray(argv[1]).toInt() : 10'000;
+  QTemporaryDir dizin;
+  QTextStream cikti(stdout);
+  bool tamam = true;
+
+  auto bos = ayarlarAc(dizin, QStringLiteral("bos"));
+  auto dolu = ayarlarAc(dizin, QStringLiteral("dolu"));
+  const QString bosYol = dizin.filePath(QStringLiteral("bos/gecmis.sqlite"));
+  const QString doluYol = dizin.filePath(QStringLiteral("dolu/gecmis.sqlite"));
+  QDir().mkpath(QFileInfo(bosYol).absolutePath());
+  QDir().mkpath(QFileInfo(doluYol).absolutePath());
+  QElapsedTimer sure;
+  sure.start();
+  doldur(doluYol, konusma, 20, 5000);
+  cikti << QStringLiteral(
+               "arşiv: %1 konuşma, %2 mesaj (+5000 mesajlık bir konuşma) %3 s, "
+               "dosya %4 MB\n")
+               .arg(konusma)
+               .arg(konusma * 20)
+               .arg(sure.elapsed() / 1000.0, 0, 'f', 1)
+               .arg(QFileInfo(doluYol).size() / 1e6, 0, 'f', 0);
+  cikti.flush();
+  simdiki(bosYol, bos->oturumId());
+  simdiki(doluYol, dolu->oturumId());
+
+  // Searches, first page with excerpts, as the page asks for them.
+  {
+    KonusmalarEkraniDurumu d(Zaman::sistem());
+    d.setProperty("vurguRengi", QStringLiteral("#ffeeaa"));
+    d.gecmisYoluKur(doluYol);
+    d.haricKur(dolu->oturumId());
+    d.componentComplete();
+    QElapsedTimer t;
+    t.start();
+    d.yenile();
+    cikti << QStringLiteral("liste (ilk sayfa): %1 ms\n").arg(t.nsecsElapsed() / 1e6, 0, 'f', 1);
+    for (const QString& aranan :
+         {QStringLiteral("rapor"), QStringLiteral("İŞ"), QStringLiteral("ı"),
+          QStringLiteral("fatura toplantı"), QStringLiteral("4821"),
+          QStringLiteral("müşteri sözleşme özet"), QStringLiteral("yokboyle")}) {
+      QList<qint64> sureler;
+      int satir = 0;
+      for (int i = 0; i < 5; ++i) {
+        d.aranamKur(QString());
+        t.restart();
+        d.aranamKur(aranan);
+        sureler << t.nsecsElapsed() / 1000;
+        satir = d.satirlar()->rowCount();
+      }
+      const double ms = ortanca(sureler) / 1000.0;
+      tamam = tamam && ms <= 50;
+      cikti << QStringLiteral("arama \"%1\": %2 satır, %3 ms (ortanca, 5 kez; hedef ≤ 50)\n")
+                   .arg(aranan)
+                   .arg(satir)
+                   .arg(ms, 0, 'f', 1);
+      cikti.flush();
+    }
+
+    // A conversation of 5,000 messages, from the request to the first frame of its page, in a
+    // running window whose engine has built the page once before (as the app's has).
+    QmlPencere pencere(
+        QStringLiteral("Loader { objectName: \"yukleyici\"; anchors.fill: parent; "
+                       "active: false; sourceComponent: KonusmaKaydi { durum: girdi } }"),
+        &d);
+    auto* yukleyici = pencere.bul<QQuickItem>(QStringLiteral("yukleyici"));
+    auto goster = [&] {
+      d.ac(QStringLiteral("uzun"));
+      yukleyici->setProperty("active", true);
+      ilkKareyiBekle(pencere);
+    };
+    goster();
+    yukleyici->setProperty("active", false);
+    QList<qint64> sureler, okumalar;
+    for (int i = 0; i < 5; ++i) {
+      t.restart();
+      d.ac(QStringLiteral("uzun"));
+      okumalar << t.elapsed();
+      yukleyici->setProperty("active", true);
+      ilkKareyiBekle(pencere);
+      sureler << t.elapsed();
+      yukleyici->setProperty("active", false);
+      QCoreApplication::processEvents();
+    }
+    const qint64 ms = ortanca(sureler);
+    tamam = tamam && ms <= 300;
+    cikti << QStringLiteral(
+                 "5000 mesajlık konuşmayı açma: %1 ms ilk kareye, %2 ms'si okuma ve "
+                 "model (ortanca, 5 kez; hedef ≤ 300)\n")
+                 .arg(ms)
+                 .arg(ortanca(okumalar));
+    cikti.flush();
+  }
+
+  // The whole start in fresh processes, alternating so that load on the machine hits both.
+  const QString bosAyar = dizin.filePath(QStringLiteral("bos.ini"));
+  const QString doluAyar = dizin.filePath(QStringLiteral("dolu.ini"));
+  bos.reset();
+  dolu.reset();
+  surecAcilisi(bosAyar, bosYol, 10);  // warm-up
+  surecAcilisi(doluAyar, doluYol, 10);
+  QList<qint64> bosSurec, doluSurec;
+  for (int i = 0; i < 9; ++i) {
+    bosSurec << surecAcilisi(bosAyar, bosYol, 10);
+    doluSurec << surecAcilisi(doluAyar, doluYol, 10);
+  }
+  const qint64 sb = ortanca(bosSurec), sd = ortanca(doluSurec);
+  const double oran = double(sd) / std::max<qint64>(sb, 1);
+  tamam = tamam && oran <= 1.1;
+  cikti << QStringLiteral(
+               "program açılışı: boş arşiv %1 ms, dolu arşiv %2 ms (ortanca, 9 "
+               "açılış); oran %3 (hedef ≤ 1.1)\n")
+               .arg(sb)
+               .arg(sd)
+               .arg(oran, 0, 'f', 2);
+  return tamam ? 0 : 1;
+}
