@@ -17,6 +17,7 @@ const QString kYerelUc = QStringLiteral("yerelUc");
 const QString kTanitim = QStringLiteral("tanitimGosterildi");
 const QString kYazimDuzeltme = QStringLiteral("yazimDuzeltme");
 const QString kSesModeli = QStringLiteral("sesModeli");
+const QString kBildirimler = QStringLiteral("bildirimler");
 const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
@@ -27,7 +28,7 @@ const QString kPencere = QStringLiteral("NirvelAsistanPenceresi");
 // Every preference is stored as text (booleans too, as "true"/"false") except the frame.
 bool dogruTurde(const QString& anahtar, const QVariant& v) {
   if (anahtar == kPencere) return v.typeId() == QMetaType::QRect;
-  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme;
+  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme || anahtar == kBildirimler;
   if (mantik && v.typeId() == QMetaType::Bool) return true;  // as cached before a re-read
   if (v.typeId() != QMetaType::QString) return false;
   if (!mantik) return true;
@@ -37,7 +38,8 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 
 const QStringList& bilinenAnahtarlar() {
   static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
-                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere};
+                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere,
+                             kBildirimler};
   return a;
 }
 
@@ -231,6 +233,15 @@ QCoro::Task<> Ayarlar::eslestirmeKaydet(QString anahtar, QString cihazId, QStrin
   qCInfo(lcCekirdek) << "Eşleştirme kaydedildi";
 }
 
+QCoro::Task<> Ayarlar::eslestirmeyiSil() {
+  for (const QString& a : {kSertifika, kOzelAnahtar, kBaglantiAnahtari}) {
+    auto silme = _gizli->sil(a);
+    co_await std::move(silme);
+  }
+  qCInfo(lcCekirdek) << "Eşleştirme silindi";
+  emit eslestirmeSilindi();
+}
+
 bool Ayarlar::tanitimGosterildi() const { return _tercihler->value(kTanitim, false).toBool(); }
 
 QCoro::Task<> Ayarlar::tanitimGosterildiYaz() {
@@ -242,6 +253,13 @@ bool Ayarlar::yazimDuzeltme() const { return _tercihler->value(kYazimDuzeltme, t
 
 QCoro::Task<> Ayarlar::yazimDuzeltmeYaz(bool acik) {
   _yaz(kYazimDuzeltme, acik);
+  co_return;
+}
+
+bool Ayarlar::bildirimler() const { return _tercihler->value(kBildirimler, true).toBool(); }
+
+QCoro::Task<> Ayarlar::bildirimlerYaz(bool acik) {
+  _yaz(kBildirimler, acik);
   co_return;
 }
 

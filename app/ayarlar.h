@@ -23,6 +23,7 @@ class Ayarlar : public QObject {
   Q_PROPERTY(QString cihazAdi READ cihazAdi NOTIFY degisti)
   Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY degisti)
   Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
+  Q_PROPERTY(bool bildirimler READ bildirimler NOTIFY degisti)
 
  public:
   // Opens the stores; creates the device number and the session id when they are empty.
@@ -53,12 +54,19 @@ class Ayarlar : public QObject {
   // Writes one pairing, each write awaited before the next; a failure leaves earlier writes.
   QCoro::Task<> eslestirmeKaydet(QString anahtar, QString cihazId, QString ozelAnahtar,
                                  QString sertifika, QString sunucuAdresi);
+  // Removes the stored certificate pair and connection key (a refused identity); then
+  // eslestirmeSilindi.
+  QCoro::Task<> eslestirmeyiSil();
 
   bool tanitimGosterildi() const;
   QCoro::Task<> tanitimGosterildiYaz();
 
   bool yazimDuzeltme() const;
   QCoro::Task<> yazimDuzeltmeYaz(bool acik);
+
+  // Desktop notifications while the window is in the background; on unless turned off.
+  bool bildirimler() const;
+  QCoro::Task<> bildirimlerYaz(bool acik);
 
   std::optional<SesModeli> sesModeli() const;
   QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);
@@ -72,6 +80,8 @@ class Ayarlar : public QObject {
 
  signals:
   void degisti();
+  // The pair is gone: whoever pairs this window does it again.
+  void eslestirmeSilindi();
 
  private:
   Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli);

@@ -27,9 +27,30 @@ QVariantMap bilgi(const QString& ad, const QString& etiket, const QString& deger
           {QStringLiteral("etiket"), etiket},
           {QStringLiteral("deger"), deger}};
 }
-QVariantMap ipucu(const QString& metin) {
+QVariantMap anahtar(const QString& ad, const QString& baslik, const QString& aciklama, bool acik) {
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Anahtar)},
+          {QStringLiteral("ad"), ad},
+          {QStringLiteral("baslik"), baslik},
+          {QStringLiteral("aciklama"), aciklama},
+          {QStringLiteral("acik"), acik}};
+}
+QVariantMap ipucu(const QString& metin, const QString& ad = {}) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Ipucu)},
+          {QStringLiteral("ad"), ad},
           {QStringLiteral("metin"), metin}};
+}
+
+// The global dictation shortcut: the trigger the portal reports, or how to bind one by hand.
+QVariantMap kisayolSatiri(const GenelKisayol* k) {
+  if (k && k->durum() == GenelKisayol::Durum::Yok)
+    return ipucu(QStringLiteral(
+        "Bu masaüstü genel kısayol sunmuyor: masaüstünün klavye ayarlarında bir tuşa "
+        "“nirvel-asistan --dikte” komutunu atayın."),
+                  QStringLiteral("dikteKisayolu"));
+  const QString tetik = !k || k->durum() == GenelKisayol::Durum::Denetleniyor
+                            ? QStringLiteral("…")
+                            : (k->tetik().isEmpty() ? QStringLiteral("atanmadı") : k->tetik());
+  return bilgi(QStringLiteral("dikteKisayolu"), QStringLiteral("Dikte kısayolu"), tetik);
 }
 
 }  // namespace
@@ -46,9 +67,23 @@ void AyarlarEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
   emit degisti();
 }
 
+void AyarlarEkraniDurumu::kisayolKur(GenelKisayol* kisayol) {
+  if (_kisayol == kisayol) return;
+  if (_kisayol) disconnect(_kisayol, nullptr, this, nullptr);
+  _kisayol = kisayol;
+  if (kisayol) connect(kisayol, &GenelKisayol::degisti, this, &AyarlarEkraniDurumu::degisti);
+  emit degisti();
+}
+
+void AyarlarEkraniDurumu::anahtarDegistir(const QString& ad, bool acik) {
+  if (ad == QLatin1String("bildirimler") && _ayarlar)
+    gorevBaslat(_ayarlar->bildirimlerYaz(acik), lcKabuk, "Bildirim ayarı yazılamadı");
+}
+
 void AyarlarEkraniDurumu::componentComplete() {
   if (_basladi) return;
   _basladi = true;
+  if (!_kisayol) kisayolKur(&GenelKisayol::ornek());
   gorevBaslat(_durumuOku(), lcKabuk, "Ayarlar okunamadı");
   gorevBaslat(_surumuOku(), lcKabuk, "Sürüm okunamadı");
 }
@@ -101,7 +136,11 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
       baslik(QStringLiteral("Uygulama")),
       acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
              QStringLiteral("Kısa tanıtımı yeniden açar.")),
+      anahtar(QStringLiteral("bildirimler"), QStringLiteral("Bildirimler"),
+              QStringLiteral("Pencere arkadayken cevap, onay, izin ve bağlantı haberi."),
+              !_ayarlar || _ayarlar->bildirimler()),
       bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
+      kisayolSatiri(_kisayol),
       baslik(QStringLiteral("Cihaz")),
       bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
       ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ayarlar.h"
+#include "masaustu/genel_kisayol.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -21,12 +22,13 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool yuklendi READ yuklendi NOTIFY degisti)
   // The list top to bottom, built anew on every read. Each row is a map with "tur", a
   // SatirTuru: Baslik {metin}, Acilir {ad, acilan, baslik, aciklama}, Bilgi {ad, etiket,
-  // deger}, Ipucu {metin}; ad names the row's item. The room between rows is the view's.
+  // deger}, Ipucu {metin}, Anahtar {ad, baslik, aciklama, acik}; ad names the row's item. The
+  // room between rows is the view's.
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
 
  public:
   // In QML `AyarlarEkraniDurumu.Baslik`.
-  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu };
+  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu, Anahtar };
   Q_ENUM(SatirTuru)
   // The screen an opening row opens; in QML `AyarlarEkraniDurumu.Telefon`.
   enum class Acilan { Kurulum, Telefon, Ses, Tanitim };
@@ -41,6 +43,11 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   void ayarlarKur(Ayarlar* ayarlar);
   bool yuklendi() const { return _yuklendi; }
   QVariantList satirlar() const;
+  // A switch row was flipped: the setting it names is stored.
+  Q_INVOKABLE void anahtarDegistir(const QString& ad, bool acik);
+  // The global dictation shortcut the hub describes (the app's one when not set).
+  void kisayolKur(GenelKisayol* kisayol);
+
   // "…" until the version information has arrived, then "VERSION (BUILD)".
   QString surum() const { return _surum; }
 
@@ -57,6 +64,7 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
 
  private:
   QPointer<Ayarlar> _ayarlar;
+  QPointer<GenelKisayol> _kisayol;
   QMetaObject::Connection _ayarAboneligi;
   bool _yuklendi = false;
   bool _basladi = false;

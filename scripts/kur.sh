@@ -19,6 +19,7 @@ PAKETLER=(
   pulseaudio pulseaudio-utils espeak-ng sox libpulse0
   clang-14 libclang-rt-14-dev
   desktop-file-utils python3-xdg lxmenu-data
+  dunst
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

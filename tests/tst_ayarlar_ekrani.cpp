@@ -124,18 +124,21 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
     QList<QQuickItem*> satirlar;
+    // No portal on the test bus: the shortcut row is the one-line hint.
+    QTRY_COMPARE(GenelKisayol::ornek().durum(), GenelKisayol::Durum::Yok);
     for (const char* ad : {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses",
-                           "ayarlar-tanitim", "ayarlar-surum", "ayarlar-cihaz", "ayarlarIpucu"})
+                           "ayarlar-tanitim", "ayarlar-bildirimler", "ayarlar-surum",
+                           "ayarlar-dikteKisayolu", "ayarlar-cihaz", "ayarlarIpucu"})
       for (auto* o : p.hepsi(QString::fromLatin1(ad)))
         if (o->isVisible()) satirlar << o;
-    QCOMPARE(satirlar.size(), 11);
+    QCOMPARE(satirlar.size(), 13);
     auto ust = [](QQuickItem* o) { return o->mapToScene({0, 0}).y(); };
     std::sort(satirlar.begin(), satirlar.end(),
               [&](QQuickItem* a, QQuickItem* b) { return ust(a) < ust(b); });
     QList<qreal> araliklar;
     for (qsizetype i = 1; i < satirlar.size(); ++i)
       araliklar << ust(satirlar[i]) - ust(satirlar[i - 1]) - satirlar[i - 1]->height();
-    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 24, 0, 0}));
+    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 0, 24, 0, 0}));
   }
 
   // Every opening row opens its screen; leaving that screen shows the hub as it was.

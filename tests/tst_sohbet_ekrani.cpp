@@ -441,9 +441,8 @@ class SohbetEkraniTesti : public QObject {
                            << "Kutucuğa yazıp Gönder'e basın. Asistan, bilgisayarınızda işi yapar.";
     QTest::newRow("eşleştirme")
         << true
-        << "Bu telefon henüz bilgisayarınıza bağlanmadı.\n\nBilgisayardaki Nirvel Sesli Asistan "
-           "uygulamasında telefon düğmesine basın, sonra burada Ayarlar → Bilgisayara bağlan → "
-           "QR kodu okut.";
+        << "Sunucu bu bilgisayarın kimliğini kabul etmedi.\n\nÜstteki “Yeniden eşleştir”e "
+           "basın: bu bilgisayar, üzerindeki Nirvel Asistan ile yeniden eşleştirilir.";
   }
   void bosEkran() {
     QFETCH(bool, reddedildi);
@@ -451,8 +450,7 @@ class SohbetEkraniTesti : public QObject {
     QVERIFY(g.pencere->acildi());
     if (reddedildi)
       g.sunucu->kimligiReddet(
-          QStringLiteral("Sunucu bu telefonun sertifikasını kabul etmedi. Bilgisayardan yeni bir "
-                         "QR kodu okutun."));
+          QStringLiteral("Sunucu bu bilgisayarın sertifikasını kabul etmedi."));
     QCoreApplication::processEvents();
     auto* bos = g.pencere->bul(QStringLiteral("bosEkran"));
     QVERIFY(bos->isVisible());

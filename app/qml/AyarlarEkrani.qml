@@ -25,6 +25,7 @@ Page {
         const tur = satirlar[i].tur
         if (tur === AyarlarEkraniDurumu.Baslik) return AsistanTemasi.boslukBolumArasi
         const kart = t => t === AyarlarEkraniDurumu.Acilir || t === AyarlarEkraniDurumu.Bilgi
+                          || t === AyarlarEkraniDurumu.Anahtar
         return kart(tur) && kart(satirlar[i - 1].tur) ? AsistanTemasi.boslukKartArasi : 0
     }
 
@@ -101,6 +102,7 @@ Page {
                             sourceComponent: yukleyici.modelData.tur === AyarlarEkraniDurumu.Baslik ? baslikBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Acilir ? acilirBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Bilgi ? bilgiBileseni
+                                           : yukleyici.modelData.tur === AyarlarEkraniDurumu.Anahtar ? anahtarBileseni
                                            : ipucuBileseni
                             Component {
                                 id: baslikBileseni
@@ -129,7 +131,21 @@ Page {
                             }
                             Component {
                                 id: ipucuBileseni
-                                Ipucu { metin: yukleyici.modelData.metin }
+                                Ipucu {
+                                    objectName: yukleyici.modelData.ad ? "ayarlar-" + yukleyici.modelData.ad
+                                                                       : "ayarlarIpucu"
+                                    metin: yukleyici.modelData.metin
+                                }
+                            }
+                            Component {
+                                id: anahtarBileseni
+                                AnahtarSatir {
+                                    objectName: "ayarlar-" + yukleyici.modelData.ad
+                                    baslik: yukleyici.modelData.baslik
+                                    aciklama: yukleyici.modelData.aciklama
+                                    acik: yukleyici.modelData.acik
+                                    onDegisti: acik => durum.anahtarDegistir(yukleyici.modelData.ad, acik)
+                                }
                             }
                         }
                     }
@@ -243,9 +259,56 @@ Page {
         }
     }
 
+    // A setting that is on or off: title and hint on the left, the switch on the right.
+    component AnahtarSatir: Rectangle {
+        id: anahtarSatiri
+        property string baslik
+        property string aciklama
+        property bool acik
+        signal degisti(bool acik)
+        implicitHeight: anahtarIcerik.implicitHeight + 2 * AsistanTemasi.boslukOrta
+        radius: 12
+        color: AsistanTemasi.kartZemini
+        border.width: 1
+        border.color: AsistanTemasi.kartKenari
+        RowLayout {
+            id: anahtarIcerik
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 4
+            spacing: AsistanTemasi.boslukKucuk
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    Layout.fillWidth: true
+                    text: anahtarSatiri.baslik
+                    font.pixelSize: AsistanTemasi.yaziNormal
+                    font.weight: Font.DemiBold
+                    color: AsistanTemasi.metin
+                    elide: Text.ElideRight
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: anahtarSatiri.aciklama
+                    font.pixelSize: AsistanTemasi.yaziKucuk
+                    lineHeight: 1.4
+                    color: AsistanTemasi.ikincilMetin
+                    wrapMode: Text.WordWrap
+                }
+            }
+            Switch {
+                objectName: "ayarlarAnahtari"
+                checked: anahtarSatiri.acik
+                focusPolicy: Qt.TabFocus
+                onToggled: anahtarSatiri.degisti(checked)
+                Accessible.name: anahtarSatiri.baslik
+            }
+        }
+    }
+
     component Ipucu: Label {
         property string metin
-        objectName: "ayarlarIpucu"
         topPadding: 6
         text: metin
         wrapMode: Text.WordWrap

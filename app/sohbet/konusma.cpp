@@ -103,7 +103,9 @@ void Konusma::_bitti(const Bitis& b) {
     _mesajlar.cevapBitti(_cevap.get(),
                          b.iptal ? QStringLiteral("(iptal edildi)") : b.metin.left(kEnCokCevap),
                          b.iptal);
+  const QString metin = _cevap ? _cevap->metin : b.metin.left(kEnCokCevap);
   _bitir();
+  if (!b.iptal) emit cevapBitti(metin);
 }
 
 void Konusma::_hataGeldi(const QString& metin) {

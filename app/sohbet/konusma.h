@@ -68,6 +68,8 @@ class Konusma : public QObject {
   void asagiKaydir();
   // The user sent a request: the conversation goes to its end wherever the reader was.
   void gonderildi();
+  // An answer arrived in full (not cancelled); `metin` is its text as kept.
+  void cevapBitti(const QString& metin);
 
  private:
   QCoro::Task<> _yeniKonusmaGorevi();
