@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sohbet_ekrani.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QMetaObject>
@@ -10,7 +12,6 @@
 #include <chrono>
 
 class GenelKisayol;
-class SohbetEkraniDurumu;
 
 // The global dictation shortcut in the chat: held longer than kBasiliTutma it records while held
 // and finishes on release; a tap starts, the next tap finishes. Either way the window comes to

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masaustu/bildirici.h"
+#include "sohbet_ekrani.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
@@ -14,7 +15,6 @@
 class GucSorusu;
 class IzinUyarisi;
 class Sayac;
-class SohbetEkraniDurumu;
 class Zaman;
 
 // Brings `pencere` to the front: shown, raised and asked to take the keyboard.

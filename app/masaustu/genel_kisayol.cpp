@@ -3,6 +3,7 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/rastgele.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>

@@ -11,7 +11,7 @@ class PortalYerine {
  public:
   bool baslat() {
     _surec.start(NIRVEL_IKILI_DIZINI "/tools/portal_yerine/nirvel-portal-yerine", {});
-    return _surec.waitForStarted() && satirBekle(QStringLiteral("HAZIR"));
+    return _surec.waitForStarted() && !satirBekle(QStringLiteral("HAZIR")).isEmpty();
   }
   ~PortalYerine() {
     _surec.closeWriteChannel();

@@ -149,7 +149,8 @@ class Portal : public QDBusVirtualObject {
 
   void _yanitla(const QDBusMessage& m, const QDBusConnection& c, const QString& istek,
                 uint kod, const QVariantMap& sonuclar) {
-    if (std::exchange(bozuk, QString()) == QLatin1String("yol-turu")) {
+    if (bozuk == QLatin1String("yol-turu")) {
+      bozuk.clear();
       c.send(m.createReply(istek));
       return;
     }
@@ -185,7 +186,7 @@ class Portal : public QDBusVirtualObject {
     QVariantMap sonuc{{QStringLiteral("session_handle"), oturum}};
     if (_sonrakiKip == QLatin1String("oturum-turu"))
       sonuc = {{QStringLiteral("session_handle"), uint(5)}};
-    bozuk = _sonrakiKip == QLatin1String("yol-turu") ? _sonrakiKip : QString();
+    if (_sonrakiKip == QLatin1String("yol-turu")) bozuk = _sonrakiKip;
     _yanitla(m, c, _istekYolu(m, secenek), 0, sonuc);
     return true;
   }
@@ -220,7 +221,7 @@ class Portal : public QDBusVirtualObject {
       sonuc = {{QStringLiteral("shortcuts"), QStringLiteral("dikte")}};
     else if (_sonrakiKip == QLatin1String("kisayol-yok"))
       sonuc = {{QStringLiteral("shortcuts"), QVariant::fromValue(QList<Kisayol>{})}};
-    bozuk = _sonrakiKip == QLatin1String("yol-turu") ? _sonrakiKip : QString();
+    if (_sonrakiKip == QLatin1String("yol-turu")) bozuk = _sonrakiKip;
     _yanitla(m, c, _istekYolu(m, secenekler(a.value(bagla ? 3 : 1))), 0, sonuc);
     return true;
   }
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
   qDBusRegisterMetaType<QList<Kisayol>>();
   auto bus = QDBusConnection::sessionBus();
   Portal portal;
-  if (!bus.registerVirtualObject(kKok, &portal, QDBusConnection::SubPathsHierarchical) ||
+  if (!bus.registerVirtualObject(kKok, &portal, QDBusConnection::SubPath) ||
       !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
     std::fputs("portal adı alınamadı\n", stderr);
     return 1;
