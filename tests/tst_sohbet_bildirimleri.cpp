@@ -6,9 +6,11 @@
 #include <guc.h>
 #include <kabuk/sohbet_bildirimleri.h>
 #include <masaustu/bildirici.h>
+#include <masaustu/genel_kisayol.h>
 #include <sohbet_ekrani.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QJsonArray>
@@ -62,6 +64,7 @@ class Dunst {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dunst"));
     if (program.isEmpty()) return;
     QFile(_dizin.filePath("dunstrc")).open(QIODevice::WriteOnly);
+    _surec.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _surec.start(program, {QStringLiteral("-conf"), _dizin.filePath("dunstrc")});
     _hazir = _surec.waitForStarted() && QTest::qWaitFor([] {
                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
@@ -85,8 +88,8 @@ class Dunst {
     QList<QPair<QString, QString>> l;
     const auto liste = qdbus_cast<QList<QVariantMap>>(y.arguments().value(0));
     for (const QVariantMap& m : liste)
-      l << qMakePair(m.value("summary").value<QDBusVariant>().variant().toString(),
-                     m.value("body").value<QDBusVariant>().variant().toString());
+      l << qMakePair(portal::duzlestir(m.value("summary")).toString(),
+                     portal::duzlestir(m.value("body")).toString());
     return l;
   }
   // The user clicks the first notification shown.
@@ -99,10 +102,13 @@ class Dunst {
 
  private:
   QVariant _ozellik(const char* ad) const {
-    QDBusInterface d(QStringLiteral("org.freedesktop.Notifications"),
-                     QStringLiteral("/org/freedesktop/Notifications"),
-                     QStringLiteral("org.dunstproject.cmd0"));
-    return d.property(ad);
+    auto m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                            QStringLiteral("/org/freedesktop/Notifications"),
+                                            QStringLiteral("org.freedesktop.DBus.Properties"),
+                                            QStringLiteral("Get"));
+    m << QStringLiteral("org.dunstproject.cmd0") << QString::fromLatin1(ad);
+    const QDBusMessage y = QDBusConnection::sessionBus().call(m);
+    return y.arguments().value(0).value<QDBusVariant>().variant();
   }
   QTemporaryDir _dizin;
   QProcess _surec;
@@ -145,11 +151,12 @@ class SohbetBildirimleriTesti : public QObject {
     o->bildirimler.kur(o->durum.get(), &o->bildirici, o->zaman);
     o->durum->basla();
     o->sunucu->karsila(true, QStringLiteral("Masa"));
-    olaylar();
+    islet();
+    o->bildirici.kapatilan.clear();
     return o;
   }
 
-  static void olaylar() {
+  static void islet() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
 
@@ -169,11 +176,11 @@ class SohbetBildirimleriTesti : public QObject {
         break;
       case Tur::Baglanti:
         o.sunucu->kopar();
-        olaylar();
+        islet();
         o.zaman.ilerlet(SohbetBildirimleri::kKopukluk);
         break;
     }
-    olaylar();
+    islet();
   }
 
  private slots:
@@ -233,7 +240,8 @@ class SohbetBildirimleriTesti : public QObject {
     olay(*o, Tur::Izin);
     olay(*o, Tur::Cevap);
     QCOMPARE(o->bildirici.gosterilen.size(), 3);
-    QVERIFY(o->bildirici.kapatilan.isEmpty());
+    for (Tur t : {Tur::GucOnayi, Tur::Izin, Tur::Cevap})
+      QVERIFY2(!o->bildirici.kapatilan.contains(t), QTest::toString(int(t)));
 
     // The approval answered in its dialog, the permission granted, the window in front.
     QVERIFY(soru);
@@ -243,7 +251,7 @@ class SohbetBildirimleriTesti : public QObject {
     pencere.show();
     pencere.requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(&pencere));
-    olaylar();
+    islet();
     QTRY_VERIFY(o->bildirici.kapatilan.contains(Tur::GucOnayi));
     QVERIFY(o->bildirici.kapatilan.contains(Tur::Izin));
     QVERIFY(o->bildirici.kapatilan.contains(Tur::Cevap));
@@ -253,21 +261,21 @@ class SohbetBildirimleriTesti : public QObject {
   void kopuklukBirDakika() {
     auto o = _oturum();
     o->sunucu->kopar();
-    olaylar();
+    islet();
     o->zaman.ilerlet(SohbetBildirimleri::kKopukluk - 1ms);
-    olaylar();
+    islet();
     QVERIFY(o->bildirici.gosterilen.isEmpty());
     o->sunucu->karsila();
-    olaylar();
+    islet();
     o->zaman.ilerlet(10min);
     QVERIFY(o->bildirici.gosterilen.isEmpty());
     o->sunucu->kopar();
-    olaylar();
+    islet();
     o->zaman.ilerlet(SohbetBildirimleri::kKopukluk);
-    olaylar();
+    islet();
     QCOMPARE(o->bildirici.gosterilen.size(), 1);
     o->sunucu->karsila();
-    olaylar();
+    islet();
     QVERIFY(o->bildirici.kapatilan.contains(Tur::Baglanti));
   }
 
@@ -305,16 +313,14 @@ class SohbetBildirimleriTesti : public QObject {
     b.goster(Tur::Cevap, QStringLiteral("Cevap hazır"), QStringLiteral("<b>iki</b> & üç"));
     b.goster(Tur::Izin, QStringLiteral("Gerekli bir izin kapalı"), QStringLiteral("Ekran"));
     QTRY_COMPARE(dunst.gosterilen(), 2u);
-    olaylar();
+    islet();
     QCOMPARE(dunst.gosterilen(), 2u);
     b.kapat(Tur::Cevap);
     QTRY_COMPARE(dunst.gosterilen(), 1u);
     const auto gecmis = dunst.gecmis();
     QCOMPARE(gecmis.size(), 1);
     QCOMPARE(gecmis[0].first, QStringLiteral("Cevap hazır"));
-    QVERIFY2(gecmis[0].second.contains(QStringLiteral("&lt;b&gt;iki&lt;/b&gt; &amp; üç")) ||
-                 gecmis[0].second == QStringLiteral("<b>iki</b> & üç"),
-             qPrintable(gecmis[0].second));
+    QCOMPARE(gecmis[0].second, QStringLiteral("&lt;b&gt;iki&lt;/b&gt; &amp; üç"));
   }
 
   // The approval's notification clicked in dunst: the window comes to the front with the
@@ -336,9 +342,9 @@ class SohbetBildirimleriTesti : public QObject {
     QTRY_COMPARE(dunst.gosterilen(), 1u);
     dunst.tikla();
     QTRY_VERIFY(g.w()->isActive());
-    auto* diyalog = g.bul("gucOnayi");
-    QVERIFY(diyalog && diyalog->isVisible());
-    olaylar();
+    auto* diyalog = g.w()->findChild<QObject*>(QStringLiteral("gucOnayi"));
+    QVERIFY(diyalog && diyalog->property("visible").toBool());
+    islet();
     QVERIFY(g.sunucu->gucIstekleri.isEmpty());
   }
 };

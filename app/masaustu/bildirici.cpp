@@ -51,8 +51,13 @@ QString DBusBildirici::govdeMetni(const QString& govde) {
 
 void DBusBildirici::goster(Tur tur, const QString& baslik, const QString& govde) {
   Kayit& k = _kayitlar[tur];
-  const int nesil = ++k.nesil;
   k.kapatilacak = false;
+  if (k.yolda) {
+    k.bekleyen = std::pair{baslik, govde};
+    return;
+  }
+  k.yolda = true;
+  const int nesil = ++k.nesil;
   auto m = QDBusMessage::createMethodCall(kServis, kYol, kArayuz, QStringLiteral("Notify"));
   const QVariantMap ipuclari{{QStringLiteral("desktop-entry"), QStringLiteral("nirvel-asistan")},
                              {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
@@ -69,31 +74,34 @@ void DBusBildirici::goster(Tur tur, const QString& baslik, const QString& govde)
 
 void DBusBildirici::_idGeldi(Tur tur, int nesil, const QDBusMessage& yanit) {
   Kayit& k = _kayitlar[tur];
+  if (nesil != k.nesil) return;
+  k.yolda = false;
+  const auto a = yanit.arguments();
   if (yanit.type() == QDBusMessage::ErrorMessage) {
     qCInfo(lcMasaustu).noquote() << QStringLiteral("Bildirim gösterilemedi: ") +
                                         yanit.errorMessage();
-    return;
-  }
-  const auto a = yanit.arguments();
-  if (a.size() != 1 || a[0].typeId() != QMetaType::UInt) {
+  } else if (a.size() != 1 || a[0].typeId() != QMetaType::UInt) {
     qCWarning(lcMasaustu) << "Bildirim sunucusunun yanıtı beklenen türde değil:"
                           << yanit.signature();
-    return;
+  } else {
+    k.id = a[0].toUInt();
   }
-  const uint id = a[0].toUInt();
-  // A later Notify of this kind answers for itself.
-  if (nesil != k.nesil) return;
-  k.id = id;
-  if (k.kapatilacak) kapat(tur);
+  if (k.kapatilacak) {
+    k.bekleyen.reset();
+    kapat(tur);
+  } else if (auto b = std::exchange(k.bekleyen, std::nullopt)) {
+    goster(tur, b->first, b->second);
+  }
 }
 
 void DBusBildirici::kapat(Tur tur) {
   auto it = _kayitlar.find(tur);
   if (it == _kayitlar.end()) return;
-  if (it->id == 0) {
+  if (it->yolda) {
     it->kapatilacak = true;
     return;
   }
+  if (it->id == 0) return;
   const uint id = std::exchange(it->id, 0);
   it->kapatilacak = false;
   auto m = QDBusMessage::createMethodCall(kServis, kYol, kArayuz,

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <optional>
+#include <utility>
 
 class QDBusMessage;
 
@@ -48,6 +50,9 @@ class DBusBildirici : public Bildirici {
   struct Kayit {
     uint id = 0;
     int nesil = 0;
+    // A Notify is on its way: until its id is known, a newer one waits here to replace it.
+    bool yolda = false;
+    std::optional<std::pair<QString, QString>> bekleyen;
     // Closed while its Notify was still on its way.
     bool kapatilacak = false;
   };
