@@ -28,11 +28,12 @@ void DikteKisayolu::kur(SohbetEkraniDurumu* durum, GenelKisayol* kisayol) {
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
   _abonelikler.clear();
   _durum = durum;
-  if (!durum || !kisayol) return;
-  _abonelikler << connect(kisayol, &GenelKisayol::basildi, this, &DikteKisayolu::basildi);
-  _abonelikler << connect(kisayol, &GenelKisayol::birakildi, this, &DikteKisayolu::birakildi);
+  if (!durum) return;
   _abonelikler << connect(durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, this,
                           &DikteKisayolu::_asamaDegisti);
+  if (!kisayol) return;
+  _abonelikler << connect(kisayol, &GenelKisayol::basildi, this, &DikteKisayolu::basildi);
+  _abonelikler << connect(kisayol, &GenelKisayol::birakildi, this, &DikteKisayolu::birakildi);
 }
 
 void DikteKisayolu::basildi(quint64 zaman) {

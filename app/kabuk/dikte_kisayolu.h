@@ -31,7 +31,7 @@ class DikteKisayolu : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   // From QML: the app's portal shortcut.
   void componentComplete() override;
-  // Follows `kisayol`'s presses for `durum`.
+  // Follows `kisayol`'s presses (none when null) for `durum`.
   void kur(SohbetEkraniDurumu* durum, GenelKisayol* kisayol);
 
   SohbetEkraniDurumu* durum() const { return _durum; }
