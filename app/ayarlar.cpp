@@ -38,8 +38,7 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 
 const QStringList& bilinenAnahtarlar() {
   static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
-                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere,
-                             kBildirimler};
+                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere,  kBildirimler};
   return a;
 }
 

@@ -44,9 +44,9 @@ QVariantMap ipucu(const QString& metin, const QString& ad = {}) {
 QVariantMap kisayolSatiri(const GenelKisayol* k) {
   if (k && k->durum() == GenelKisayol::Durum::Yok)
     return ipucu(QStringLiteral(
-        "Bu masaüstü genel kısayol sunmuyor: masaüstünün klavye ayarlarında bir tuşa "
-        "“nirvel-asistan --dikte” komutunu atayın."),
-                  QStringLiteral("dikteKisayolu"));
+                     "Bu masaüstü genel kısayol sunmuyor: masaüstünün klavye ayarlarında bir tuşa "
+                     "“nirvel-asistan --dikte” komutunu atayın."),
+                 QStringLiteral("dikteKisayolu"));
   const QString tetik = !k || k->durum() == GenelKisayol::Durum::Denetleniyor
                             ? QStringLiteral("…")
                             : (k->tetik().isEmpty() ? QStringLiteral("atanmadı") : k->tetik());

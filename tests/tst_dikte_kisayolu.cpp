@@ -30,10 +30,10 @@ class DikteKisayoluTesti : public QObject {
 
   std::unique_ptr<Oturum> _oturum(GenelKisayol* genel = nullptr) {
     auto o = std::make_unique<Oturum>();
-    o->ayarlar = bitir(Ayarlar::yukle(
-        std::make_shared<BellekGizliDepo>(),
-        std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
-                                    QSettings::IniFormat)));
+    o->ayarlar =
+        bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                             std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
+                                                         QSettings::IniFormat)));
     bitir(o->ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
     bitir(o->ayarlar->yazimDuzeltmeYaz(false));
     auto* sunucu = new BetikliSunucu;

@@ -52,7 +52,10 @@ PcIzni izin(const QString& id, bool acik) {
 GucDurumu onay(const QString& baslik) {
   GucDurumu d;
   d.state = QStringLiteral("on");
-  d.confirm = GucOnayi{QStringLiteral("shutdown"), baslik, QStringLiteral("Emin misiniz?"), {},
+  d.confirm = GucOnayi{QStringLiteral("shutdown"),
+                       baslik,
+                       QStringLiteral("Emin misiniz?"),
+                       {},
                        QStringLiteral("Kapat")};
   return d;
 }
@@ -124,10 +127,10 @@ class SohbetBildirimleriTesti : public QObject {
   int _sira = 0;
 
   std::unique_ptr<Ayarlar> _ayarlar(bool bildirimler = true) {
-    auto a = bitir(Ayarlar::yukle(
-        std::make_shared<BellekGizliDepo>(),
-        std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
-                                    QSettings::IniFormat)));
+    auto a =
+        bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                             std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
+                                                         QSettings::IniFormat)));
     bitir(a->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
     if (!bildirimler) bitir(a->bildirimlerYaz(false));
     return a;
@@ -188,9 +191,9 @@ class SohbetBildirimleriTesti : public QObject {
   // setting is on; a peer's text made safe.
   void olaylar_data() {
     QTest::addColumn<Tur>("tur");
-    QTest::addColumn<bool>("etkin");        // the window is the active one
-    QTest::addColumn<bool>("acik");         // the "Bildirimler" setting
-    QTest::addColumn<QString>("baslik");    // "" when nothing is shown
+    QTest::addColumn<bool>("etkin");      // the window is the active one
+    QTest::addColumn<bool>("acik");       // the "Bildirimler" setting
+    QTest::addColumn<QString>("baslik");  // "" when nothing is shown
     QTest::addColumn<QString>("govde");
     const QList<std::tuple<const char*, Tur, QString, QString>> olaylar{
         {"cevap", Tur::Cevap, "Cevap hazır", "Rapor hazır."},
@@ -282,7 +285,8 @@ class SohbetBildirimleriTesti : public QObject {
   void ozet_data() {
     QTest::addColumn<QString>("cevap");
     QTest::addColumn<QString>("ozet");
-    QTest::newRow("ilk satır") << "Tamam.\nAyrıntı" << "Tamam.";
+    QTest::newRow("ilk satır") << "Tamam.\nAyrıntı"
+                               << "Tamam.";
     QTest::newRow("boş satırlar atlanır") << "\n  \n  Başlık  \nsonra"
                                           << "Başlık";
     QTest::newRow("uzun") << QString(300, u'a') << QString(120, u'a') + u'…';

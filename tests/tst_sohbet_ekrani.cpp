@@ -12,6 +12,7 @@
 #include <qcorotimer.h>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -449,8 +450,7 @@ class SohbetEkraniTesti : public QObject {
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
     if (reddedildi)
-      g.sunucu->kimligiReddet(
-          QStringLiteral("Sunucu bu bilgisayarın sertifikasını kabul etmedi."));
+      g.sunucu->kimligiReddet(QStringLiteral("Sunucu bu bilgisayarın sertifikasını kabul etmedi."));
     QCoreApplication::processEvents();
     auto* bos = g.pencere->bul(QStringLiteral("bosEkran"));
     QVERIFY(bos->isVisible());
@@ -459,6 +459,30 @@ class SohbetEkraniTesti : public QObject {
     QVERIFY(
         QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("sohbet-bos-%1").arg(reddedildi)),
                                 g.pencere->bul(QStringLiteral("bosEkranMetni"))));
+  }
+
+  // A refused identity: the header's link turns into "Yeniden eşleştir", which removes the
+  // stored pair so that the desktop gate pairs this computer again.
+  void yenidenEslestir() {
+    auto depo = std::make_shared<BellekGizliDepo>();
+    depo->degerler.insert(QStringLiteral("istemciSertifikasi"), QStringLiteral("S"));
+    depo->degerler.insert(QStringLiteral("istemciOzelAnahtari"), QStringLiteral("K"));
+    Gorunum g(_ayarlar(QStringLiteral("wss://127.0.0.1:9/ws"), depo));
+    QVERIFY(g.pencere->acildi());
+    auto* dugme = g.pencere->bul(QStringLiteral("tekrarBaglanDugmesi"));
+    auto yazi = [&] {
+      return dugme->property("contentItem").value<QQuickItem*>()->property("text").toString();
+    };
+    QTRY_VERIFY(dugme->isVisible());
+    QCOMPARE(yazi(), QStringLiteral("Tekrar bağlan"));
+    QSignalSpy silindi(g.ayarlar.get(), &Ayarlar::eslestirmeSilindi);
+    g.durum()->baglanti()->yenidenEslestir();  // not refused: nothing happens
+    g.sunucu->kimligiReddet(QStringLiteral("Sunucu bu bilgisayarın sertifikasını kabul etmedi."));
+    QTRY_COMPARE(yazi(), QStringLiteral("Yeniden eşleştir"));
+    QCOMPARE(silindi.size(), 0);
+    QMetaObject::invokeMethod(dugme, "clicked");
+    QTRY_COMPARE(silindi.size(), 1);
+    QVERIFY(!bitir(g.ayarlar->sertifika()));
   }
 
   void baslik_data() {

@@ -41,8 +41,8 @@ void SohbetBildirimleri::pencereKur(QWindow* pencere) {
   disconnect(_pencereAboneligi);
   _pencere = pencere;
   if (pencere)
-    _pencereAboneligi = connect(pencere, &QWindow::activeChanged, this,
-                                &SohbetBildirimleri::_etkinlikDegisti);
+    _pencereAboneligi =
+        connect(pencere, &QWindow::activeChanged, this, &SohbetBildirimleri::_etkinlikDegisti);
   emit degisti();
 }
 
@@ -99,8 +99,8 @@ void SohbetBildirimleri::_cevapBitti(const QString& metin) {
 
 void SohbetBildirimleri::_gucOnayi(GucSorusu* soru) {
   // The title is already as the dialog shows it: hidden controls made visible.
-  if (!soru || !_goster(Bildirici::Tur::GucOnayi, QStringLiteral("Onayınız bekleniyor"),
-                        soru->title()))
+  if (!soru ||
+      !_goster(Bildirici::Tur::GucOnayi, QStringLiteral("Onayınız bekleniyor"), soru->title()))
     return;
   connect(soru, &GucSorusu::kapandi, this, [b = _bildirici](bool) {
     if (b) b->kapat(Bildirici::Tur::GucOnayi);
@@ -108,8 +108,8 @@ void SohbetBildirimleri::_gucOnayi(GucSorusu* soru) {
 }
 
 void SohbetBildirimleri::_izinUyarisi(IzinUyarisi* uyari) {
-  if (!uyari || !_goster(Bildirici::Tur::Izin, QStringLiteral("Gerekli bir izin kapalı"),
-                         uyari->metin()))
+  if (!uyari ||
+      !_goster(Bildirici::Tur::Izin, QStringLiteral("Gerekli bir izin kapalı"), uyari->metin()))
     return;
   connect(uyari, &QObject::destroyed, this, [b = _bildirici] {
     if (b) b->kapat(Bildirici::Tur::Izin);

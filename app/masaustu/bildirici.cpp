@@ -63,8 +63,7 @@ void DBusBildirici::goster(Tur tur, const QString& baslik, const QString& govde)
                              {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
   m << kUygulama << k.id << kSimge << baslik << govdeMetni(govde)
     << QStringList{kVarsayilan, QStringLiteral("Göster")} << ipuclari << -1;
-  auto* izleyici =
-      new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
+  auto* izleyici = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
   connect(izleyici, &QDBusPendingCallWatcher::finished, this,
           [this, tur, nesil](QDBusPendingCallWatcher* w) {
             w->deleteLater();
@@ -104,8 +103,8 @@ void DBusBildirici::kapat(Tur tur) {
   if (it->id == 0) return;
   const uint id = std::exchange(it->id, 0);
   it->kapatilacak = false;
-  auto m = QDBusMessage::createMethodCall(kServis, kYol, kArayuz,
-                                          QStringLiteral("CloseNotification"));
+  auto m =
+      QDBusMessage::createMethodCall(kServis, kYol, kArayuz, QStringLiteral("CloseNotification"));
   m << id;
   QDBusConnection::sessionBus().call(m, QDBus::NoBlock);
 }

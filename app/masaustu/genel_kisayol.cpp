@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusMetaType>
 #include <QDBusVariant>
 
 // One entry of BindShortcuts' a(sa{sv}).
@@ -163,9 +163,8 @@ void GenelKisayol::baslat() {
     return;
   }
   _adim = Adim::Oturum;
-  auto m = QDBusMessage::createMethodCall(kServis, kYol,
-                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                          QStringLiteral("Get"));
+  auto m = QDBusMessage::createMethodCall(
+      kServis, kYol, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   m << kArayuz << QStringLiteral("version");
   auto* w = new QDBusPendingCallWatcher(bus.asyncCall(m, 5000), this);
   connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {

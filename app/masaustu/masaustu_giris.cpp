@@ -27,8 +27,8 @@ void MasaustuGirisDurumu::ayarlariKoy(Ayarlar* a) {
   disconnect(_silmeAboneligi);
   _ayarlar = a;
   if (a)
-    _silmeAboneligi = connect(a, &Ayarlar::eslestirmeSilindi, this,
-                              &MasaustuGirisDurumu::_eslestirmeSilindi);
+    _silmeAboneligi =
+        connect(a, &Ayarlar::eslestirmeSilindi, this, &MasaustuGirisDurumu::_eslestirmeSilindi);
   emit ayarlarDegisti();
 }
 

@@ -9,9 +9,7 @@ using Durum = GenelKisayol::Durum;
 
 namespace {
 
-QVariantList kisayol(const QVariant& id, const QVariant& secenekler) {
-  return {id, secenekler};
-}
+QVariantList kisayol(const QVariant& id, const QVariant& secenekler) { return {id, secenekler}; }
 
 }  // namespace
 
@@ -21,10 +19,10 @@ class GenelKisayolTesti : public QObject {
  private slots:
   // The portal's replies as they reach us: every wrong shape reads as nothing.
   void yanitlar_data() {
-    QTest::addColumn<QVariantList>("yanit");   // Response's arguments
+    QTest::addColumn<QVariantList>("yanit");  // Response's arguments
     QTest::addColumn<bool>("okunur");
-    QTest::addColumn<QString>("oturum");       // "-": none
-    QTest::addColumn<QString>("tetik");        // "-": none
+    QTest::addColumn<QString>("oturum");  // "-": none
+    QTest::addColumn<QString>("tetik");   // "-": none
     const QVariantMap tamam{
         {"session_handle", QStringLiteral("/org/freedesktop/portal/desktop/session/1_2/t")},
         {"shortcuts",
@@ -33,11 +31,11 @@ class GenelKisayolTesti : public QObject {
     QTest::newRow("tamam") << QVariantList{0u, tamam} << true
                            << "/org/freedesktop/portal/desktop/session/1_2/t"
                            << "Ctrl+Alt+Space";
-    QTest::newRow("nesne yolu")
-        << QVariantList{0u, QVariantMap{{"session_handle", QVariant::fromValue(QDBusObjectPath(
-                                                               "/o/s"))}}}
-        << true << "/o/s"
-        << "-";
+    QTest::newRow("nesne yolu") << QVariantList{0u, QVariantMap{{"session_handle",
+                                                                 QVariant::fromValue(
+                                                                     QDBusObjectPath("/o/s"))}}}
+                                << true << "/o/s"
+                                << "-";
     QTest::newRow("kod metin") << QVariantList{QStringLiteral("0"), tamam} << false << "-"
                                << "-";
     QTest::newRow("kod int") << QVariantList{0, tamam} << false << "-"
@@ -48,18 +46,18 @@ class GenelKisayolTesti : public QObject {
                            << "-";
     QTest::newRow("sonuç liste") << QVariantList{0u, QVariantList{}} << false << "-"
                                  << "-";
-    QTest::newRow("oturum sayı") << QVariantList{0u, QVariantMap{{"session_handle", 5u}}}
-                                 << true << "-"
+    QTest::newRow("oturum sayı") << QVariantList{0u, QVariantMap{{"session_handle", 5u}}} << true
+                                 << "-"
                                  << "-";
-    QTest::newRow("oturum göreli") << QVariantList{0u, QVariantMap{{"session_handle", "x/y"}}}
-                                   << true << "-"
-                                   << "-";
+    QTest::newRow("oturum göreli")
+        << QVariantList{0u, QVariantMap{{"session_handle", "x/y"}}} << true << "-"
+        << "-";
     QTest::newRow("kısayollar metin")
         << QVariantList{0u, QVariantMap{{"shortcuts", "dikte"}}} << true << "-"
         << "-";
     QTest::newRow("kısayol üçlü")
-        << QVariantList{0u, QVariantMap{{"shortcuts", QVariantList{QVariantList{
-                                                          "dikte", QVariantMap{}, 1}}}}}
+        << QVariantList{0u, QVariantMap{{"shortcuts",
+                                         QVariantList{QVariantList{"dikte", QVariantMap{}, 1}}}}}
         << true << "-"
         << "-";
     QTest::newRow("kısayol adı sayı")
@@ -73,13 +71,13 @@ class GenelKisayolTesti : public QObject {
         << true << "-"
         << "-";
     QTest::newRow("tetiksiz")
-        << QVariantList{0u, QVariantMap{{"shortcuts",
-                                         QVariantList{kisayol("dikte", QVariantMap{})}}}}
+        << QVariantList{0u,
+                        QVariantMap{{"shortcuts", QVariantList{kisayol("dikte", QVariantMap{})}}}}
         << true << "-"
         << "";
-    QTest::newRow("dikte yok")
-        << QVariantList{0u, QVariantMap{{"shortcuts", QVariantList{}}}} << true << "-"
-        << "-";
+    QTest::newRow("dikte yok") << QVariantList{0u, QVariantMap{{"shortcuts", QVariantList{}}}}
+                               << true << "-"
+                               << "-";
   }
   void yanitlar() {
     QFETCH(QVariantList, yanit);
@@ -98,8 +96,7 @@ class GenelKisayolTesti : public QObject {
     QTest::addColumn<bool>("okunur");
     const auto yol = QVariant::fromValue(QDBusObjectPath("/o/s"));
     QTest::newRow("tamam") << QVariantList{yol, "dikte", quint64(5), QVariantMap{}} << true;
-    QTest::newRow("yol metin") << QVariantList{"/o/s", "dikte", quint64(5), QVariantMap{}}
-                               << false;
+    QTest::newRow("yol metin") << QVariantList{"/o/s", "dikte", quint64(5), QVariantMap{}} << false;
     QTest::newRow("zaman u32") << QVariantList{yol, "dikte", 5u, QVariantMap{}} << false;
     QTest::newRow("kimlik sayı") << QVariantList{yol, 1, quint64(5), QVariantMap{}} << false;
     QTest::newRow("eksik") << QVariantList{yol, "dikte", quint64(5)} << false;

@@ -12,6 +12,7 @@
 //                                     red, cagri-hatasi, yol-turu; kisayol-turu and kisayol-yok
 //                                     break the next BindShortcuts' list
 // Output lines: "OTURUM PATH", "BAGLANDI ID|DESCRIPTION|PREFERRED_TRIGGER".
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -26,7 +27,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 
 struct Kisayol {
   QString id;
@@ -147,8 +147,8 @@ class Portal : public QDBusVirtualObject {
            secenek.value(QStringLiteral("handle_token"), QStringLiteral("t")).toString();
   }
 
-  void _yanitla(const QDBusMessage& m, const QDBusConnection& c, const QString& istek,
-                uint kod, const QVariantMap& sonuclar) {
+  void _yanitla(const QDBusMessage& m, const QDBusConnection& c, const QString& istek, uint kod,
+                const QVariantMap& sonuclar) {
     if (bozuk == QLatin1String("yol-turu")) {
       bozuk.clear();
       c.send(m.createReply(istek));
@@ -156,22 +156,22 @@ class Portal : public QDBusVirtualObject {
     }
     c.send(m.createReply(QVariant::fromValue(QDBusObjectPath(istek))));
     // The Response follows the reply, as the portal's does once the user has answered.
-    QTimer::singleShot(0, [c, gonderen = m.service(), istek, kod, sonuclar, this,
-                           kip = _sonrakiKip] {
-      auto s = QDBusMessage::createTargetedSignal(gonderen, istek, kIstek,
-                                                  QStringLiteral("Response"));
-      if (kip == QLatin1String("yanit-turu"))
-        s << QStringLiteral("0") << sonuclar;
-      else
-        s << (kip == QLatin1String("red") ? 1u : kod) << sonuclar;
-      QDBusConnection(c).send(s);
-    });
+    QTimer::singleShot(0,
+                       [c, gonderen = m.service(), istek, kod, sonuclar, this, kip = _sonrakiKip] {
+                         auto s = QDBusMessage::createTargetedSignal(gonderen, istek, kIstek,
+                                                                     QStringLiteral("Response"));
+                         if (kip == QLatin1String("yanit-turu"))
+                           s << QStringLiteral("0") << sonuclar;
+                         else
+                           s << (kip == QLatin1String("red") ? 1u : kod) << sonuclar;
+                         QDBusConnection(c).send(s);
+                       });
   }
 
   bool _oturumAc(const QDBusMessage& m, const QDBusConnection& c) {
     // The shortcut list's faults wait for BindShortcuts.
-    _sonrakiKip = bozuk.startsWith(QLatin1String("kisayol-")) ? QString()
-                                                              : std::exchange(bozuk, QString());
+    _sonrakiKip =
+        bozuk.startsWith(QLatin1String("kisayol-")) ? QString() : std::exchange(bozuk, QString());
     if (_sonrakiKip == QLatin1String("cagri-hatasi")) {
       c.send(m.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
                                 QStringLiteral("Oturum açılamadı")));
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
       if (p.isEmpty()) continue;
       if ((p[0] == QLatin1String("etkin") || p[0] == QLatin1String("pasif")) && p.size() == 3)
         portal.tetikle(p[0] == QLatin1String("etkin") ? QStringLiteral("Activated")
-                                                       : QStringLiteral("Deactivated"),
+                                                      : QStringLiteral("Deactivated"),
                        p[1], p[2].toULongLong(), bus);
       else if (p[0] == QLatin1String("tetik"))
         portal.tetik = satir.mid(6).trimmed();
