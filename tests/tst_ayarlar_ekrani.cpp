@@ -141,6 +141,33 @@ class AyarlarEkraniTesti : public QObject {
     QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 0, 24, 0, 0}));
   }
 
+  // The "Bildirimler" switch: on by default, a click turns it off in the preferences, and the
+  // shortcut row says that no portal serves a global shortcut here.
+  void bildirimAnahtari() {
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    QVERIFY(_ayarlar->bildirimler());
+    auto* satir = bul(p, QStringLiteral("ayarlar-bildirimler"));
+    QVERIFY(satir);
+    auto* anahtar = satir->findChild<QQuickItem*>(QStringLiteral("ayarlarAnahtari"));
+    QVERIFY(anahtar && anahtar->property("checked").toBool());
+    tikla(p, anahtar);
+    QTRY_VERIFY(!_ayarlar->bildirimler());
+    QTRY_VERIFY(!bul(p, QStringLiteral("ayarlar-bildirimler"))
+                     ->findChild<QQuickItem*>(QStringLiteral("ayarlarAnahtari"))
+                     ->property("checked")
+                     .toBool());
+    QTRY_COMPARE(GenelKisayol::ornek().durum(), GenelKisayol::Durum::Yok);
+    p.resim(QStringLiteral("ayarlar-bildirimler"));
+    QTRY_VERIFY(bul(p, QStringLiteral("ayarlar-dikteKisayolu"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("nirvel-asistan --dikte")));
+    bitir(_ayarlar->bildirimlerYaz(true));
+  }
+
   // Every opening row opens its screen; leaving that screen shows the hub as it was.
   void satirlarAcarVeDoner_data() {
     QTest::addColumn<QString>("satir");

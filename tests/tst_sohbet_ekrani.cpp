@@ -479,6 +479,8 @@ class SohbetEkraniTesti : public QObject {
     g.durum()->baglanti()->yenidenEslestir();  // not refused: nothing happens
     g.sunucu->kimligiReddet(QStringLiteral("Sunucu bu bilgisayarın sertifikasını kabul etmedi."));
     QTRY_COMPARE(yazi(), QStringLiteral("Yeniden eşleştir"));
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("yeniden-eslestir")),
+                                    dugme->property("contentItem").value<QQuickItem*>()));
     QCOMPARE(silindi.size(), 0);
     QMetaObject::invokeMethod(dugme, "clicked");
     QTRY_COMPARE(silindi.size(), 1);
