@@ -20,6 +20,7 @@ const QString kYazimDuzeltme = QStringLiteral("yazimDuzeltme");
 const QString kSesModeli = QStringLiteral("sesModeli");
 const QString kGorunum = QStringLiteral("gorunum");
 const QString kArkaPlan = QStringLiteral("arkaPlandaCalis");
+const QString kBildirimler = QStringLiteral("bildirimler");
 const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
@@ -30,7 +31,8 @@ const QString kPencere = QStringLiteral("NirvelAsistanPenceresi");
 // Every preference is stored as text (booleans too, as "true"/"false") except the frame.
 bool dogruTurde(const QString& anahtar, const QVariant& v) {
   if (anahtar == kPencere) return v.typeId() == QMetaType::QRect;
-  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme || anahtar == kArkaPlan;
+  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme || anahtar == kArkaPlan ||
+                      anahtar == kBildirimler;
   if (mantik && v.typeId() == QMetaType::Bool) return true;  // as cached before a re-read
   if (v.typeId() != QMetaType::QString) return false;
   if (!mantik) return true;
@@ -41,7 +43,7 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 const QStringList& bilinenAnahtarlar() {
   static const QStringList a{kCihazId, kOturumId, kSunucuAdresi,  kCihazAdi,
                              kYerelUc, kTanitim,  kYazimDuzeltme, kSesModeli,
-                             kGorunum, kPencere,  kArkaPlan};
+                             kGorunum, kPencere,  kArkaPlan,      kBildirimler};
   return a;
 }
 
@@ -252,6 +254,15 @@ QCoro::Task<> Ayarlar::eslestirmeKaydet(QString anahtar, QString cihazId, QStrin
   qCInfo(lcCekirdek) << "Eşleştirme kaydedildi";
 }
 
+QCoro::Task<> Ayarlar::eslestirmeyiSil() {
+  for (const QString& a : {kSertifika, kOzelAnahtar, kBaglantiAnahtari}) {
+    auto silme = _gizli->sil(a);
+    co_await std::move(silme);
+  }
+  qCInfo(lcCekirdek) << "Eşleştirme silindi";
+  emit eslestirmeSilindi();
+}
+
 bool Ayarlar::tanitimGosterildi() const { return _tercihler->value(kTanitim, false).toBool(); }
 
 QCoro::Task<> Ayarlar::tanitimGosterildiYaz() {
@@ -270,6 +281,13 @@ bool Ayarlar::arkaPlandaCalis() const { return _tercihler->value(kArkaPlan, fals
 
 QCoro::Task<> Ayarlar::arkaPlandaCalisYaz(bool acik) {
   _yaz(kArkaPlan, acik);
+  co_return;
+}
+
+bool Ayarlar::bildirimler() const { return _tercihler->value(kBildirimler, true).toBool(); }
+
+QCoro::Task<> Ayarlar::bildirimlerYaz(bool acik) {
+  _yaz(kBildirimler, acik);
   co_return;
 }
 

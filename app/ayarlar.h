@@ -25,6 +25,7 @@ class Ayarlar : public QObject {
   Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
   Q_PROPERTY(GorunumTercihi gorunum READ gorunum NOTIFY degisti)
   Q_PROPERTY(bool arkaPlandaCalis READ arkaPlandaCalis NOTIFY degisti)
+  Q_PROPERTY(bool bildirimler READ bildirimler NOTIFY degisti)
 
  public:
   // The window's palette: the desktop's choice, or always light or dark. In QML `Ayarlar.Koyu`.
@@ -59,6 +60,9 @@ class Ayarlar : public QObject {
   // Writes one pairing, each write awaited before the next; a failure leaves earlier writes.
   QCoro::Task<> eslestirmeKaydet(QString anahtar, QString cihazId, QString ozelAnahtar,
                                  QString sertifika, QString sunucuAdresi);
+  // Removes the stored certificate pair and connection key (a refused identity); then
+  // eslestirmeSilindi.
+  QCoro::Task<> eslestirmeyiSil();
 
   bool tanitimGosterildi() const;
   QCoro::Task<> tanitimGosterildiYaz();
@@ -72,6 +76,9 @@ class Ayarlar : public QObject {
   // Closing the window keeps the program and its link running in the tray (off by default).
   bool arkaPlandaCalis() const;
   QCoro::Task<> arkaPlandaCalisYaz(bool acik);
+  // Desktop notifications while the window is in the background; on unless turned off.
+  bool bildirimler() const;
+  QCoro::Task<> bildirimlerYaz(bool acik);
 
   std::optional<SesModeli> sesModeli() const;
   QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);
@@ -85,6 +92,8 @@ class Ayarlar : public QObject {
 
  signals:
   void degisti();
+  // The pair is gone: whoever pairs this window does it again.
+  void eslestirmeSilindi();
 
  private:
   Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli);

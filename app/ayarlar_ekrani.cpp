@@ -40,8 +40,9 @@ QVariantMap gorunum(const Ayarlar* ayarlar) {
            QStringList{QStringLiteral("Sistem"), QStringLiteral("Açık"), QStringLiteral("Koyu")}},
           {QStringLiteral("secili"), static_cast<int>(secili)}};
 }
-QVariantMap ipucu(const QString& metin) {
+QVariantMap ipucu(const QString& metin, const QString& ad = {}) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Ipucu)},
+          {QStringLiteral("ad"), ad},
           {QStringLiteral("metin"), metin}};
 }
 QVariantMap anahtar(const QString& ad, const QString& baslik, const QString& aciklama, bool acik) {
@@ -50,6 +51,19 @@ QVariantMap anahtar(const QString& ad, const QString& baslik, const QString& aci
           {QStringLiteral("baslik"), baslik},
           {QStringLiteral("aciklama"), aciklama},
           {QStringLiteral("acik"), acik}};
+}
+
+// The global dictation shortcut: the trigger the portal reports, or how to bind one by hand.
+QVariantMap kisayolSatiri(const GenelKisayol* k) {
+  if (k && k->durum() == GenelKisayol::Durum::Yok)
+    return ipucu(QStringLiteral(
+                     "Bu masaüstü genel kısayol sunmuyor: masaüstünün klavye ayarlarında bir tuşa "
+                     "“nirvel-asistan --dikte” komutunu atayın."),
+                 QStringLiteral("dikteKisayolu"));
+  const QString tetik = !k || k->durum() == GenelKisayol::Durum::Denetleniyor
+                            ? QStringLiteral("…")
+                            : (k->tetik().isEmpty() ? QStringLiteral("atanmadı") : k->tetik());
+  return bilgi(QStringLiteral("dikteKisayolu"), QStringLiteral("Dikte kısayolu"), tetik);
 }
 
 }  // namespace
@@ -66,9 +80,18 @@ void AyarlarEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
   emit degisti();
 }
 
+void AyarlarEkraniDurumu::kisayolKur(GenelKisayol* kisayol) {
+  if (_kisayol == kisayol) return;
+  if (_kisayol) disconnect(_kisayol, nullptr, this, nullptr);
+  _kisayol = kisayol;
+  if (kisayol) connect(kisayol, &GenelKisayol::degisti, this, &AyarlarEkraniDurumu::degisti);
+  emit degisti();
+}
+
 void AyarlarEkraniDurumu::componentComplete() {
   if (_basladi) return;
   _basladi = true;
+  if (!_kisayol) kisayolKur(&GenelKisayol::ornek());
   gorevBaslat(_durumuOku(), lcKabuk, "Ayarlar okunamadı");
   gorevBaslat(_surumuOku(), lcKabuk, "Sürüm okunamadı");
 }
@@ -113,6 +136,10 @@ void AyarlarEkraniDurumu::anahtarDegistir(const QString& ad, bool acik) {
   if (ad == QLatin1String("arkaPlan") && _ayarlar) {
     // The store's write emits degisti, which rebuilds the list.
     gorevBaslat(_ayarlar->arkaPlandaCalisYaz(acik), lcKabuk, "Ayar kaydedilemedi");
+    return;
+  }
+  if (ad == QLatin1String("bildirimler") && _ayarlar) {
+    gorevBaslat(_ayarlar->bildirimlerYaz(acik), lcKabuk, "Bildirim ayarı yazılamadı");
     return;
   }
   if (ad == QLatin1String("oturumBaslangici")) {
@@ -161,10 +188,14 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
          } +
          hatasi(QStringLiteral("oturumBaslangici")) +
          QVariantList{
+             anahtar(QStringLiteral("bildirimler"), QStringLiteral("Bildirimler"),
+                     QStringLiteral("Pencere arkadayken cevap, onay, izin ve bağlantı haberi."),
+                     !_ayarlar || _ayarlar->bildirimler()),
              acilir(Acilan::GecmisiTemizle, QStringLiteral("gecmis"),
                     QStringLiteral("Geçmişi temizle"),
                     QStringLiteral("Saklanan bütün eski konuşmaları siler; açık konuşma kalır.")),
              bilgi(QStringLiteral("surum"), QStringLiteral("Sürüm"), _surum),
+             kisayolSatiri(_kisayol),
              baslik(QStringLiteral("Cihaz")),
              bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
              ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ayarlar.h"
+#include "masaustu/genel_kisayol.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -44,11 +45,15 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   void ayarlarKur(Ayarlar* ayarlar);
   bool yuklendi() const { return _yuklendi; }
   QVariantList satirlar() const;
+  // The global dictation shortcut the hub describes (the app's one when not set).
+  void kisayolKur(GenelKisayol* kisayol);
+
   // "…" until the version information has arrived, then "VERSION (BUILD)".
   QString surum() const { return _surum; }
 
   // A switch row turned on or off: "arkaPlan" (closing keeps the program in the tray),
-  // "oturumBaslangici" (the login start). A failure is said in a hint under the row.
+  // "oturumBaslangici" (the login start), "bildirimler" (desktop notifications). A failure is
+  // said in a hint under the row.
   Q_INVOKABLE void anahtarDegistir(const QString& ad, bool acik);
 
   // A section header's text: plain upper case, the same in every language ("Bu bilgisayar"
@@ -70,6 +75,7 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
 
  private:
   QPointer<Ayarlar> _ayarlar;
+  QPointer<GenelKisayol> _kisayol;
   QMetaObject::Connection _ayarAboneligi;
   bool _yuklendi = false;
   bool _basladi = false;

@@ -17,9 +17,10 @@ const QString kBaglaniyor = QStringLiteral("Bağlanıyor…");
 const QString kBagli = QStringLiteral("Bağlı");
 const QString kKapandi = QStringLiteral("Bağlantı kapandı.");
 const QString kEslesmemis = QStringLiteral(
-    "Bu telefon henüz eşleştirilmemiş. Ayarlar → Bilgisayara bağlan → QR kodu okut.");
+    "Bu bilgisayar henüz eşleştirilmemiş. Üstteki “Yeniden eşleştir” ile eşleştirin.");
 const QString kSertifikaReddi = QStringLiteral(
-    "Sunucu bu telefonun sertifikasını kabul etmedi. Bilgisayardan yeni bir QR kodu okutun.");
+    "Sunucu bu bilgisayarın sertifikasını kabul etmedi. Üstteki “Yeniden eşleştir” ile bu "
+    "bilgisayarı yeniden eşleştirin.");
 const QString kUlasilamadi =
     QStringLiteral("Sunucuya ulaşılamadı. Adres doğru mu, sunucu açık mı?");
 const QString kGuvenliDegil = QStringLiteral("Güvenli bağlantı kurulamadı (sertifika).");

@@ -22,6 +22,7 @@ PAKETLER=(
   lintian appstream file weston qt6-wayland
   sqlite3 util-linux
   at-spi2-core python3-pyatspi
+  dunst
 )
 eksik=()
 for p in "${PAKETLER[@]}"; do

@@ -155,20 +155,23 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
     QList<QQuickItem*> satirlar;
+    // No portal on the test bus: the shortcut row is the one-line hint.
+    QTRY_COMPARE(GenelKisayol::ornek().durum(), GenelKisayol::Durum::Yok);
     for (const char* ad :
          {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses", "ayarlar-gorunum",
-          "ayarlar-tanitim", "ayarlar-arkaPlan", "ayarlar-oturumBaslangici", "ayarlar-gecmis",
-          "ayarlar-surum", "ayarlar-cihaz", "ayarlarIpucu"})
+          "ayarlar-tanitim", "ayarlar-arkaPlan", "ayarlar-oturumBaslangici", "ayarlar-bildirimler",
+          "ayarlar-gecmis", "ayarlar-surum", "ayarlar-dikteKisayolu", "ayarlar-cihaz",
+          "ayarlarIpucu"})
       for (auto* o : p.hepsi(QString::fromLatin1(ad)))
         if (o->isVisible()) satirlar << o;
-    QCOMPARE(satirlar.size(), 15);
+    QCOMPARE(satirlar.size(), 17);
     auto ust = [](QQuickItem* o) { return o->mapToScene({0, 0}).y(); };
     std::sort(satirlar.begin(), satirlar.end(),
               [&](QQuickItem* a, QQuickItem* b) { return ust(a) < ust(b); });
     QList<qreal> araliklar;
     for (qsizetype i = 1; i < satirlar.size(); ++i)
       araliklar << ust(satirlar[i]) - ust(satirlar[i - 1]) - satirlar[i - 1]->height();
-    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 10, 10, 10, 24, 0, 0}));
+    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 10, 10, 10, 10, 0, 24, 0, 0}));
   }
 
   // The desktop's switches, pressed as a hand does: closing to the tray is a preference, the
@@ -216,6 +219,33 @@ class AyarlarEkraniTesti : public QObject {
                  qPrintable(icerik));
       }
     }
+  }
+
+  // The "Bildirimler" switch: on by default, a click turns it off in the preferences, and the
+  // shortcut row says that no portal serves a global shortcut here.
+  void bildirimAnahtari() {
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    QVERIFY(_ayarlar->bildirimler());
+    auto* satir = bul(p, QStringLiteral("ayarlar-bildirimler"));
+    QVERIFY(satir);
+    auto* anahtar = satir->findChild<QQuickItem*>(QStringLiteral("anahtar"));
+    QVERIFY(anahtar && anahtar->property("checked").toBool());
+    tikla(p, anahtar);
+    QTRY_VERIFY(!_ayarlar->bildirimler());
+    QTRY_VERIFY(!bul(p, QStringLiteral("ayarlar-bildirimler"))
+                     ->findChild<QQuickItem*>(QStringLiteral("anahtar"))
+                     ->property("checked")
+                     .toBool());
+    QTRY_COMPARE(GenelKisayol::ornek().durum(), GenelKisayol::Durum::Yok);
+    p.resim(QStringLiteral("ayarlar-bildirimler"));
+    QTRY_VERIFY(bul(p, QStringLiteral("ayarlar-dikteKisayolu"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("nirvel-asistan --dikte")));
+    bitir(_ayarlar->bildirimlerYaz(true));
   }
 
   // Every opening row opens its screen; leaving that screen shows the hub as it was.

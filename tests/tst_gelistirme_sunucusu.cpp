@@ -115,8 +115,8 @@ class GelistirmeSunucusuTesti : public QObject {
         },
         5000));
     QCOMPARE(durum.last()[0].toString(),
-             QString("Sunucu bu telefonun sertifikasını kabul etmedi. Bilgisayardan yeni bir "
-                     "QR kodu okutun."));
+             QString("Sunucu bu bilgisayarın sertifikasını kabul etmedi. Üstteki “Yeniden "
+                     "eşleştir” ile bu bilgisayarı yeniden eşleştirin."));
     komut("reddet 0");
   }
 

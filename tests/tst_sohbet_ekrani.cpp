@@ -12,6 +12,7 @@
 #include <qcorotimer.h>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -441,18 +442,15 @@ class SohbetEkraniTesti : public QObject {
                            << "Kutucuğa yazıp Gönder'e basın. Asistan, bilgisayarınızda işi yapar.";
     QTest::newRow("eşleştirme")
         << true
-        << "Bu telefon henüz bilgisayarınıza bağlanmadı.\n\nBilgisayardaki Nirvel Sesli Asistan "
-           "uygulamasında telefon düğmesine basın, sonra burada Ayarlar → Bilgisayara bağlan → "
-           "QR kodu okut.";
+        << "Sunucu bu bilgisayarın kimliğini kabul etmedi.\n\nÜstteki “Yeniden eşleştir”e "
+           "basın: bu bilgisayar, üzerindeki Nirvel Asistan ile yeniden eşleştirilir.";
   }
   void bosEkran() {
     QFETCH(bool, reddedildi);
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
     if (reddedildi)
-      g.sunucu->kimligiReddet(
-          QStringLiteral("Sunucu bu telefonun sertifikasını kabul etmedi. Bilgisayardan yeni bir "
-                         "QR kodu okutun."));
+      g.sunucu->kimligiReddet(QStringLiteral("Sunucu bu bilgisayarın sertifikasını kabul etmedi."));
     QCoreApplication::processEvents();
     auto* bos = g.pencere->bul(QStringLiteral("bosEkran"));
     QVERIFY(bos->isVisible());
@@ -461,6 +459,32 @@ class SohbetEkraniTesti : public QObject {
     QVERIFY(
         QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("sohbet-bos-%1").arg(reddedildi)),
                                 g.pencere->bul(QStringLiteral("bosEkranMetni"))));
+  }
+
+  // A refused identity: the header's link turns into "Yeniden eşleştir", which removes the
+  // stored pair so that the desktop gate pairs this computer again.
+  void yenidenEslestir() {
+    auto depo = std::make_shared<BellekGizliDepo>();
+    depo->degerler.insert(QStringLiteral("istemciSertifikasi"), QStringLiteral("S"));
+    depo->degerler.insert(QStringLiteral("istemciOzelAnahtari"), QStringLiteral("K"));
+    Gorunum g(_ayarlar(QStringLiteral("wss://127.0.0.1:9/ws"), depo));
+    QVERIFY(g.pencere->acildi());
+    auto* dugme = g.pencere->bul(QStringLiteral("tekrarBaglanDugmesi"));
+    auto yazi = [&] {
+      return dugme->property("contentItem").value<QQuickItem*>()->property("text").toString();
+    };
+    QTRY_VERIFY(dugme->isVisible());
+    QCOMPARE(yazi(), QStringLiteral("Tekrar bağlan"));
+    QSignalSpy silindi(g.ayarlar.get(), &Ayarlar::eslestirmeSilindi);
+    g.durum()->baglanti()->yenidenEslestir();  // not refused: nothing happens
+    g.sunucu->kimligiReddet(QStringLiteral("Sunucu bu bilgisayarın sertifikasını kabul etmedi."));
+    QTRY_COMPARE(yazi(), QStringLiteral("Yeniden eşleştir"));
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("yeniden-eslestir")),
+                                    dugme->property("contentItem").value<QQuickItem*>()));
+    QCOMPARE(silindi.size(), 0);
+    QMetaObject::invokeMethod(dugme, "clicked");
+    QTRY_COMPARE(silindi.size(), 1);
+    QVERIFY(!bitir(g.ayarlar->sertifika()));
   }
 
   void baslik_data() {

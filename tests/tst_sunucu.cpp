@@ -20,9 +20,10 @@ namespace {
 const QString kBaglaniyor = "Bağlanıyor…";
 const QString kUlasilamadi = "Sunucuya ulaşılamadı. Adres doğru mu, sunucu açık mı?";
 const QString kEslesmemis =
-    "Bu telefon henüz eşleştirilmemiş. Ayarlar → Bilgisayara bağlan → QR kodu okut.";
+    "Bu bilgisayar henüz eşleştirilmemiş. Üstteki “Yeniden eşleştir” ile eşleştirin.";
 const QString kSertifikaReddi =
-    "Sunucu bu telefonun sertifikasını kabul etmedi. Bilgisayardan yeni bir QR kodu okutun.";
+    "Sunucu bu bilgisayarın sertifikasını kabul etmedi. Üstteki “Yeniden eşleştir” ile bu "
+    "bilgisayarı yeniden eşleştirin.";
 
 quint16 kapaliPort() {
   QTcpServer s;

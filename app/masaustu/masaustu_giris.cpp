@@ -25,7 +25,11 @@ MasaustuGirisDurumu::MasaustuGirisDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 void MasaustuGirisDurumu::ayarlariKoy(Ayarlar* a) {
   if (_ayarlar == a) return;
+  disconnect(_silmeAboneligi);
   _ayarlar = a;
+  if (a)
+    _silmeAboneligi =
+        connect(a, &Ayarlar::eslestirmeSilindi, this, &MasaustuGirisDurumu::_eslestirmeSilindi);
   emit ayarlarDegisti();
 }
 
@@ -39,8 +43,14 @@ void MasaustuGirisDurumu::_hataGoster(const QString& metin) {
   _asamaYap(Asama::Hata);
 }
 
+void MasaustuGirisDurumu::_eslestirmeSilindi() {
+  if (_asama != Asama::Hazir) return;
+  _asama = Asama::Denetleniyor;
+  _denetle();
+}
+
 void MasaustuGirisDurumu::_denetle() {
-  // The main screen, once shown, stays for the life of the window.
+  // The main screen, once shown, stays until the pair is removed.
   if (_asama == Asama::Hazir) return;
   const int nesil = ++_nesil;
   _asamaYap(Asama::Denetleniyor);

@@ -39,6 +39,9 @@ class MasaustuGirisDurumu : public QObject {
 
   // The checking sequence: on first show, by "Tekrar dene" and when the wizard ends.
   Q_INVOKABLE void _denetle();
+  // The stored pair was removed (the server refused it): the main screen goes and the window
+  // is paired again through the agent.
+  void _eslestirmeSilindi();
 
  signals:
   void degisti();
@@ -49,6 +52,7 @@ class MasaustuGirisDurumu : public QObject {
   void _hataGoster(const QString& metin);
 
   QPointer<Ayarlar> _ayarlar;
+  QMetaObject::Connection _silmeAboneligi;
   QString _indirmeSayfasi;
   Zaman* _zaman = &Zaman::sistem();
   Asama _asama = Asama::Denetleniyor;

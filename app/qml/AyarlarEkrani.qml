@@ -159,7 +159,11 @@ Page {
                             }
                             Component {
                                 id: ipucuBileseni
-                                Ipucu { metin: yukleyici.modelData.metin }
+                                Ipucu {
+                                    objectName: yukleyici.modelData.ad ? "ayarlar-" + yukleyici.modelData.ad
+                                                                       : "ayarlarIpucu"
+                                    metin: yukleyici.modelData.metin
+                                }
                             }
                         }
                     }
@@ -391,7 +395,6 @@ Page {
 
     component Ipucu: Label {
         property string metin
-        objectName: "ayarlarIpucu"
         topPadding: 6
         text: metin
         wrapMode: Text.WordWrap

@@ -39,6 +39,16 @@ Item {
         objectName: "sohbetDurumu"
         ayarlar: ekran.ayarlar
     }
+    // Desktop notifications while the window is in the background, and dictation from the
+    // desktop's global shortcut.
+    SohbetBildirimleri {
+        durum: durumNesnesi
+        pencere: ekran.Window.window
+    }
+    DikteKisayolu {
+        durum: durumNesnesi
+        pencere: ekran.Window.window
+    }
     Connections {
         target: durumNesnesi.konusma
         function onAsagiKaydir() { akis.icerikGeldi() }

@@ -116,9 +116,11 @@ void Konusma::_bitti(const Bitis& b) {
     _mesajlar.cevapBitti(_cevap.get(),
                          b.iptal ? QStringLiteral("(iptal edildi)") : b.metin.left(kEnCokCevap),
                          b.iptal);
+  const QString metin = _cevap ? _cevap->metin : b.metin.left(kEnCokCevap);
   // Said with its beginning; the whole answer stays readable in the list.
   const QString cevap = _cevap && !b.iptal ? _cevap->metin : QString();
   _bitir();
+  if (!b.iptal) emit cevapBitti(metin);
   if (!cevap.isEmpty())
     emit duyurulsun(QStringLiteral("Asistan: ") +
                     (cevap.size() > 300 ? cevap.left(300) + QStringLiteral("…") : cevap));

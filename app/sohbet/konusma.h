@@ -73,6 +73,8 @@ class Konusma : public QObject {
   void gonderildi();
   // To be said by a screen reader: an answer that ended, a notice or an error.
   void duyurulsun(const QString& metin);
+  // An answer arrived in full (not cancelled); `metin` is its text as kept.
+  void cevapBitti(const QString& metin);
 
  private:
   QCoro::Task<> _yeniKonusmaGorevi();

@@ -43,6 +43,11 @@ QString SohbetBaglantisi::altSatir() const {
 
 bool SohbetBaglantisi::kimlikReddedildi() const { return _sunucu && _sunucu->kimlikReddedildi(); }
 
+void SohbetBaglantisi::yenidenEslestir() {
+  if (!_ayarlar || !kimlikReddedildi()) return;
+  gorevBaslat(_ayarlar->eslestirmeyiSil(), lcSohbet, "Eşleştirme silinemedi");
+}
+
 void SohbetBaglantisi::baglan() { gorevBaslat(_baglanGorevi(), lcSohbet, "Bağlantı kurulamadı"); }
 
 QCoro::Task<> SohbetBaglantisi::_baglanGorevi() {

@@ -41,6 +41,9 @@ class SohbetBaglantisi : public QObject {
 
   // (Re)starts the link with the settings as they are now.
   void baglan();
+  // The header's "Yeniden eşleştir" after a refused identity: removes the stored pair, so that
+  // the desktop gate pairs this computer again.
+  Q_INVOKABLE void yenidenEslestir();
 
  signals:
   void degisti();

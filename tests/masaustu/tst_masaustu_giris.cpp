@@ -168,6 +168,35 @@ class MasaustuGirisTesti : public QObject {
     QVERIFY(cift->ozelAnahtar.startsWith(QStringLiteral("-----BEGIN PRIVATE KEY-----\n")));
   }
 
+  // A refused identity's pair removed from the window: the main screen goes, the agent pairs
+  // this computer again, and the main screen comes back with the new pair.
+  void yenidenEslestirme() {
+    SahteAjan sahte;
+    sahte.yaz(betik(kBilgi, kimlikYaniti(yuk())));
+    auto depo = std::make_shared<BellekGizliDepo>();
+    depo->degerler.insert(QStringLiteral("istemciSertifikasi"), QStringLiteral("S"));
+    depo->degerler.insert(QStringLiteral("istemciOzelAnahtari"), QStringLiteral("K"));
+    depo->degerler.insert(QStringLiteral("baglantiAnahtari"), QStringLiteral("eski"));
+    auto ayarlar = _ayarlar(depo);
+    MasaustuGirisDurumu d;
+    d.ayarlariKoy(ayarlar.get());
+    d._denetle();
+    bekle(d);
+    QCOMPARE(d.asama(), Asama::Hazir);
+    QVERIFY(!QFile::exists(sahte.ev() + "/esle"));
+
+    QList<Asama> asamalar;
+    connect(&d, &MasaustuGirisDurumu::degisti, this, [&] { asamalar << d.asama(); });
+    bitir(ayarlar->eslestirmeyiSil());
+    QTRY_VERIFY_WITH_TIMEOUT(asamalar.contains(Asama::Hazir), 3000);
+    QVERIFY(asamalar.contains(Asama::Kimlik));
+    QVERIFY(QFile::exists(sahte.ev() + "/esle"));
+    const auto cift = bitir(ayarlar->sertifika());
+    QVERIFY(cift);
+    QVERIFY(cift->sertifika.startsWith(QStringLiteral("-----BEGIN CERTIFICATE-----\n")));
+    QCOMPARE(bitir(ayarlar->anahtar()), QStringLiteral("baglanti-anahtari"));
+  }
+
   // A failing secure store is not left waiting: its text is shown with a retry.
   void depoHatasi() {
     SahteAjan sahte;

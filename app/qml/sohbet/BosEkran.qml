@@ -19,7 +19,7 @@ Rectangle {
         font.pixelSize: AsistanTemasi.yaziGovde
         lineHeight: 1.3
         text: bos.kimlikReddedildi
-              ? "Bu telefon henüz bilgisayarınıza bağlanmadı.\n\nBilgisayardaki Nirvel Sesli Asistan uygulamasında telefon düğmesine basın, sonra burada Ayarlar → Bilgisayara bağlan → QR kodu okut."
+              ? "Sunucu bu bilgisayarın kimliğini kabul etmedi.\n\nÜstteki “Yeniden eşleştir”e basın: bu bilgisayar, üzerindeki Nirvel Asistan ile yeniden eşleştirilir."
               : "Kutucuğa yazıp Gönder'e basın. Asistan, bilgisayarınızda işi yapar."
     }
 }

@@ -60,21 +60,24 @@ Rectangle {
                         font.bold: true
                         color: AsistanTemasi.metin
                     }
-                    // Connects now instead of waiting for the next retry.
+                    // Connects now instead of waiting for the next retry; after a refused
+                    // identity it pairs this computer again instead.
                     AbstractButton {
                         id: tekrarBaglan
                         objectName: "tekrarBaglanDugmesi"
+                        readonly property bool eslestir: baslik.durum.baglanti.kimlikReddedildi
                         visible: !baslik.durum.baglanti.karsilandi
                         focusPolicy: Qt.TabFocus
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         implicitWidth: tekrarYazisi.implicitWidth + 8
                         implicitHeight: tekrarYazisi.implicitHeight + 4
-                        onClicked: baslik.durum._baglan()
+                        onClicked: eslestir ? baslik.durum.baglanti.yenidenEslestir()
+                                            : baslik.durum._baglan()
                         Accessible.name: tekrarYazisi.text
                         contentItem: Text {
                             id: tekrarYazisi
-                            text: "Tekrar bağlan"
+                            text: tekrarBaglan.eslestir ? "Yeniden eşleştir" : "Tekrar bağlan"
                             font.pixelSize: AsistanTemasi.yaziKucuk
                             font.underline: tekrarBaglan.hovered
                             color: AsistanTemasi.vurgu

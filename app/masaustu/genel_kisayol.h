@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+// The XDG desktop portal's replies as plain values. D-Bus replies are outside input: every
+// reader checks the types and answers "nothing" for a reply of another shape.
+namespace portal {
+
+// A D-Bus value as QtDBus delivers it (QDBusArgument, QDBusVariant) turned into plain
+// QVariantMap (string keys only), QVariantList (arrays and structures) and basic values; a shape
+// it cannot read, or nesting deeper than 32, becomes an invalid QVariant.
+QVariant duzlestir(const QVariant& deger, int derinlik = 0);
+
+// Request::Response(u response, a{sv} results).
+struct Yanit {
+  uint kod = 2;
+  QVariantMap sonuclar;
+};
+std::optional<Yanit> yanitOku(const QVariantList& argumanlar);
+// CreateSession's results: "session_handle", a string or an object path.
+std::optional<QString> oturumOku(const QVariantMap& sonuclar);
+// BindShortcuts' results: "shortcuts" a(sa{sv}); the "trigger_description" of `id` ("" when the
+// portal gave none). Nothing when the list is malformed or lacks `id`.
+std::optional<QString> tetikOku(const QVariantMap& sonuclar, const QString& id);
+// Activated / Deactivated(o session_handle, s shortcut_id, t timestamp, a{sv} options).
+struct Tetikleme {
+  QString oturum;
+  QString id;
+  quint64 zaman = 0;
+};
+std::optional<Tetikleme> tetiklemeOku(const QVariantList& argumanlar);
+
+}  // namespace portal
+
+// Dictation from anywhere: the shortcut "dikte" bound through the portal's GlobalShortcuts
+// (version 1). Where no portal offers it, `durum` is Yok and the desktop's own keyboard settings
+// must run `nirvel-asistan --dikte`.
+class GenelKisayol : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Uygulama başına bir tanedir")
+  Q_PROPERTY(Durum durum READ durum NOTIFY degisti)
+  // The trigger as the portal describes it ("" while unknown).
+  Q_PROPERTY(QString tetik READ tetik NOTIFY degisti)
+
+ public:
+  enum class Durum { Denetleniyor, Yok, Hazir };
+  Q_ENUM(Durum)
+
+  static constexpr const char* kKimlik = "dikte";
+
+  explicit GenelKisayol(QObject* ebeveyn = nullptr);
+  // The app's one instance, started on first use.
+  static GenelKisayol& ornek();
+
+  // Asks the portal for a session and binds the shortcut; again after a failure.
+  void baslat();
+
+  Durum durum() const { return _durum; }
+  QString tetik() const { return _tetik; }
+
+ signals:
+  void degisti();
+  // The shortcut went down and up; `zaman` is the portal's timestamp in milliseconds.
+  void basildi(quint64 zaman);
+  void birakildi(quint64 zaman);
+
+ private slots:
+  void _yanitGeldi(const QDBusMessage& mesaj);
+  void _tetiklendi(const QDBusMessage& mesaj);
+
+ private:
+  enum class Adim { Yok, Oturum, Baglama };
+  void _surumGeldi(const QDBusMessage& yanit);
+  void _iste(Adim adim, const QString& yontem, const QVariantList& argumanlar,
+             const QString& belirtec);
+  void _istekYoluGeldi(const QDBusMessage& yanit);
+  void _istekYolunuDinle(const QString& yol);
+  void _yok(const QString& neden);
+
+  Durum _durum = Durum::Denetleniyor;
+  QString _tetik;
+  Adim _adim = Adim::Yok;
+  QString _istekYolu;
+  QString _oturum;
+  int _sayac = 0;
+};

@@ -1,0 +1,179 @@
+#include <destek/portal_yerine.h>
+#include <masaustu/genel_kisayol.h>
+
+#include <QDBusObjectPath>
+#include <QSignalSpy>
+#include <QTest>
+
+using Durum = GenelKisayol::Durum;
+
+namespace {
+
+QVariantList kisayol(const QVariant& id, const QVariant& secenekler) { return {id, secenekler}; }
+
+}  // namespace
+
+class GenelKisayolTesti : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The portal's replies as they reach us: every wrong shape reads as nothing.
+  void yanitlar_data() {
+    QTest::addColumn<QVariantList>("yanit");  // Response's arguments
+    QTest::addColumn<bool>("okunur");
+    QTest::addColumn<QString>("oturum");  // "-": none
+    QTest::addColumn<QString>("tetik");   // "-": none
+    const QVariantMap tamam{
+        {"session_handle", QStringLiteral("/org/freedesktop/portal/desktop/session/1_2/t")},
+        {"shortcuts",
+         QVariantList{kisayol("baska", QVariantMap{{"trigger_description", "F1"}}),
+                      kisayol("dikte", QVariantMap{{"trigger_description", " Ctrl+Alt+Space "}})}}};
+    QTest::newRow("tamam") << QVariantList{0u, tamam} << true
+                           << "/org/freedesktop/portal/desktop/session/1_2/t"
+                           << "Ctrl+Alt+Space";
+    QTest::newRow("nesne yolu") << QVariantList{0u, QVariantMap{{"session_handle",
+                                                                 QVariant::fromValue(
+                                                                     QDBusObjectPath("/o/s"))}}}
+                                << true << "/o/s"
+                                << "-";
+    QTest::newRow("kod metin") << QVariantList{QStringLiteral("0"), tamam} << false << "-"
+                               << "-";
+    QTest::newRow("kod int") << QVariantList{0, tamam} << false << "-"
+                             << "-";
+    QTest::newRow("eksik") << QVariantList{0u} << false << "-"
+                           << "-";
+    QTest::newRow("fazla") << QVariantList{0u, tamam, 1u} << false << "-"
+                           << "-";
+    QTest::newRow("sonuç liste") << QVariantList{0u, QVariantList{}} << false << "-"
+                                 << "-";
+    QTest::newRow("oturum sayı") << QVariantList{0u, QVariantMap{{"session_handle", 5u}}} << true
+                                 << "-"
+                                 << "-";
+    QTest::newRow("oturum göreli")
+        << QVariantList{0u, QVariantMap{{"session_handle", "x/y"}}} << true << "-"
+        << "-";
+    QTest::newRow("kısayollar metin")
+        << QVariantList{0u, QVariantMap{{"shortcuts", "dikte"}}} << true << "-"
+        << "-";
+    QTest::newRow("kısayol üçlü")
+        << QVariantList{0u, QVariantMap{{"shortcuts",
+                                         QVariantList{QVariantList{"dikte", QVariantMap{}, 1}}}}}
+        << true << "-"
+        << "-";
+    QTest::newRow("kısayol adı sayı")
+        << QVariantList{0u, QVariantMap{{"shortcuts", QVariantList{kisayol(7, QVariantMap{})}}}}
+        << true << "-"
+        << "-";
+    QTest::newRow("tetik sayı")
+        << QVariantList{0u, QVariantMap{{"shortcuts",
+                                         QVariantList{kisayol(
+                                             "dikte", QVariantMap{{"trigger_description", 3}})}}}}
+        << true << "-"
+        << "-";
+    QTest::newRow("tetiksiz")
+        << QVariantList{0u,
+                        QVariantMap{{"shortcuts", QVariantList{kisayol("dikte", QVariantMap{})}}}}
+        << true << "-"
+        << "";
+    QTest::newRow("dikte yok") << QVariantList{0u, QVariantMap{{"shortcuts", QVariantList{}}}}
+                               << true << "-"
+                               << "-";
+  }
+  void yanitlar() {
+    QFETCH(QVariantList, yanit);
+    QFETCH(bool, okunur);
+    QFETCH(QString, oturum);
+    QFETCH(QString, tetik);
+    const auto y = portal::yanitOku(yanit);
+    QCOMPARE(y.has_value(), okunur);
+    if (!y) return;
+    QCOMPARE(portal::oturumOku(y->sonuclar).value_or("-"), oturum);
+    QCOMPARE(portal::tetikOku(y->sonuclar, QStringLiteral("dikte")).value_or("-"), tetik);
+  }
+
+  void tetikleme_data() {
+    QTest::addColumn<QVariantList>("argumanlar");
+    QTest::addColumn<bool>("okunur");
+    const auto yol = QVariant::fromValue(QDBusObjectPath("/o/s"));
+    QTest::newRow("tamam") << QVariantList{yol, "dikte", quint64(5), QVariantMap{}} << true;
+    QTest::newRow("yol metin") << QVariantList{"/o/s", "dikte", quint64(5), QVariantMap{}} << false;
+    QTest::newRow("zaman u32") << QVariantList{yol, "dikte", 5u, QVariantMap{}} << false;
+    QTest::newRow("kimlik sayı") << QVariantList{yol, 1, quint64(5), QVariantMap{}} << false;
+    QTest::newRow("eksik") << QVariantList{yol, "dikte", quint64(5)} << false;
+  }
+  void tetikleme() {
+    QFETCH(QVariantList, argumanlar);
+    const auto t = portal::tetiklemeOku(argumanlar);
+    QTEST(t.has_value(), "okunur");
+    if (t) QCOMPARE(t->zaman, quint64(5));
+  }
+
+  // Against the stand-in portal: a session, the shortcut bound as asked, the trigger reported,
+  // presses of our shortcut in our session only.
+  void portalIle() {
+    PortalYerine p;
+    QVERIFY(p.baslat());
+    p.komut(QStringLiteral("tetik Ctrl+Alt+Boşluk"));
+    GenelKisayol k;
+    k.baslat();
+    QTRY_COMPARE(k.durum(), Durum::Hazir);
+    QCOMPARE(k.tetik(), QStringLiteral("Ctrl+Alt+Boşluk"));
+    QCOMPARE(p.satirBekle(QStringLiteral("BAGLANDI ")),
+             QStringLiteral("BAGLANDI dikte|Dikte|CTRL+ALT+space"));
+
+    QSignalSpy basildi(&k, &GenelKisayol::basildi);
+    QSignalSpy birakildi(&k, &GenelKisayol::birakildi);
+    p.komut(QStringLiteral("etkin baska 900"));
+    p.komut(QStringLiteral("etkin dikte 1000"));
+    p.komut(QStringLiteral("pasif dikte 1450"));
+    QTRY_COMPARE(birakildi.size(), 1);
+    QCOMPARE(basildi.size(), 1);
+    QCOMPARE(basildi[0][0].toULongLong(), 1000u);
+    QCOMPARE(birakildi[0][0].toULongLong(), 1450u);
+  }
+
+  // A portal that offers no GlobalShortcuts, none at all, or replies of the wrong shape: the
+  // shortcut is missing, nothing hangs.
+  void portalYok_data() {
+    QTest::addColumn<QString>("komut");  // "-": no portal on the bus
+    QTest::newRow("portal yok") << "-";
+    QTest::newRow("arayüz yok") << "surumsuz";
+    QTest::newRow("oturum hatası") << "bozuk cagri-hatasi";
+    QTest::newRow("istek yolu metin") << "bozuk yol-turu";
+    QTest::newRow("yanıt türü") << "bozuk yanit-turu";
+    QTest::newRow("oturum türü") << "bozuk oturum-turu";
+    QTest::newRow("reddedildi") << "bozuk red";
+  }
+  void portalYok() {
+    QFETCH(QString, komut);
+    PortalYerine p;
+    if (komut != QLatin1String("-")) {
+      QVERIFY(p.baslat());
+      p.komut(komut);
+    }
+    GenelKisayol k;
+    k.baslat();
+    QTRY_COMPARE(k.durum(), Durum::Yok);
+    QCOMPARE(k.tetik(), QString());
+  }
+
+  // The bound list comes back malformed or without our shortcut.
+  void baglamaBozuk_data() {
+    QTest::addColumn<QString>("kip");
+    QTest::newRow("kısayollar metin") << "kisayol-turu";
+    QTest::newRow("kısayol yok") << "kisayol-yok";
+  }
+  void baglamaBozuk() {
+    QFETCH(QString, kip);
+    PortalYerine p;
+    QVERIFY(p.baslat());
+    // CreateSession goes through; BindShortcuts' reply is the broken one.
+    p.komut(QStringLiteral("bozuk ") + kip);
+    GenelKisayol k;
+    k.baslat();
+    QTRY_COMPARE(k.durum(), Durum::Yok);
+  }
+};
+
+QTEST_GUILESS_MAIN(GenelKisayolTesti)
+#include "tst_genel_kisayol.moc"
