@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace {
 const QString kCihazId = QStringLiteral("cihazId");
@@ -17,6 +18,8 @@ const QString kYerelUc = QStringLiteral("yerelUc");
 const QString kTanitim = QStringLiteral("tanitimGosterildi");
 const QString kYazimDuzeltme = QStringLiteral("yazimDuzeltme");
 const QString kSesModeli = QStringLiteral("sesModeli");
+const QString kEnterIleGonder = QStringLiteral("enterIleGonder");
+const QString kYaziOlcegi = QStringLiteral("yaziOlcegi");
 const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
@@ -27,7 +30,13 @@ const QString kPencere = QStringLiteral("NirvelAsistanPenceresi");
 // Every preference is stored as text (booleans too, as "true"/"false") except the frame.
 bool dogruTurde(const QString& anahtar, const QVariant& v) {
   if (anahtar == kPencere) return v.typeId() == QMetaType::QRect;
-  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme;
+  if (anahtar == kYaziOlcegi) {
+    bool sayi = false;
+    (void)v.toString().toInt(&sayi);
+    return v.typeId() == QMetaType::Int || (v.typeId() == QMetaType::QString && sayi);
+  }
+  const bool mantik =
+      anahtar == kTanitim || anahtar == kYazimDuzeltme || anahtar == kEnterIleGonder;
   if (mantik && v.typeId() == QMetaType::Bool) return true;  // as cached before a re-read
   if (v.typeId() != QMetaType::QString) return false;
   if (!mantik) return true;
@@ -36,8 +45,9 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 }
 
 const QStringList& bilinenAnahtarlar() {
-  static const QStringList a{kCihazId, kOturumId,      kSunucuAdresi, kCihazAdi, kYerelUc,
-                             kTanitim, kYazimDuzeltme, kSesModeli,    kPencere};
+  static const QStringList a{kCihazId, kOturumId,       kSunucuAdresi,  kCihazAdi,
+                             kYerelUc, kTanitim,        kYazimDuzeltme, kSesModeli,
+                             kPencere, kEnterIleGonder, kYaziOlcegi};
   return a;
 }
 
@@ -242,6 +252,22 @@ bool Ayarlar::yazimDuzeltme() const { return _tercihler->value(kYazimDuzeltme, t
 
 QCoro::Task<> Ayarlar::yazimDuzeltmeYaz(bool acik) {
   _yaz(kYazimDuzeltme, acik);
+  co_return;
+}
+
+bool Ayarlar::enterIleGonder() const { return _tercihler->value(kEnterIleGonder, false).toBool(); }
+
+QCoro::Task<> Ayarlar::enterIleGonderYaz(bool acik) {
+  _yaz(kEnterIleGonder, acik);
+  co_return;
+}
+
+int Ayarlar::yaziOlcegi() const {
+  return std::clamp(_tercihler->value(kYaziOlcegi, 100).toInt(), kEnAzOlcek, kEnCokOlcek);
+}
+
+QCoro::Task<> Ayarlar::yaziOlcegiYaz(int yuzde) {
+  _yaz(kYaziOlcegi, std::clamp(yuzde, kEnAzOlcek, kEnCokOlcek));
   co_return;
 }
 

@@ -23,6 +23,8 @@ class Ayarlar : public QObject {
   Q_PROPERTY(QString cihazAdi READ cihazAdi NOTIFY degisti)
   Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY degisti)
   Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
+  Q_PROPERTY(bool enterIleGonder READ enterIleGonder NOTIFY degisti)
+  Q_PROPERTY(int yaziOlcegi READ yaziOlcegi NOTIFY degisti)
 
  public:
   // Opens the stores; creates the device number and the session id when they are empty.
@@ -59,6 +61,16 @@ class Ayarlar : public QObject {
 
   bool yazimDuzeltme() const;
   QCoro::Task<> yazimDuzeltmeYaz(bool acik);
+
+  // Enter sends and Shift+Enter starts a new line; off (the default), Ctrl+Enter sends.
+  bool enterIleGonder() const;
+  QCoro::Task<> enterIleGonderYaz(bool acik);
+
+  // The conversation's text size in percent of the theme's, kEnAzOlcek to kEnCokOlcek.
+  static constexpr int kEnAzOlcek = 80;
+  static constexpr int kEnCokOlcek = 200;
+  int yaziOlcegi() const;
+  QCoro::Task<> yaziOlcegiYaz(int yuzde);
 
   std::optional<SesModeli> sesModeli() const;
   QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);

@@ -27,6 +27,13 @@ QVariantMap bilgi(const QString& ad, const QString& etiket, const QString& deger
           {QStringLiteral("etiket"), etiket},
           {QStringLiteral("deger"), deger}};
 }
+QVariantMap anahtar(const QString& ad, const QString& baslik, const QString& aciklama, bool acik) {
+  return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Anahtar)},
+          {QStringLiteral("ad"), ad},
+          {QStringLiteral("baslik"), baslik},
+          {QStringLiteral("aciklama"), aciklama},
+          {QStringLiteral("acik"), acik}};
+}
 QVariantMap ipucu(const QString& metin) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Ipucu)},
           {QStringLiteral("metin"), metin}};
@@ -87,6 +94,11 @@ QCoro::Task<> AyarlarEkraniDurumu::_surumuOku() {
   emit degisti();
 }
 
+void AyarlarEkraniDurumu::anahtarDegistir(const QString& ad, bool acik) {
+  if (!_ayarlar || ad != QLatin1String("enter")) return;
+  gorevBaslat(_ayarlar->enterIleGonderYaz(acik), lcKabuk, "Ayar kaydedilemedi");
+}
+
 QVariantList AyarlarEkraniDurumu::satirlar() const {
   const QString cihaz = _ayarlar ? _ayarlar->cihazId() : QString();
   return {
@@ -98,6 +110,14 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
       baslik(QStringLiteral("Ses")),
       acilir(Acilan::Ses, QStringLiteral("ses"), QStringLiteral("Konuşarak yazma"),
              QStringLiteral("İndirilecek modeller, model seçimi ve yazım düzeltmesi.")),
+      baslik(QStringLiteral("Sohbet")),
+      anahtar(QStringLiteral("enter"), QStringLiteral("Enter ile gönder"),
+              QStringLiteral("Açıkken Enter gönderir, Shift+Enter yeni satır açar."),
+              _ayarlar && _ayarlar->enterIleGonder()),
+      bilgi(QStringLiteral("yaziBoyutu"), QStringLiteral("Yazı boyutu"),
+            QStringLiteral("%") + QString::number(_ayarlar ? _ayarlar->yaziOlcegi() : 100)),
+      ipucu(QStringLiteral("Sohbette Ctrl+artı yazıyı büyütür, Ctrl+eksi küçültür, Ctrl+0 eski "
+                           "boyuna döndürür.")),
       baslik(QStringLiteral("Uygulama")),
       acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
              QStringLiteral("Kısa tanıtımı yeniden açar.")),

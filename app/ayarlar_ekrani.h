@@ -21,12 +21,13 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool yuklendi READ yuklendi NOTIFY degisti)
   // The list top to bottom, built anew on every read. Each row is a map with "tur", a
   // SatirTuru: Baslik {metin}, Acilir {ad, acilan, baslik, aciklama}, Bilgi {ad, etiket,
-  // deger}, Ipucu {metin}; ad names the row's item. The room between rows is the view's.
+  // deger}, Ipucu {metin}, Anahtar {ad, baslik, aciklama, acik}; ad names the row's item. The room
+  // between rows is the view's.
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
 
  public:
   // In QML `AyarlarEkraniDurumu.Baslik`.
-  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu };
+  enum class SatirTuru { Baslik, Acilir, Bilgi, Ipucu, Anahtar };
   Q_ENUM(SatirTuru)
   // The screen an opening row opens; in QML `AyarlarEkraniDurumu.Telefon`.
   enum class Acilan { Kurulum, Telefon, Ses, Tanitim };
@@ -47,6 +48,9 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // A section header's text: plain upper case, the same in every language ("Bu bilgisayar"
   // reads "BU BILGISAYAR").
   static QString baslikMetni(const QString& metin);
+
+  // A switch row was turned: writes its preference ("enter": Enter ile gönder).
+  Q_INVOKABLE void anahtarDegistir(const QString& ad, bool acik);
 
   // Reads the certificate pair, then the connection key; the values are not kept.
   QCoro::Task<> _durumuOku();

@@ -25,6 +25,7 @@ Page {
         const tur = satirlar[i].tur
         if (tur === AyarlarEkraniDurumu.Baslik) return AsistanTemasi.boslukBolumArasi
         const kart = t => t === AyarlarEkraniDurumu.Acilir || t === AyarlarEkraniDurumu.Bilgi
+                       || t === AyarlarEkraniDurumu.Anahtar
         return kart(tur) && kart(satirlar[i - 1].tur) ? AsistanTemasi.boslukKartArasi : 0
     }
 
@@ -101,6 +102,7 @@ Page {
                             sourceComponent: yukleyici.modelData.tur === AyarlarEkraniDurumu.Baslik ? baslikBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Acilir ? acilirBileseni
                                            : yukleyici.modelData.tur === AyarlarEkraniDurumu.Bilgi ? bilgiBileseni
+                                           : yukleyici.modelData.tur === AyarlarEkraniDurumu.Anahtar ? anahtarBileseni
                                            : ipucuBileseni
                             Component {
                                 id: baslikBileseni
@@ -125,6 +127,16 @@ Page {
                                     objectName: "ayarlar-" + yukleyici.modelData.ad
                                     etiket: yukleyici.modelData.etiket
                                     deger: yukleyici.modelData.deger
+                                }
+                            }
+                            Component {
+                                id: anahtarBileseni
+                                AnahtarSatir {
+                                    objectName: "ayarlar-" + yukleyici.modelData.ad
+                                    baslik: yukleyici.modelData.baslik
+                                    aciklama: yukleyici.modelData.aciklama
+                                    acik: yukleyici.modelData.acik
+                                    onDegistir: acik => durum.anahtarDegistir(yukleyici.modelData.ad, acik)
                                 }
                             }
                             Component {
@@ -239,6 +251,55 @@ Page {
                 font.weight: Font.DemiBold
                 color: AsistanTemasi.metin
                 elide: Text.ElideLeft
+            }
+        }
+    }
+
+    // A preference that is on or off: title and hint on the left, the switch on the right.
+    component AnahtarSatir: Rectangle {
+        id: kart
+        property string baslik
+        property string aciklama
+        property bool acik
+        signal degistir(bool acik)
+        implicitHeight: anahtarIcerik.implicitHeight + 2 * AsistanTemasi.boslukOrta
+        radius: 12
+        color: AsistanTemasi.kartZemini
+        border.width: 1
+        border.color: AsistanTemasi.kartKenari
+        RowLayout {
+            id: anahtarIcerik
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 6
+            spacing: AsistanTemasi.boslukKucuk
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    Layout.fillWidth: true
+                    text: kart.baslik
+                    font.pixelSize: AsistanTemasi.yaziNormal
+                    font.weight: Font.DemiBold
+                    color: AsistanTemasi.metin
+                    elide: Text.ElideRight
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: kart.aciklama
+                    font.pixelSize: AsistanTemasi.yaziKucuk
+                    lineHeight: 1.4
+                    color: AsistanTemasi.ikincilMetin
+                    wrapMode: Text.WordWrap
+                }
+            }
+            Switch {
+                id: anahtarDugmesi
+                objectName: "ayarlarAnahtari"
+                checked: kart.acik
+                focusPolicy: Qt.StrongFocus
+                onToggled: kart.degistir(checked)
+                Accessible.name: kart.baslik
             }
         }
     }

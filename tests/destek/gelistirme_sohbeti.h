@@ -1,0 +1,83 @@
+#pragma once
+
+#include <ayarlar.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gelistirme_sureci.h>
+#include <destek/gorev.h>
+#include <destek/klavye.h>
+#include <destek/qml_pencere.h>
+#include <gelistirme_ortak.h>
+#include <sohbet/sohbet_baglami.h>
+#include <sohbet_ekrani.h>
+#include <sunucu.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <memory>
+
+// The chat screen as the app builds it, in a real window, linked to the development server on
+// loopback with the real connection manager.
+struct GelistirmeSohbeti {
+  QTemporaryDir klasor;
+  GelistirmeSureci sunucu;
+  std::unique_ptr<Ayarlar> ayarlar;
+  std::unique_ptr<QmlPencere> pencere;
+
+  // Starts the server and opens the window; true once the computer is connected and a request
+  // may be sent.
+  bool ac(QSize boyut = {480, 760}) {
+    gelistirmeKlasoruKur(klasor.path());
+    if (!sunucu.baslat({"--senaryo", senaryo()})) return false;
+    ayarlar = bitir(Ayarlar::yukle(
+        std::make_shared<BellekGizliDepo>(),
+        std::make_unique<QSettings>(klasor.filePath("t.ini"), QSettings::IniFormat)));
+    const auto [sertifika, anahtar] = istemciKimligiVer("bosta");
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
+    SohbetBaglami baglam;
+    baglam.sunucuUretici = [] { return new Sunucu; };
+    baglam.gecmisYolu = klasor.filePath("gecmis.sqlite");
+    pencere = std::make_unique<QmlPencere>(
+        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), ayarlar.get(),
+        boyut, [&baglam](QQmlEngine& motor) { SohbetBaglami::motoraKur(motor, baglam); });
+    if (!pencere->acildi()) return false;
+    pencere->pencere()->requestActivate();
+    (void)QTest::qWaitForWindowActive(pencere->pencere());
+    return QTest::qWaitFor([this] { return durum() && durum()->_gonderilebilir(); }, 10000);
+  }
+
+  SohbetEkraniDurumu* durum() const {
+    return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
+  }
+
+  // Frames the window drew while `ms` passed.
+  int kareler(int ms) const {
+    int sayi = 0;
+    auto baglanti =
+        QObject::connect(pencere->pencere(), &QQuickWindow::frameSwapped, [&sayi] { ++sayi; });
+    QTest::qWait(ms);
+    QObject::disconnect(baglanti);
+    return sayi;
+  }
+  // Waits until the window has drawn nothing for `sessiz` ms (at most `enCok` ms); false when
+  // it never went quiet.
+  bool durulsun(int sessiz = 250, int enCok = 3000) const {
+    QElapsedTimer son;
+    son.start();
+    auto baglanti = QObject::connect(pencere->pencere(), &QQuickWindow::frameSwapped,
+                                     [&son] { son.restart(); });
+    const bool oldu = QTest::qWaitFor([&] { return son.elapsed() >= sessiz; }, enCok);
+    QObject::disconnect(baglanti);
+    return oldu;
+  }
+
+ private:
+  QString senaryo() {
+    QFile f(klasor.filePath("senaryo.json"));
+    if (f.open(QIODevice::WriteOnly))
+      f.write(
+          R"({"pcName": "Ofis", "cevap": "Üç dosya buldum ve **Raporlar** klasörüne taşıdım."})");
+    return f.fileName();
+  }
+};
