@@ -6,11 +6,13 @@
 #include "cekirdek/surum_bilgisi.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QStyleHints>
 #include <QTranslator>
 
 namespace {
@@ -63,10 +65,13 @@ void turkceyiKur() {
 
 }  // namespace
 
+void yaziImleciniDurdur() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+
 QCoro::Task<> uygulamaMain(QQuickView* pencere) {
   QPointer<QQuickView> p(pencere);
-  // 1. Toolkit bindings: locale and translations before any view exists.
+  // 1. Toolkit bindings: locale and translations, the caret, before any view exists.
   turkceyiKur();
+  yaziImleciniDurdur();
 
   // 2. The settings store, before the first screen.
   std::unique_ptr<Ayarlar> ayarlar;

@@ -8,6 +8,7 @@
 // Target: 0 frames a second and at most 0.2 % of one core over a minute; exit 1 when missed.
 
 #include <destek/gelistirme_sohbeti.h>
+#include <main.h>
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -24,6 +25,7 @@ double islemciSaniyesi() {
 int main(int argc, char** argv) {
   QGuiApplication uygulama(argc, argv);
   const int saniye = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  yaziImleciniDurdur();  // as the app does at start
   GelistirmeSohbeti sohbet;
   if (!sohbet.ac()) {
     std::fprintf(stderr, "Sohbet penceresi geliştirme sunucusuna bağlanamadı\n");

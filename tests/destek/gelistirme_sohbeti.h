@@ -12,13 +12,16 @@
 #include <sunucu.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 // The chat screen as the app builds it, in a real window, linked to the development server on
-// loopback with the real connection manager.
+// loopback with the real connection manager. Every permission is granted, so no warning covers
+// the chat.
 struct GelistirmeSohbeti {
   QTemporaryDir klasor;
   GelistirmeSureci sunucu;
@@ -56,7 +59,10 @@ struct GelistirmeSohbeti {
     int sayi = 0;
     auto baglanti =
         QObject::connect(pencere->pencere(), &QQuickWindow::frameSwapped, [&sayi] { ++sayi; });
-    QTest::qWait(ms);
+    // A plain event loop: QTest::qWait wakes every 10 ms, which would be measured too.
+    QEventLoop dongu;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &dongu, &QEventLoop::quit);
+    dongu.exec();
     QObject::disconnect(baglanti);
     return sayi;
   }
@@ -76,8 +82,9 @@ struct GelistirmeSohbeti {
   QString senaryo() {
     QFile f(klasor.filePath("senaryo.json"));
     if (f.open(QIODevice::WriteOnly))
-      f.write(
-          R"({"pcName": "Ofis", "cevap": "Üç dosya buldum ve **Raporlar** klasörüne taşıdım."})");
+      f.write(R"({"pcName": "Ofis", "cevap": "Üç dosya buldum ve **Raporlar** klasörüne taşıdım.",
+                  "permissions": [{"id": "ekran-kaydi", "title": "Ekran Kaydı", "required": true,
+                                   "granted": true, "openable": true}]})");
     return f.fileName();
   }
 };

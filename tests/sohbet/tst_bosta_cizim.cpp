@@ -1,6 +1,7 @@
 // A chat window that is connected and idle draws no frame: nothing animates, blinks or ticks
 // while nothing changes. Against the development server on loopback.
 #include <destek/gelistirme_sohbeti.h>
+#include <main.h>
 
 #include <QTest>
 
@@ -16,7 +17,10 @@ class BostaCizimTesti : public QObject {
   }
 
  private slots:
-  void initTestCase() { QVERIFY(_sohbet.ac()); }
+  void initTestCase() {
+    yaziImleciniDurdur();  // as the app does at start
+    QVERIFY(_sohbet.ac());
+  }
 
   // Idle in each state the window is left in most: empty, after an answer, with a draft in the
   // box, and after the mouse passed over the send button.
