@@ -67,14 +67,14 @@ class SohbetKullanimiTesti : public QObject {
   }
   static void menuAc(const Gorunum& g, QQuickItem* metin, QPointF nokta) {
     QTest::mouseClick(g.w(), Qt::RightButton, {}, sahnede(metin, nokta));
-    QTRY_VERIFY(g.pencere->bul(QStringLiteral("balonMenusu"))->property("opened").toBool());
+    QTRY_VERIFY(g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("opened").toBool());
   }
   static void menudenSec(const Gorunum& g, const char* ad) {
     auto* oge = menuOgesi(g, ad);
     QVERIFY(oge);
     QVERIFY(oge->isEnabled());
     g.pencere->tikla(oge);
-    QTRY_VERIFY(!g.pencere->bul(QStringLiteral("balonMenusu"))->property("visible").toBool());
+    QTRY_VERIFY(!g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("visible").toBool());
   }
   static QString yazi(QQuickItem* oge) { return oge->property("text").toString(); }
   // Whether a tooltip showing `metin` is open.
