@@ -152,6 +152,7 @@ class AyarlarEkraniTesti : public QObject {
     });
     QVERIFY(hubAc(p));
     QCOMPARE(deger(p, QStringLiteral("yaziBoyutu")), QStringLiteral("%130"));
+    p.resim(QStringLiteral("ayarlar-sohbet"));
     for (const bool beklenen : {true, false}) {
       auto* anahtar = bul(p, QStringLiteral("ayarlarAnahtari"));
       QVERIFY(anahtar);

@@ -32,14 +32,14 @@ class SohbetKullanimiTesti : public QObject {
 
   // The chat screen on a scripted link in an active window, welcomed, with `enter` for
   // "Enter ile gönder".
-  Gorunum _gorunum(bool enter = false) {
+  Gorunum _gorunum(bool enter = false, QSize boyut = {480, 760}) {
     auto ayarlar =
         bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
                              std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
                                                          QSettings::IniFormat)));
     bitir(ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
     bitir(ayarlar->enterIleGonderYaz(enter));
-    Gorunum g(std::move(ayarlar));
+    Gorunum g(std::move(ayarlar), boyut);
     if (g.pencere->acildi()) {
       g.w()->requestActivate();
       (void)QTest::qWaitForWindowActive(g.w());
@@ -67,14 +67,16 @@ class SohbetKullanimiTesti : public QObject {
   }
   static void menuAc(const Gorunum& g, QQuickItem* metin, QPointF nokta) {
     QTest::mouseClick(g.w(), Qt::RightButton, {}, sahnede(metin, nokta));
-    QTRY_VERIFY(g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("opened").toBool());
+    QTRY_VERIFY(
+        g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("opened").toBool());
   }
   static void menudenSec(const Gorunum& g, const char* ad) {
     auto* oge = menuOgesi(g, ad);
     QVERIFY(oge);
     QVERIFY(oge->isEnabled());
     g.pencere->tikla(oge);
-    QTRY_VERIFY(!g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("visible").toBool());
+    QTRY_VERIFY(
+        !g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("visible").toBool());
   }
   static QString yazi(QQuickItem* oge) { return oge->property("text").toString(); }
   // Whether a tooltip showing `metin` is open.
@@ -119,6 +121,8 @@ class SohbetKullanimiTesti : public QObject {
     QVERIFY(g.pencere->acildi());
     const QString tusAdi = enter ? QStringLiteral("Enter") : QStringLiteral("Ctrl+Enter");
     QVERIFY(yazi(g.bul("bosEkranKisayolu")).startsWith("Göndermek için " + tusAdi + ","));
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("bos-ekran-%1").arg(enter)),
+                                    g.bul("bosEkranKisayolu")));
     auto* kutu = g.bul("girisKutusu");
     QTRY_VERIFY(kutu->hasActiveFocus());
     tuslariYaz(g.w(), QStringLiteral("Selam"));
@@ -182,6 +186,9 @@ class SohbetKullanimiTesti : public QObject {
     if (yol == "menu") {
       menuAc(g, metin, {metin->width() / 4, orta});
       QVERIFY(!menuOgesi(g, "menuBaglantiyiKopyala"));  // no link under the pointer
+      QVERIFY(QmlPencere::metinCizili(
+          g.pencere->resim(QStringLiteral("balon-menusu")),
+          menuOgesi(g, "menuTumunuSec")->property("contentItem").value<QQuickItem*>()));
       menudenSec(g, "menuKopyala");
     } else if (yol == "hepsi") {
       menuAc(g, metin, {2, orta});
@@ -259,6 +266,8 @@ class SohbetKullanimiTesti : public QObject {
     auto* dugme = gorunen(g, QStringLiteral("tekrarGonder"));
     QCOMPARE(dugme != nullptr, sunulur);
     if (!dugme) return;
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("tekrar-gonder-") + son),
+                                    dugme->property("contentItem").value<QQuickItem*>()));
     QTRY_VERIFY(dugme->isEnabled());
     g.durum()->kutuDegistir(QStringLiteral("taslak"));
     g.pencere->tikla(dugme);
@@ -305,17 +314,21 @@ class SohbetKullanimiTesti : public QObject {
   void yaziBoyutu_data() {
     QTest::addColumn<QStringList>("tuslar");
     QTest::addColumn<int>("yuzde");
-    QTest::newRow("bir büyüt") << QStringList{"Ctrl++"} << 110;
-    QTest::newRow("eşittir ile") << QStringList{"Ctrl+="} << 110;
-    QTest::newRow("iki küçült") << QStringList{"Ctrl+-", "Ctrl+-"} << 80;
-    QTest::newRow("alt sınır") << QStringList(5, "Ctrl+-") << 80;
-    QTest::newRow("üst sınır") << QStringList(15, "Ctrl++") << 200;
-    QTest::newRow("sıfırla") << QStringList{"Ctrl++", "Ctrl++", "Ctrl+0"} << 100;
+    QTest::addColumn<QSize>("boyut");
+    const QSize dar(480, 760), genis(1280, 800);
+    QTest::newRow("bir büyüt") << QStringList{"Ctrl++"} << 110 << dar;
+    QTest::newRow("eşittir ile") << QStringList{"Ctrl+="} << 110 << dar;
+    QTest::newRow("iki küçült") << QStringList{"Ctrl+-", "Ctrl+-"} << 80 << dar;
+    QTest::newRow("alt sınır") << QStringList(5, "Ctrl+-") << 80 << dar;
+    QTest::newRow("üst sınır") << QStringList(15, "Ctrl++") << 200 << dar;
+    QTest::newRow("üst sınır, geniş") << QStringList(15, "Ctrl++") << 200 << genis;
+    QTest::newRow("sıfırla") << QStringList{"Ctrl++", "Ctrl++", "Ctrl+0"} << 100 << dar;
   }
   void yaziBoyutu() {
     QFETCH(QStringList, tuslar);
     QFETCH(int, yuzde);
-    auto g = _gorunum();
+    QFETCH(QSize, boyut);
+    auto g = _gorunum(false, boyut);
     QVERIFY(g.pencere->acildi());
     g.cevapla(QStringLiteral("Boyut"), QStringLiteral("Yazının boyu"));
     QQuickItem* metin = nullptr;
@@ -327,6 +340,9 @@ class SohbetKullanimiTesti : public QObject {
     QTRY_COMPARE(
         metinOgesi(g, QStringLiteral("Yazının boyu"))->property("font").value<QFont>().pixelSize(),
         qRound(temadan * yuzde / 100.0));
+    QVERIFY(QmlPencere::metinCizili(
+        g.pencere->resim(QStringLiteral("yazi-boyutu-%1-%2").arg(yuzde).arg(boyut.width())),
+        metinOgesi(g, QStringLiteral("Yazının boyu"))));
   }
 };
 
