@@ -1,6 +1,7 @@
 // The chat's keyboard and bubble conveniences in the real window: which key sends, selecting
 // and copying from a bubble and its menu, sending a request again, and the text size.
 #include <ayarlar.h>
+#include <destek/baglanti_izcisi.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <destek/klavye.h>
@@ -8,8 +9,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,16 +18,7 @@ class SohbetKullanimiTesti : public QObject {
   QTemporaryDir _dizin;
   int _sira = 0;
 
-  struct Gorunum : SohbetGorunumu {
-    using SohbetGorunumu::SohbetGorunumu;
-    // A question and its whole answer.
-    void cevapla(const QString& soru, const QString& cevap) const {
-      durum()->kutuDegistir(soru);
-      durum()->_gonder();
-      sunucu->bitir(*durum()->istekId(), cevap);
-      QTRY_VERIFY(!durum()->calisiyor());
-    }
-  };
+  using Gorunum = SohbetGorunumu;
 
   // The chat screen on a scripted link in an active window, welcomed, with `enter` for
   // "Enter ile gönder".
@@ -49,11 +39,6 @@ class SohbetKullanimiTesti : public QObject {
     return g;
   }
 
-  static QQuickItem* gorunen(const Gorunum& g, const QString& ad) {
-    for (auto* o : g.pencere->hepsi(ad))
-      if (o->isVisible()) return o;
-    return nullptr;
-  }
   // The visible bubble texts whose text is `metin`.
   static QQuickItem* metinOgesi(const Gorunum& g, const QString& metin) {
     for (auto* o : g.pencere->hepsi(QStringLiteral("balonMetni")))
@@ -63,7 +48,7 @@ class SohbetKullanimiTesti : public QObject {
   static QPoint sahnede(QQuickItem* oge, QPointF nokta) { return oge->mapToScene(nokta).toPoint(); }
   // The menu's item named `ad`, while the menu is open.
   static QQuickItem* menuOgesi(const Gorunum& g, const char* ad) {
-    return gorunen(g, QString::fromLatin1(ad));
+    return g.gorunen(QString::fromLatin1(ad));
   }
   static void menuAc(const Gorunum& g, QQuickItem* metin, QPointF nokta) {
     QTest::mouseClick(g.w(), Qt::RightButton, {}, sahnede(metin, nokta));
@@ -79,17 +64,6 @@ class SohbetKullanimiTesti : public QObject {
         !g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("visible").toBool());
   }
   static QString yazi(QQuickItem* oge) { return oge->property("text").toString(); }
-  // Whether a tooltip showing `metin` is open.
-  static bool ipucuAcik(const Gorunum& g, const QString& metin) {
-    std::function<bool(QQuickItem*, bool)> gez = [&](QQuickItem* o, bool acilirda) {
-      acilirda = acilirda || QByteArray(o->metaObject()->className()).startsWith("QQuickPopupItem");
-      if (acilirda && o->isVisible() && o->property("text").toString() == metin) return true;
-      for (auto* c : o->childItems())
-        if (gez(c, acilirda)) return true;
-      return false;
-    };
-    return gez(g.w()->contentItem(), false);
-  }
 
  private slots:
 
@@ -145,7 +119,7 @@ class SohbetKullanimiTesti : public QObject {
     g.durum()->kutuDegistir(QStringLiteral("Merhaba"));
     auto* dugme = g.bul("gonderDugmesi");
     QTest::mouseMove(g.w(), sahnede(dugme, {dugme->width() / 2, dugme->height() / 2}));
-    QTRY_VERIFY(ipucuAcik(g, QStringLiteral("Gönder (Enter)")));
+    QTRY_VERIFY(g.ipucuAcik(QStringLiteral("Gönder (Enter)")));
   }
 
   // Part of an answer is selected with the mouse or with Shift+arrows and copied with Ctrl+C
@@ -206,14 +180,9 @@ class SohbetKullanimiTesti : public QObject {
   // "Bağlantıyı kopyala" on a link copies its address, and neither that nor the menu makes the
   // app connect anywhere.
   void baglantiyiKopyala() {
-    QTcpServer izci;
-    QVERIFY(izci.listen(QHostAddress::LocalHost));
-    int baglanti = 0;
-    connect(&izci, &QTcpServer::newConnection, this, [&] {
-      ++baglanti;
-      while (QTcpSocket* s = izci.nextPendingConnection()) s->deleteLater();
-    });
-    const QString adres = QStringLiteral("http://127.0.0.1:%1/sayfa").arg(izci.serverPort());
+    BaglantiIzcisi izci;
+    QVERIFY(izci.dinliyor());
+    const QString adres = izci.adres(QStringLiteral("sayfa"));
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
     const QString cevap = QStringLiteral("[Bağlantı](%1)").arg(adres);
@@ -226,7 +195,7 @@ class SohbetKullanimiTesti : public QObject {
     menudenSec(g, "menuBaglantiyiKopyala");
     QCOMPARE(QGuiApplication::clipboard()->text(), adres);
     QTest::qWait(200);  // a fetch, if any, would have connected by now
-    QCOMPARE(baglanti, 0);
+    QCOMPARE(izci.baglanti, 0);
   }
 
   // A request that ended without an answer offers "Tekrar gönder", which sends the same text
@@ -263,7 +232,7 @@ class SohbetKullanimiTesti : public QObject {
     QCoreApplication::processEvents();
     QFETCH(bool, sunulur);
     QTest::qWait(50);
-    auto* dugme = gorunen(g, QStringLiteral("tekrarGonder"));
+    auto* dugme = g.gorunen(QStringLiteral("tekrarGonder"));
     QCOMPARE(dugme != nullptr, sunulur);
     if (!dugme) return;
     QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("tekrar-gonder-") + son),
