@@ -19,6 +19,15 @@
 #include <QTimer>
 #include <memory>
 
+// Counts the expose events of the window it filters.
+struct AcigaCikma : QObject {
+  int sayi = 0;
+  bool eventFilter(QObject*, QEvent* olay) override {
+    if (olay->type() == QEvent::Expose) ++sayi;
+    return false;
+  }
+};
+
 // The chat screen as the app builds it, in a real window, linked to the development server on
 // loopback with the real connection manager. Every permission is granted, so no warning covers
 // the chat.
@@ -54,9 +63,12 @@ struct GelistirmeSohbeti {
     return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
   }
 
-  // Frames the window drew while `ms` passed.
+  // Frames the window drew while `ms` passed, less those it owed to being uncovered (another
+  // test's window on the same display going away redraws this one).
   int kareler(int ms) const {
     int sayi = 0;
+    AcigaCikma aciga;
+    pencere->pencere()->installEventFilter(&aciga);
     auto baglanti =
         QObject::connect(pencere->pencere(), &QQuickWindow::frameSwapped, [&sayi] { ++sayi; });
     // A plain event loop: QTest::qWait wakes every 10 ms, which would be measured too.
@@ -64,7 +76,8 @@ struct GelistirmeSohbeti {
     QTimer::singleShot(ms, Qt::PreciseTimer, &dongu, &QEventLoop::quit);
     dongu.exec();
     QObject::disconnect(baglanti);
-    return sayi;
+    pencere->pencere()->removeEventFilter(&aciga);
+    return std::max(0, sayi - aciga.sayi);
   }
   // Waits until the window has drawn nothing for `sessiz` ms (at most `enCok` ms); false when
   // it never went quiet.

@@ -12,7 +12,7 @@ class BostaCizimTesti : public QObject {
 
   // The window settles, then draws nothing for a while.
   void bostaCizmez() {
-    QVERIFY(_sohbet.durulsun());
+    QVERIFY(_sohbet.durulsun(500, 5000));
     QCOMPARE(_sohbet.kareler(400), 0);
   }
 
