@@ -19,11 +19,21 @@
 #include <QTimer>
 #include <memory>
 
-// Counts the expose events of the window it filters.
-struct AcigaCikma : QObject {
-  int sayi = 0;
+// Notes the events from outside that redraw a window: uncovered, activated or deactivated.
+struct Rahatsizlik : QObject {
+  bool oldu = false;
   bool eventFilter(QObject*, QEvent* olay) override {
-    if (olay->type() == QEvent::Expose) ++sayi;
+    switch (olay->type()) {
+      case QEvent::Expose:
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+        oldu = true;
+        break;
+      default:
+        break;
+    }
     return false;
   }
 };
@@ -63,21 +73,23 @@ struct GelistirmeSohbeti {
     return pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
   }
 
-  // Frames the window drew while `ms` passed, less those it owed to being uncovered (another
-  // test's window on the same display going away redraws this one).
+  // Frames the window drew while `ms` passed. A stretch in which another test's window on the
+  // same display uncovered this one or took the keyboard (both redraw it) is measured again.
   int kareler(int ms) const {
-    int sayi = 0;
-    AcigaCikma aciga;
-    pencere->pencere()->installEventFilter(&aciga);
-    auto baglanti =
-        QObject::connect(pencere->pencere(), &QQuickWindow::frameSwapped, [&sayi] { ++sayi; });
-    // A plain event loop: QTest::qWait wakes every 10 ms, which would be measured too.
-    QEventLoop dongu;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &dongu, &QEventLoop::quit);
-    dongu.exec();
-    QObject::disconnect(baglanti);
-    pencere->pencere()->removeEventFilter(&aciga);
-    return std::max(0, sayi - aciga.sayi);
+    for (int deneme = 1;; ++deneme) {
+      int sayi = 0;
+      Rahatsizlik rahatsizlik;
+      pencere->pencere()->installEventFilter(&rahatsizlik);
+      auto baglanti =
+          QObject::connect(pencere->pencere(), &QQuickWindow::frameSwapped, [&sayi] { ++sayi; });
+      // A plain event loop: QTest::qWait wakes every 10 ms, which would be measured too.
+      QEventLoop dongu;
+      QTimer::singleShot(ms, Qt::PreciseTimer, &dongu, &QEventLoop::quit);
+      dongu.exec();
+      QObject::disconnect(baglanti);
+      pencere->pencere()->removeEventFilter(&rahatsizlik);
+      if (!rahatsizlik.oldu || deneme == 5) return sayi;
+    }
   }
   // Waits until the window has drawn nothing for `sessiz` ms (at most `enCok` ms); false when
   // it never went quiet.
