@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -21,6 +22,8 @@ const QString kSesModeli = QStringLiteral("sesModeli");
 const QString kGorunum = QStringLiteral("gorunum");
 const QString kArkaPlan = QStringLiteral("arkaPlandaCalis");
 const QString kBildirimler = QStringLiteral("bildirimler");
+const QString kEnterIleGonder = QStringLiteral("enterIleGonder");
+const QString kYaziOlcegi = QStringLiteral("yaziOlcegi");
 const QString kSertifika = QStringLiteral("istemciSertifikasi");
 const QString kOzelAnahtar = QStringLiteral("istemciOzelAnahtari");
 const QString kBaglantiAnahtari = QStringLiteral("baglantiAnahtari");
@@ -31,8 +34,13 @@ const QString kPencere = QStringLiteral("NirvelAsistanPenceresi");
 // Every preference is stored as text (booleans too, as "true"/"false") except the frame.
 bool dogruTurde(const QString& anahtar, const QVariant& v) {
   if (anahtar == kPencere) return v.typeId() == QMetaType::QRect;
-  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme || anahtar == kArkaPlan ||
-                      anahtar == kBildirimler;
+  if (anahtar == kYaziOlcegi) {
+    bool sayi = false;
+    (void)v.toString().toInt(&sayi);
+    return v.typeId() == QMetaType::Int || (v.typeId() == QMetaType::QString && sayi);
+  }
+  const bool mantik = anahtar == kTanitim || anahtar == kYazimDuzeltme ||
+                      anahtar == kEnterIleGonder || anahtar == kArkaPlan || anahtar == kBildirimler;
   if (mantik && v.typeId() == QMetaType::Bool) return true;  // as cached before a re-read
   if (v.typeId() != QMetaType::QString) return false;
   if (!mantik) return true;
@@ -41,9 +49,9 @@ bool dogruTurde(const QString& anahtar, const QVariant& v) {
 }
 
 const QStringList& bilinenAnahtarlar() {
-  static const QStringList a{kCihazId, kOturumId, kSunucuAdresi,  kCihazAdi,
-                             kYerelUc, kTanitim,  kYazimDuzeltme, kSesModeli,
-                             kGorunum, kPencere,  kArkaPlan,      kBildirimler};
+  static const QStringList a{kCihazId,  kOturumId,      kSunucuAdresi,   kCihazAdi,  kYerelUc,
+                             kTanitim,  kYazimDuzeltme, kSesModeli,      kGorunum,   kPencere,
+                             kArkaPlan, kBildirimler,   kEnterIleGonder, kYaziOlcegi};
   return a;
 }
 
@@ -288,6 +296,22 @@ bool Ayarlar::bildirimler() const { return _tercihler->value(kBildirimler, true)
 
 QCoro::Task<> Ayarlar::bildirimlerYaz(bool acik) {
   _yaz(kBildirimler, acik);
+  co_return;
+}
+
+bool Ayarlar::enterIleGonder() const { return _tercihler->value(kEnterIleGonder, false).toBool(); }
+
+QCoro::Task<> Ayarlar::enterIleGonderYaz(bool acik) {
+  _yaz(kEnterIleGonder, acik);
+  co_return;
+}
+
+int Ayarlar::yaziOlcegi() const {
+  return std::clamp(_tercihler->value(kYaziOlcegi, 100).toInt(), kEnAzOlcek, kEnCokOlcek);
+}
+
+QCoro::Task<> Ayarlar::yaziOlcegiYaz(int yuzde) {
+  _yaz(kYaziOlcegi, std::clamp(yuzde, kEnAzOlcek, kEnCokOlcek));
   co_return;
 }
 

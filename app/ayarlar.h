@@ -26,6 +26,8 @@ class Ayarlar : public QObject {
   Q_PROPERTY(GorunumTercihi gorunum READ gorunum NOTIFY degisti)
   Q_PROPERTY(bool arkaPlandaCalis READ arkaPlandaCalis NOTIFY degisti)
   Q_PROPERTY(bool bildirimler READ bildirimler NOTIFY degisti)
+  Q_PROPERTY(bool enterIleGonder READ enterIleGonder NOTIFY degisti)
+  Q_PROPERTY(int yaziOlcegi READ yaziOlcegi NOTIFY degisti)
 
  public:
   // The window's palette: the desktop's choice, or always light or dark. In QML `Ayarlar.Koyu`.
@@ -79,6 +81,15 @@ class Ayarlar : public QObject {
   // Desktop notifications while the window is in the background; on unless turned off.
   bool bildirimler() const;
   QCoro::Task<> bildirimlerYaz(bool acik);
+  // Enter sends and Shift+Enter starts a new line; off (the default), Ctrl+Enter sends.
+  bool enterIleGonder() const;
+  QCoro::Task<> enterIleGonderYaz(bool acik);
+
+  // The conversation's text size in percent of the theme's, kEnAzOlcek to kEnCokOlcek.
+  static constexpr int kEnAzOlcek = 80;
+  static constexpr int kEnCokOlcek = 200;
+  int yaziOlcegi() const;
+  QCoro::Task<> yaziOlcegiYaz(int yuzde);
 
   std::optional<SesModeli> sesModeli() const;
   QCoro::Task<> sesModeliYaz(std::optional<SesModeli> model);

@@ -138,6 +138,10 @@ void AyarlarEkraniDurumu::anahtarDegistir(const QString& ad, bool acik) {
     gorevBaslat(_ayarlar->arkaPlandaCalisYaz(acik), lcKabuk, "Ayar kaydedilemedi");
     return;
   }
+  if (ad == QLatin1String("enter") && _ayarlar) {
+    gorevBaslat(_ayarlar->enterIleGonderYaz(acik), lcKabuk, "Ayar kaydedilemedi");
+    return;
+  }
   if (ad == QLatin1String("bildirimler") && _ayarlar) {
     gorevBaslat(_ayarlar->bildirimlerYaz(acik), lcKabuk, "Bildirim ayarı yazılamadı");
     return;

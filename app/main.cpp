@@ -9,11 +9,13 @@
 #include "tema.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QStyleHints>
 #include <QTranslator>
 
 namespace {
@@ -66,11 +68,14 @@ void turkceyiKur() {
 
 }  // namespace
 
+void yaziImleciniDurdur() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+
 QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu) {
   QPointer<QQuickView> p(pencere);
   QPointer<MasaustuKabugu> kabuk(masaustu);
-  // 1. Toolkit bindings: locale and translations before any view exists.
+  // 1. Toolkit bindings: locale and translations, the caret, before any view exists.
   turkceyiKur();
+  yaziImleciniDurdur();
 
   // 2. The settings store, before the first screen.
   std::unique_ptr<Ayarlar> ayarlar;

@@ -44,5 +44,9 @@ class NirvelAsistanUygulamasi : public QObject {
 // shell, when there is one, gets the settings store once it is open.
 QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu = nullptr);
 
+// The text caret stands still in every field: a blinking one redraws the whole window twice a
+// second while the user only reads. uygulamaMain calls it before any view exists.
+void yaziImleciniDurdur();
+
 // Set before uygulamaMain runs when the settings store should not be the platform's one.
 void uygulamaGizliDeposunuAyarla(std::shared_ptr<GizliDepo> depo);

@@ -181,6 +181,8 @@ QVariant BalonSatirlari::data(const QModelIndex& indeks, int rol) const {
       return m.durduruldu;
     case KesildiRolu:
       return m.kesildi;
+    case TekrarRolu:
+      return m.tekrar;
   }
   return {};
 }
@@ -197,7 +199,8 @@ QHash<int, QByteArray> BalonSatirlari::roleNames() const {
           {KodBasiRolu, "kodBasi"},
           {KodSonuRolu, "kodSonu"},
           {DurdurulduRolu, "durduruldu"},
-          {KesildiRolu, "kesildi"}};
+          {KesildiRolu, "kesildi"},
+          {TekrarRolu, "tekrar"}};
 }
 
 QString BalonSatirlari::mesajKaynagi(int satir) const {
@@ -225,6 +228,10 @@ void BalonSatirlari::mesajiKopyala(int satir) const {
 
 void BalonSatirlari::koduKopyala(int satir) const {
   QGuiApplication::clipboard()->setText(kodKaynagi(satir));
+}
+
+void BalonSatirlari::panoyaYaz(const QString& metin) const {
+  QGuiApplication::clipboard()->setText(metin);
 }
 
 void BalonSatirlari::_kaydir(size_t ilk, int fark) {

@@ -40,6 +40,7 @@ class BalonSatirlari : public QAbstractListModel {
     KodSonuRolu,  // last piece of a code block
     DurdurulduRolu,
     KesildiRolu,
+    TekrarRolu,  // the request to send again, or empty
   };
 
   int rowCount(const QModelIndex& ust = {}) const override;
@@ -53,6 +54,8 @@ class BalonSatirlari : public QAbstractListModel {
   // Puts those on the clipboard.
   Q_INVOKABLE void mesajiKopyala(int satir) const;
   Q_INVOKABLE void koduKopyala(int satir) const;
+  // A link's address from a bubble's menu, as plain text.
+  Q_INVOKABLE void panoyaYaz(const QString& metin) const;
 
  private:
   friend class MesajListesi;
@@ -167,4 +170,7 @@ class Mesaj {
   bool durduruldu = false;
   // The answer reached kEnCokCevap and what came after it was not kept.
   bool kesildi = false;
+  // The request this message ended without an answer (stopped, an error, a lost link): the
+  // bubble offers to send it again.
+  QString tekrar;
 };

@@ -31,6 +31,7 @@ void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
   _dikte = new SohbetDiktesi(_baglam.dikteUretici, this);
   _bilgisayar = new BilgisayarDurumu(this);
   _guncelleyici = new Guncelleyici(this);
+  _tercihler = new SohbetTercihleri(this);
   // The send gate follows the link, the running request and a pending correction.
   connect(_baglanti, &SohbetBaglantisi::degisti, _girdi, &GirdiKutusu::kapiDegisti);
   connect(_konusma, &Konusma::calisiyorDegisti, _girdi, &GirdiKutusu::kapiDegisti);
@@ -57,6 +58,7 @@ SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   delete std::exchange(_dikte, nullptr);
   delete std::exchange(_bilgisayar, nullptr);
   delete std::exchange(_guncelleyici, nullptr);
+  delete std::exchange(_tercihler, nullptr);
   delete std::exchange(_baglanti, nullptr);
 }
 
@@ -82,6 +84,7 @@ void SohbetEkraniDurumu::basla() {
   _guncelleyici->sunucuyaBaglan(s);
   _duzeltme->kur(s, _ayarlar);
   _dikte->ayarlarKur(_ayarlar);
+  _tercihler->ayarlarKur(_ayarlar);
   _dikte->_dikteKur();
   _konusma->gecmisiYukle(_baglam.gecmisDosyasi());
   _baglanti->baglan();
@@ -98,6 +101,20 @@ void SohbetEkraniDurumu::_gonder() {
   const bool sestenGeldi = _girdi->sestenGeldiAl();
   _girdi->_yaz(QString());
   _konusma->gonder(metin, sestenGeldi);
+}
+
+void SohbetEkraniDurumu::tekrarGonder(const QString& metin) {
+  const QString t = metin.trimmed();
+  if (t.isEmpty() || !_girdi->gonderilebilir() || !_ayarlar) return;
+  _konusma->gonder(t, false);
+}
+
+bool SohbetEkraniDurumu::sonIstegiGeriAl() {
+  if (_konusma->calisiyor() || !_girdi->metin().isEmpty()) return false;
+  const QString son = _konusma->sonIstek();
+  if (son.isEmpty()) return false;
+  _girdi->_yaz(son);
+  return true;
 }
 
 void SohbetEkraniDurumu::_dugmeyeBasildi() {

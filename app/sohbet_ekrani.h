@@ -11,6 +11,7 @@
 #include "sohbet/sohbet_baglami.h"
 #include "sohbet/sohbet_baglantisi.h"
 #include "sohbet/sohbet_diktesi.h"
+#include "sohbet/sohbet_tercihleri.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -40,6 +41,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(SohbetDiktesi* dikte READ sohbetDiktesi CONSTANT)
   Q_PROPERTY(BilgisayarDurumu* bilgisayar READ bilgisayar CONSTANT)
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
+  Q_PROPERTY(SohbetTercihleri* tercihler READ tercihler CONSTANT)
 
  public:
   // From QML: made with its engine's context (SohbetBaglami::motoraKur); the server link is
@@ -72,12 +74,18 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   SohbetDiktesi* sohbetDiktesi() const { return _dikte; }
   BilgisayarDurumu* bilgisayar() const { return _bilgisayar; }
   Guncelleyici* guncelleyici() const { return _guncelleyici; }
+  SohbetTercihleri* tercihler() const { return _tercihler; }
 
   // The operations of the screen; each delegates to its collaborator.
   Q_INVOKABLE void _gonder();
   Q_INVOKABLE void _durdur() { _konusma->_durdur(); }
   // The input row's button: "Durdur" while an answer runs, else "Gönder".
   Q_INVOKABLE void _dugmeyeBasildi();
+  // "Tekrar gönder": `metin` goes again as a new request; the input box is left alone.
+  Q_INVOKABLE void tekrarGonder(const QString& metin);
+  // Up arrow in the empty box while idle: the last request comes back for editing; false when
+  // there was nothing to bring back.
+  Q_INVOKABLE bool sonIstegiGeriAl();
   Q_INVOKABLE void _yeniKonusma() { _konusma->_yeniKonusma(); }
   // Re-run after the settings screen closes: restarts the link with the settings as they are.
   Q_INVOKABLE void _baglan() { _baglanti->baglan(); }
@@ -149,4 +157,5 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   SohbetDiktesi* _dikte = nullptr;
   BilgisayarDurumu* _bilgisayar = nullptr;
   Guncelleyici* _guncelleyici = nullptr;
+  SohbetTercihleri* _tercihler = nullptr;
 };

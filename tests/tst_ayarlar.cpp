@@ -63,6 +63,8 @@ class AyarlarTesti : public QObject {
     QCOMPARE(a->yerelUc(), std::nullopt);
     QVERIFY(!a->tanitimGosterildi());
     QVERIFY(a->yazimDuzeltme());
+    QVERIFY(!a->enterIleGonder());
+    QCOMPARE(a->yaziOlcegi(), 100);
     QCOMPARE(a->sesModeli(), std::optional(SesModeli::small));
     QVERIFY(a->sunucuAdresi().startsWith(QStringLiteral("wss://")));
     QVERIFY(a->sunucuAdresi().endsWith(QStringLiteral("/ws")));
@@ -190,6 +192,34 @@ class AyarlarTesti : public QObject {
     bitir(gercek->sil(QStringLiteral("baglantiAnahtari")));
   }
 
+  // The chat's preferences survive a new start; a text size outside its range is held at its
+  // bounds.
+  void sohbetTercihleri_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<int>("yazilan");
+    QTest::addColumn<int>("okunan");
+    QTest::newRow("açık, büyük") << true << 150 << 150;
+    QTest::newRow("kapalı, en küçük") << false << 80 << 80;
+    QTest::newRow("çok küçük") << true << 10 << 80;
+    QTest::newRow("çok büyük") << false << 900 << 200;
+  }
+  void sohbetTercihleri() {
+    QFETCH(bool, enter);
+    QFETCH(int, yazilan);
+    {
+      auto a = bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                                    _tercihler(QStringLiteral("sohbet"))));
+      bitir(a->enterIleGonderYaz(enter));
+      bitir(a->yaziOlcegiYaz(yazilan));
+    }
+    QTest::failOnWarning(QRegularExpression("Ayarlar"));
+    auto b = bitir(
+        Ayarlar::yukle(std::make_shared<BellekGizliDepo>(), _tercihler(QStringLiteral("sohbet"))));
+    QCOMPARE(b->sorun(), std::nullopt);
+    QCOMPARE(b->enterIleGonder(), enter);
+    QTEST(b->yaziOlcegi(), "okunan");
+  }
+
   // A damaged preferences file is moved aside whole and said once; what can still be read
   // (above all the session id, which the conversation's history is kept under) carries over.
   void bozukTercihler_data() {
@@ -215,6 +245,12 @@ class AyarlarTesti : public QObject {
         << QByteArray("[General\n" + cihaz + oturum) << true << true << true;
     QTest::newRow("mantık yerine dikdörtgen")
         << QByteArray(saglam + "tanitimGosterildi=@Rect(0 0 1 1)\n") << true << true << true;
+    QTest::newRow("Enter ile gönder mantık değil")
+        << QByteArray(saglam + "enterIleGonder=belki\n") << true << true << true;
+    QTest::newRow("yazı ölçeği sayı değil")
+        << QByteArray(saglam + "yaziOlcegi=kocaman\n") << true << true << true;
+    QTest::newRow("yazı ölçeği sayı")
+        << QByteArray(saglam + "yaziOlcegi=130\n") << true << true << false;
   }
   void bozukTercihler() {
     QFETCH(QByteArray, icerik);

@@ -111,11 +111,11 @@ class AyarlarEkraniTesti : public QObject {
     QStringList metinler;
     for (auto* b : p.hepsi(QStringLiteral("ayarlarBasligi")))
       metinler << b->property("text").toString();
-    QCOMPARE(metinler, (QStringList{"BU BILGISAYAR", "SES", "UYGULAMA", "CIHAZ"}));
+    QCOMPARE(metinler, (QStringList{"BU BILGISAYAR", "SES", "SOHBET", "UYGULAMA", "CIHAZ"}));
     const auto basliklar = p.hepsi(QStringLiteral("sayfaBasligi"));
     QCOMPARE(basliklar.size(), 1);
     QCOMPARE(basliklar.first()->property("text").toString(), QStringLiteral("Ayarlar"));
-    QCOMPARE(p.hepsi(QStringLiteral("ayarlarIpucu")).value(0)->property("text").toString(),
+    QCOMPARE(p.hepsi(QStringLiteral("ayarlarIpucu")).last()->property("text").toString(),
              QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
                             "tanımak için kullanılır."));
   }
@@ -158,20 +158,21 @@ class AyarlarEkraniTesti : public QObject {
     // No portal on the test bus: the shortcut row is the one-line hint.
     QTRY_COMPARE(GenelKisayol::ornek().durum(), GenelKisayol::Durum::Yok);
     for (const char* ad :
-         {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses", "ayarlar-gorunum",
-          "ayarlar-tanitim", "ayarlar-arkaPlan", "ayarlar-oturumBaslangici", "ayarlar-bildirimler",
-          "ayarlar-gecmis", "ayarlar-surum", "ayarlar-dikteKisayolu", "ayarlar-cihaz",
-          "ayarlarIpucu"})
+         {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses", "ayarlar-enter",
+          "ayarlar-yaziBoyutu", "ayarlar-gorunum", "ayarlar-tanitim", "ayarlar-arkaPlan",
+          "ayarlar-oturumBaslangici", "ayarlar-bildirimler", "ayarlar-gecmis", "ayarlar-surum",
+          "ayarlar-dikteKisayolu", "ayarlar-cihaz", "ayarlarIpucu"})
       for (auto* o : p.hepsi(QString::fromLatin1(ad)))
         if (o->isVisible()) satirlar << o;
-    QCOMPARE(satirlar.size(), 17);
+    QCOMPARE(satirlar.size(), 21);
     auto ust = [](QQuickItem* o) { return o->mapToScene({0, 0}).y(); };
     std::sort(satirlar.begin(), satirlar.end(),
               [&](QQuickItem* a, QQuickItem* b) { return ust(a) < ust(b); });
     QList<qreal> araliklar;
     for (qsizetype i = 1; i < satirlar.size(); ++i)
       araliklar << ust(satirlar[i]) - ust(satirlar[i - 1]) - satirlar[i - 1]->height();
-    QCOMPARE(araliklar, (QList<qreal>{0, 10, 24, 0, 24, 0, 10, 10, 10, 10, 10, 10, 0, 24, 0, 0}));
+    QCOMPARE(araliklar, (QList<qreal>{0,  10, 24, 0,  24, 0,  10, 0,  24, 0,
+                                      10, 10, 10, 10, 10, 10, 0,  24, 0,  0}));
   }
 
   // The desktop's switches, pressed as a hand does: closing to the tray is a preference, the
@@ -246,6 +247,31 @@ class AyarlarEkraniTesti : public QObject {
                     .toString()
                     .contains(QStringLiteral("nirvel-asistan --dikte")));
     bitir(_ayarlar->bildirimlerYaz(true));
+  }
+
+  // "Enter ile gönder" is written to the preferences by its switch, and read back when the hub
+  // opens again; the text size row shows the stored size.
+  void enterIleGonderAnahtari() {
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
+    QVERIFY(p.acildi());
+    bitir(_ayarlar->yaziOlcegiYaz(130));
+    const auto geriAl = qScopeGuard([this] {
+      bitir(_ayarlar->enterIleGonderYaz(false));
+      bitir(_ayarlar->yaziOlcegiYaz(100));
+    });
+    QVERIFY(hubAc(p));
+    QCOMPARE(deger(p, QStringLiteral("yaziBoyutu")), QStringLiteral("%130"));
+    p.resim(QStringLiteral("ayarlar-sohbet"));
+    for (const bool beklenen : {true, false}) {
+      auto* anahtar = bul(p, QStringLiteral("ayarlar-enter"))
+                          ->findChild<QQuickItem*>(QStringLiteral("anahtar"));
+      QVERIFY(anahtar);
+      QCOMPARE(anahtar->property("checked").toBool(), !beklenen);
+      tikla(p, anahtar);
+      QTRY_COMPARE(_ayarlar->enterIleGonder(), beklenen);
+      QTRY_COMPARE(bul(p, QStringLiteral("ayarlar-enter"))->property("acik").toBool(), beklenen);
+    }
   }
 
   // Every opening row opens its screen; leaving that screen shows the hub as it was.

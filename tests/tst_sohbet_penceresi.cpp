@@ -1,5 +1,6 @@
 #include <ayarlar.h>
 #include <cekirdek/sayfalar.h>
+#include <destek/baglanti_izcisi.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <destek/karsitlik.h>
@@ -50,16 +51,7 @@ class SohbetPenceresiTesti : public QObject {
   QTemporaryDir _dizin;
   int _sira = 0;
 
-  struct Gorunum : SohbetGorunumu {
-    using SohbetGorunumu::SohbetGorunumu;
-    // A question and its whole answer.
-    void cevapla(const QString& soru, const QString& cevap) const {
-      durum()->kutuDegistir(soru);
-      durum()->_gonder();
-      sunucu->bitir(*durum()->istekId(), cevap);
-      QTRY_VERIFY(!durum()->calisiyor());
-    }
-  };
+  using Gorunum = SohbetGorunumu;
 
   // The chat screen as the app builds it, on a scripted link, in an active window; in the
   // window's page stack when `yiginda`.
@@ -89,18 +81,6 @@ class SohbetPenceresiTesti : public QObject {
       return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
     });
     return l;
-  }
-
-  // Whether a tooltip showing `metin` is open.
-  static bool ipucuAcik(const Gorunum& g, const QString& metin) {
-    std::function<bool(QQuickItem*, bool)> gez = [&](QQuickItem* o, bool acilirda) {
-      acilirda = acilirda || QByteArray(o->metaObject()->className()).startsWith("QQuickPopupItem");
-      if (acilirda && o->isVisible() && o->property("text").toString() == metin) return true;
-      for (auto* c : o->childItems())
-        if (gez(c, acilirda)) return true;
-      return false;
-    };
-    return gez(g.w()->contentItem(), false);
   }
 
   static QPoint orta(QQuickItem* oge) {
@@ -158,11 +138,6 @@ class SohbetPenceresiTesti : public QObject {
     }
   }
 
-  static QQuickItem* gorunen(const Gorunum& g, const QString& ad) {
-    for (auto* o : g.pencere->hepsi(ad))
-      if (o->isVisible()) return o;
-    return nullptr;
-  }
   static QString yazisi(QQuickItem* dugme) {
     return dugme->property("contentItem").value<QQuickItem*>()->property("text").toString();
   }
@@ -225,7 +200,7 @@ class SohbetPenceresiTesti : public QObject {
     QTest::mouseMove(g.w(), uzeri);
     QTRY_COMPARE(cevap->property("hoveredLink").toString(),
                  QStringLiteral("http://127.0.0.1:9/sayfa"));
-    QTRY_VERIFY(ipucuAcik(g, QStringLiteral("http://127.0.0.1:9/sayfa")));
+    QTRY_VERIFY(g.ipucuAcik(QStringLiteral("http://127.0.0.1:9/sayfa")));
 
     for (auto rol : {Mesaj::Gonderen::Kullanici, Mesaj::Gonderen::Sistem}) {
       const auto l = metinler(g, rol);
@@ -240,14 +215,9 @@ class SohbetPenceresiTesti : public QObject {
   // Rendering an answer never makes the app fetch anything: images in Markdown and in raw HTML,
   // links and a table, all pointing at a loopback server that counts connections.
   void hicbirSeyGetirilmez() {
-    QTcpServer izci;
-    QVERIFY(izci.listen(QHostAddress::LocalHost));
-    int baglanti = 0;
-    connect(&izci, &QTcpServer::newConnection, this, [&] {
-      ++baglanti;
-      while (QTcpSocket* s = izci.nextPendingConnection()) s->deleteLater();
-    });
-    const QString kok = QStringLiteral("http://127.0.0.1:%1/").arg(izci.serverPort());
+    BaglantiIzcisi izci;
+    QVERIFY(izci.dinliyor());
+    const QString kok = izci.adres();
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
     g.sunucu->karsila();
@@ -259,7 +229,7 @@ class SohbetPenceresiTesti : public QObject {
                   .arg(kok));
     QTRY_COMPARE(metinler(g, Mesaj::Gonderen::Asistan).size(), 1);
     QTest::qWait(300);  // a fetch, if any, would have connected by now
-    QCOMPARE(baglanti, 0);
+    QCOMPARE(izci.baglanti, 0);
   }
 
   // Ctrl+C copies a selection; an answer's button copies its Markdown and says so for a moment;
@@ -286,7 +256,7 @@ class SohbetPenceresiTesti : public QObject {
     QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE(pano->text(), secili);
 
-    auto* mesajKopya = gorunen(g, QStringLiteral("mesajKopyala"));
+    auto* mesajKopya = g.gorunen(QStringLiteral("mesajKopyala"));
     QVERIFY(mesajKopya);
     QCOMPARE(yazisi(mesajKopya), QStringLiteral("Kopyala"));
     g.pencere->tikla(mesajKopya);
@@ -294,7 +264,7 @@ class SohbetPenceresiTesti : public QObject {
     QCOMPARE(yazisi(mesajKopya), QStringLiteral("Kopyalandı ✓"));
     QTRY_COMPARE(yazisi(mesajKopya), QStringLiteral("Kopyala"));
 
-    auto* kodKopya = gorunen(g, QStringLiteral("koduKopyala"));
+    auto* kodKopya = g.gorunen(QStringLiteral("koduKopyala"));
     QVERIFY(kodKopya);
     g.pencere->tikla(kodKopya);
     QCOMPARE(pano->text(), QStringLiteral("ls -la\necho tamam"));
@@ -428,8 +398,8 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_VERIFY(g.durum()->calisiyor());
     g.sunucu->bitir(*g.durum()->istekId(), QStringLiteral("cevap"));
     QTRY_VERIFY(!g.durum()->calisiyor());
-    QTRY_VERIFY(gorunen(g, QStringLiteral("mesajKopyala")));
-    g.pencere->tikla(gorunen(g, QStringLiteral("mesajKopyala")));
+    QTRY_VERIFY(g.gorunen(QStringLiteral("mesajKopyala")));
+    g.pencere->tikla(g.gorunen(QStringLiteral("mesajKopyala")));
     QTest::keyClick(g.w(), 'a');
     QCOMPARE(g.durum()->kutu(), QStringLiteral("a"));
 
@@ -564,7 +534,7 @@ class SohbetPenceresiTesti : public QObject {
     QCoreApplication::processEvents();
     g.durum()->kutuDegistir(QStringLiteral("Merhaba"));
     QTest::mouseMove(g.w(), orta(g.bul("gonderDugmesi")));
-    QTRY_VERIFY(ipucuAcik(g, QStringLiteral("Gönder (Ctrl+Enter)")));
+    QTRY_VERIFY(g.ipucuAcik(QStringLiteral("Gönder (Ctrl+Enter)")));
   }
 
   // A status cut short in a narrow window shows its whole text on hover.
@@ -598,7 +568,7 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_COMPARE(durum->property("text").toString(), uzun);
     QTRY_VERIFY(durum->property("truncated").toBool());
     QTest::mouseMove(g.w(), durum->mapToScene({4, durum->height() / 2}).toPoint());
-    QTRY_VERIFY(ipucuAcik(g, uzun));
+    QTRY_VERIFY(g.ipucuAcik(uzun));
   }
 
   // While not connected, "Tekrar bağlan" connects now instead of at the next retry.

@@ -21,20 +21,31 @@ Item {
     required property bool kodSonu
     required property bool durduruldu
     required property bool kesildi
+    // The request to send again when this message ended without an answer, or empty.
+    required property string tekrar
     // The model, for copying; and the width of the reading column the bubble sits in.
     property BalonSatirlari satirlar
     property real sutun: width
+    // The conversation's text size as a factor of the theme's (Ctrl+plus, Ctrl+minus).
+    property real olcek: 1
+    // A new request may go now: "Tekrar gönder" is enabled.
+    property bool gonderilebilir
+    // A right click on a text: the list opens its menu for `metin` at (x, y) of it.
+    signal menuIstendi(TextEdit metin, real x, real y)
+    signal tekrarIstendi(string metin)
 
     readonly property bool kullanici: rol === MesajListesi.Kullanici
     readonly property bool sistem: rol === MesajListesi.Sistem
     readonly property bool asistan: !kullanici && !sistem
     readonly property bool yaziyor: kaynak === "" && akiyor && ilk && son
     readonly property bool tek: ilk && son
-    readonly property int enGenis: Math.min(460, sutun - 28)
+    readonly property int enGenis: Math.min(Math.round(460 * olcek), sutun - 28)
     readonly property int dolgu: sistem ? 12 : 14
     readonly property int ustBosluk: ilk ? dolgu - (sistem ? 0 : 2) : 0
     readonly property int altBosluk: son ? dolgu - (sistem ? 0 : 2) : 0
-    readonly property int yaziBoyu: sistem ? AsistanTemasi.yaziOrta : AsistanTemasi.yaziNormal
+    readonly property int yaziBoyu: boy(sistem ? AsistanTemasi.yaziOrta : AsistanTemasi.yaziNormal)
+    // A size of the theme at the conversation's scale.
+    function boy(temadan) { return Math.round(temadan * olcek) }
     readonly property color yaziRengi: kullanici ? AsistanTemasi.kullaniciMetni : sistem ? AsistanTemasi.uyariMetni : AsistanTemasi.metin
     readonly property bool kisa: tek && tur !== BalonSatirlari.Kod && kaynak.length <= 160
 
@@ -101,7 +112,7 @@ Item {
                 y: yukleyici.implicitHeight + 2
                 visible: satir.son && satir.durduruldu
                 text: "durduruldu"
-                font.pixelSize: AsistanTemasi.yaziKucuk
+                font.pixelSize: satir.boy(AsistanTemasi.yaziKucuk)
                 font.italic: true
                 color: AsistanTemasi.ikincilMetin
             }
@@ -113,7 +124,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Cevap çok uzun olduğu için kalanı alınmadı."
-                font.pixelSize: AsistanTemasi.yaziKucuk
+                font.pixelSize: satir.boy(AsistanTemasi.yaziKucuk)
                 font.italic: true
                 color: AsistanTemasi.ikincilMetin
             }
@@ -122,25 +133,40 @@ Item {
                 y: (kesildiNotu.visible ? kesildiNotu.y + kesildiNotu.implicitHeight
                     : durdurulduNotu.visible ? durdurulduNotu.y + durdurulduNotu.implicitHeight
                     : yukleyici.implicitHeight) + 2
-                visible: satir.son && !satir.sistem
+                visible: satir.son && (!satir.sistem || tekrarDugmesi.visible)
                 width: parent.width
-                implicitWidth: saatMetni.implicitWidth + (kopyaDugmesi.visible ? kopyaDugmesi.implicitWidth + 8 : 0)
-                implicitHeight: Math.max(saatMetni.implicitHeight, kopyaDugmesi.visible ? kopyaDugmesi.implicitHeight : 0)
-                KopyaDugmesi {
-                    id: kopyaDugmesi
-                    objectName: "mesajKopyala"
-                    anchors.left: parent.left
+                implicitWidth: (saatMetni.visible ? saatMetni.implicitWidth : 0)
+                               + (dugmeler.implicitWidth > 0 ? dugmeler.implicitWidth + 8 : 0)
+                implicitHeight: Math.max(saatMetni.implicitHeight, dugmeler.implicitHeight)
+                Row {
+                    id: dugmeler
+                    x: satir.sistem ? (parent.width - width) / 2 : 0
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: satir.asistan && !satir.akiyor && satir.son
-                    onKopyala: satir.satirlar.mesajiKopyala(satir.index)
+                    spacing: 4
+                    KopyaDugmesi {
+                        id: kopyaDugmesi
+                        objectName: "mesajKopyala"
+                        visible: satir.asistan && !satir.akiyor && satir.son
+                        onKopyala: satir.satirlar.mesajiKopyala(satir.index)
+                    }
+                    // The request ended without an answer: the same text goes again.
+                    KucukDugme {
+                        id: tekrarDugmesi
+                        objectName: "tekrarGonder"
+                        visible: satir.son && satir.tekrar !== "" && !satir.akiyor
+                        enabled: satir.gonderilebilir
+                        yazi: "Tekrar gönder"
+                        onClicked: satir.tekrarIstendi(satir.tekrar)
+                    }
                 }
                 Text {
                     id: saatMetni
                     objectName: "balonSaati"
+                    visible: !satir.sistem
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: satir.saat
-                    font.pixelSize: AsistanTemasi.yaziMinik
+                    font.pixelSize: satir.boy(AsistanTemasi.yaziMinik)
                     color: satir.kullanici ? AsistanTemasi.kullaniciSaati : AsistanTemasi.ikincilMetin
                 }
             }
@@ -156,6 +182,8 @@ Item {
             readonly property bool markdown: satir.tur === BalonSatirlari.Markdown
             readOnly: true
             selectByMouse: true
+            // Shift+arrows extend a selection begun with a click.
+            selectByKeyboard: true
             persistentSelection: false
             Accessible.role: Accessible.StaticText
             activeFocusOnTab: false
@@ -182,6 +210,10 @@ Item {
                 cizgiRengi: AsistanTemasi.kenar
             }
             Component.onCompleted: belgesi.hazir()
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (nokta, tus) => satir.menuIstendi(yazi, nokta.position.x, nokta.position.y)
+            }
             HoverHandler {
                 enabled: yazi.hoveredLink !== ""
                 cursorShape: Qt.PointingHandCursor
@@ -216,7 +248,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: satir.dil
-                        font.pixelSize: AsistanTemasi.yaziMinik
+                        font.pixelSize: satir.boy(AsistanTemasi.yaziMinik)
                         color: AsistanTemasi.aciklamaMetni
                     }
                     KopyaDugmesi {
@@ -236,14 +268,19 @@ Item {
                     width: parent.width
                     readOnly: true
                     selectByMouse: true
+                    selectByKeyboard: true
                     activeFocusOnTab: false
                     wrapMode: TextEdit.WrapAnywhere
                     textFormat: TextEdit.PlainText
                     text: satir.kaynak
                     font.family: "monospace"
-                    font.pixelSize: AsistanTemasi.yaziOrta
+                    font.pixelSize: satir.boy(AsistanTemasi.yaziOrta)
                     color: AsistanTemasi.metin
                     selectionColor: AsistanTemasi.secim
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: (nokta, tus) => satir.menuIstendi(kodMetni, nokta.position.x, nokta.position.y)
+                    }
                 }
             }
         }
@@ -290,31 +327,42 @@ Item {
         }
     }
 
-    // A small text button that says "Kopyalandı" for a moment after it copied.
-    component KopyaDugmesi: AbstractButton {
-        id: kopya
-        signal kopyala()
-        property bool oldu: false
-        implicitWidth: kopyaYazisi.implicitWidth + 12
-        implicitHeight: kopyaYazisi.implicitHeight + 6
+    // A small text button under a bubble.
+    component KucukDugme: AbstractButton {
+        id: kucuk
+        property string yazi
+        property color renk: enabled ? AsistanTemasi.vurgu : AsistanTemasi.ikincilMetin
+        implicitWidth: kucukYazi.implicitWidth + 12
+        implicitHeight: kucukYazi.implicitHeight + 6
         // Reached with Tab; a click leaves the typing in the input box.
         focusPolicy: Qt.TabFocus
-        onClicked: { kopya.kopyala(); oldu = true; geriAl.restart() }
-        Accessible.name: kopyaYazisi.text
-        Timer { id: geriAl; interval: 1500; onTriggered: kopya.oldu = false }
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        Accessible.name: kucukYazi.text
         contentItem: Text {
-            id: kopyaYazisi
-            text: kopya.oldu ? "Kopyalandı ✓" : "Kopyala"
-            font.pixelSize: AsistanTemasi.yaziMinik
-            color: kopya.oldu ? AsistanTemasi.basariMetni : AsistanTemasi.vurgu
+            id: kucukYazi
+            text: kucuk.yazi
+            font.pixelSize: satir.boy(AsistanTemasi.yaziMinik)
+            color: kucuk.renk
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             radius: 6
-            color: kopya.hovered ? AsistanTemasi.uzerindeZemin : AsistanTemasi.saydam
-            border.width: kopya.visualFocus ? 2 : 0
+            color: kucuk.hovered && kucuk.enabled ? AsistanTemasi.uzerindeZemin : AsistanTemasi.saydam
+            border.width: kucuk.visualFocus ? 2 : 0
             border.color: AsistanTemasi.tohum
         }
+    }
+
+    // "Kopyala", which says "Kopyalandı" for a moment after it copied.
+    component KopyaDugmesi: KucukDugme {
+        id: kopya
+        signal kopyala()
+        property bool oldu: false
+        yazi: oldu ? "Kopyalandı ✓" : "Kopyala"
+        renk: oldu ? AsistanTemasi.basariMetni : AsistanTemasi.vurgu
+        onClicked: { kopya.kopyala(); oldu = true; geriAl.restart() }
+        Timer { id: geriAl; interval: 1500; onTriggered: kopya.oldu = false }
     }
 }

@@ -112,6 +112,22 @@ Item {
         enabled: ekran.visible && !ekran.durum.konusma.calisiyor
         onActivated: ekran.yeniKonusma()
     }
+    // The conversation's text size, in steps of a tenth, kept in the preferences.
+    Shortcut {
+        sequences: ["Ctrl++", "Ctrl+="]
+        enabled: ekran.visible && Sayfalar.derinlik === 0
+        onActivated: ekran.durum.tercihler.buyut()
+    }
+    Shortcut {
+        sequence: "Ctrl+-"
+        enabled: ekran.visible && Sayfalar.derinlik === 0
+        onActivated: ekran.durum.tercihler.kucult()
+    }
+    Shortcut {
+        sequence: "Ctrl+0"
+        enabled: ekran.visible && Sayfalar.derinlik === 0
+        onActivated: ekran.durum.tercihler.sifirla()
+    }
     Shortcut {
         sequence: "Ctrl+H"
         enabled: ekran.visible && Sayfalar.derinlik === 0

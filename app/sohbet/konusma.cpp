@@ -34,8 +34,9 @@ void Konusma::kur(Sunucu* sunucu, Ayarlar* ayarlar) {
   _abonelikler << connect(sunucu, &Sunucu::koptu, this, &Konusma::_baglantiKoptu);
 }
 
-void Konusma::_ekle(Mesaj::Gonderen rol, const QString& metin) {
+void Konusma::_ekle(Mesaj::Gonderen rol, const QString& metin, const QString& tekrar) {
   auto m = std::make_shared<Mesaj>(rol, metin);
+  m->tekrar = tekrar;
   _mesajlar.ekle(m);
   if (_gecmis) _gecmis->yaz(m);
   if (rol == kSistem) emit duyurulsun(metin);
@@ -80,10 +81,18 @@ bool Konusma::gonder(const QString& metin, bool sestenGeldi) {
   _mesajlar.ekle(_cevap);
   if (_gecmis) _gecmis->yaz(_cevap);
   _calisiyor = true;
+  _istek = metin;
   _istekId = _sunucu->sohbetGonder(_ayarlar->oturumId(), metin, sestenGeldi);
   emit calisiyorDegisti();
   emit gonderildi();
   return true;
+}
+
+QString Konusma::sonIstek() const {
+  const auto& hepsi = _mesajlar.hepsi();
+  for (auto it = hepsi.rbegin(); it != hepsi.rend(); ++it)
+    if ((*it)->rol == kKullanici) return (*it)->metin;
+  return {};
 }
 
 void Konusma::_parcaGeldi(const Parca& p) {
@@ -112,6 +121,7 @@ void Konusma::_bitir() {
 
 void Konusma::_bitti(const Bitis& b) {
   if (!_istekId || b.istekId != *_istekId) return;
+  if (_cevap && b.iptal) _cevap->tekrar = _istek;
   if (_cevap)
     _mesajlar.cevapBitti(_cevap.get(),
                          b.iptal ? QStringLiteral("(iptal edildi)") : b.metin.left(kEnCokCevap),
@@ -128,8 +138,10 @@ void Konusma::_bitti(const Bitis& b) {
 
 void Konusma::_hataGeldi(const QString& metin) {
   if (_cevap) _mesajlar.cevapYarimKaldi(_cevap.get());
+  const QString tekrar = _calisiyor ? _istek : QString();
   _bitir();
-  _ekle(kSistem, metin.size() > kEnCokHata ? metin.left(kEnCokHata) + QStringLiteral("…") : metin);
+  _ekle(kSistem, metin.size() > kEnCokHata ? metin.left(kEnCokHata) + QStringLiteral("…") : metin,
+        tekrar);
 }
 
 void Konusma::_baglantiKoptu() {
@@ -137,9 +149,11 @@ void Konusma::_baglantiKoptu() {
   if (_cevap)
     _mesajlar.cevapYarimKaldi(_cevap.get(),
                               QStringLiteral("\n\n(bağlantı koptu, cevap yarıda kaldı)"));
-  _ekle(kSistem, QStringLiteral("Bağlantı koptu, cevap alınamadı. İstek bilgisayarda çalışmış "
-                                "olabilir; bağlantı gelince yeniden göndermeden önce sonucu "
-                                "kontrol edin."));
+  _ekle(kSistem,
+        QStringLiteral("Bağlantı koptu, cevap alınamadı. İstek bilgisayarda çalışmış "
+                       "olabilir; bağlantı gelince yeniden göndermeden önce sonucu "
+                       "kontrol edin."),
+        _istek);
   _bitir();
 }
 
@@ -159,7 +173,10 @@ void Konusma::_durdurmaDoldu() {
   if (!_istekId) return;
   qCWarning(lcSohbet).noquote() << QStringLiteral("İptal onayı gelmedi, istek burada bitirildi: ") +
                                        *_istekId;
-  if (_cevap) _mesajlar.cevapBitti(_cevap.get(), QStringLiteral("(iptal edildi)"), true);
+  if (_cevap) {
+    _cevap->tekrar = _istek;
+    _mesajlar.cevapBitti(_cevap.get(), QStringLiteral("(iptal edildi)"), true);
+  }
   _bitir();
 }
 

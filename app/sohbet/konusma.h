@@ -58,6 +58,8 @@ class Konusma : public QObject {
 
   // Sends `metin` as a new request; false when nothing could be sent.
   bool gonder(const QString& metin, bool sestenGeldi);
+  // The user's last request in the conversation, or empty.
+  QString sonIstek() const;
   void _durdur();
   // The second click of a double click on "Durdur" lands here just after the answer ended.
   bool ciftTiklamaMi() const;
@@ -84,7 +86,7 @@ class Konusma : public QObject {
   void _baglantiKoptu();
   void _durdurmaDoldu();
   void _bitir();
-  void _ekle(Mesaj::Gonderen rol, const QString& metin);
+  void _ekle(Mesaj::Gonderen rol, const QString& metin, const QString& tekrar = {});
   void _cevabiGecmiseYaz();
 
   Zaman& _zaman;
@@ -97,6 +99,8 @@ class Konusma : public QObject {
   bool _calisiyor = false;
   std::optional<QString> _istekId;
   std::shared_ptr<Mesaj> _cevap;
+  // The running request's text, offered again when it ends without an answer.
+  QString _istek;
   Sayac* _durdurmaSayaci = nullptr;
   std::optional<std::chrono::milliseconds> _sonBitis;
 };

@@ -5,6 +5,8 @@
 #include <destek/qml_pencere.h>
 #include <sohbet_ekrani.h>
 
+#include <QTest>
+#include <functional>
 #include <memory>
 
 // The chat screen as the app builds it, in a real window, on a scripted link. `qml` places the
@@ -30,4 +32,31 @@ struct SohbetGorunumu {
   }
   QQuickWindow* w() const { return pencere->pencere(); }
   QQuickItem* bul(const char* ad) const { return pencere->bul(QString::fromUtf8(ad)); }
+
+  // A question and its whole answer.
+  void cevapla(const QString& soru, const QString& cevap) const {
+    durum()->kutuDegistir(soru);
+    durum()->_gonder();
+    sunucu->bitir(*durum()->istekId(), cevap);
+    QTRY_VERIFY(!durum()->calisiyor());
+  }
+
+  // The first visible item named `ad` (list delegates included).
+  QQuickItem* gorunen(const QString& ad) const {
+    for (auto* o : pencere->hepsi(ad))
+      if (o->isVisible()) return o;
+    return nullptr;
+  }
+
+  // Whether a tooltip showing `metin` is open.
+  bool ipucuAcik(const QString& metin) const {
+    std::function<bool(QQuickItem*, bool)> gez = [&](QQuickItem* o, bool acilirda) {
+      acilirda = acilirda || QByteArray(o->metaObject()->className()).startsWith("QQuickPopupItem");
+      if (acilirda && o->isVisible() && o->property("text").toString() == metin) return true;
+      for (auto* c : o->childItems())
+        if (gez(c, acilirda)) return true;
+      return false;
+    };
+    return gez(w()->contentItem(), false);
+  }
 };

@@ -5,13 +5,17 @@ import Nirvel
 Rectangle {
     id: bos
     property bool kimlikReddedildi
-    implicitHeight: bosMetni.implicitHeight + 36
+    // The key that sends ("Enter" or "Ctrl+Enter"), named under the typing hint.
+    property string gonderTusu: "Ctrl+Enter"
+    property bool enterIleGonder
+    implicitHeight: bosMetni.implicitHeight + (tusMetni.visible ? tusMetni.implicitHeight + 8 : 0) + 36
     radius: 14
     color: AsistanTemasi.uyariZemini
     Text {
         id: bosMetni
         objectName: "bosEkranMetni"
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 18
         width: parent.width - 36
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
@@ -21,5 +25,20 @@ Rectangle {
         text: bos.kimlikReddedildi
               ? "Sunucu bu bilgisayarın kimliğini kabul etmedi.\n\nÜstteki “Yeniden eşleştir”e basın: bu bilgisayar, üzerindeki Nirvel Asistan ile yeniden eşleştirilir."
               : "Kutucuğa yazıp Gönder'e basın. Asistan, bilgisayarınızda işi yapar."
+    }
+    Text {
+        id: tusMetni
+        objectName: "bosEkranKisayolu"
+        visible: !bos.kimlikReddedildi
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: bosMetni.bottom
+        anchors.topMargin: 8
+        width: parent.width - 36
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        color: AsistanTemasi.uyariMetni
+        font.pixelSize: AsistanTemasi.yaziKucuk
+        text: "Göndermek için " + bos.gonderTusu + ", yeni satır için "
+              + (bos.enterIleGonder ? "Shift+Enter" : "Enter") + "."
     }
 }

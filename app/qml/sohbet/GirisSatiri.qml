@@ -66,20 +66,32 @@ Rectangle {
                 rightPadding: 14
                 text: giris.durum.girdi.metin
                 onTextChanged: giris.durum.girdi.metin = text
-                // Enter starts a new line; Ctrl+Enter sends, as in most chat apps. Tab and
-                // Shift+Tab leave the box; Ctrl+Tab writes a tab.
+                // Ctrl+Enter always sends. Enter starts a new line, or sends when the user chose
+                // "Enter ile gönder" (then Shift+Enter starts the line). Up in the empty box while
+                // idle brings the last request back. Tab and Shift+Tab leave the box; Ctrl+Tab
+                // writes a tab.
                 Keys.onPressed: function(olay) {
-                    if ((olay.key === Qt.Key_Return || olay.key === Qt.Key_Enter)
-                            && (olay.modifiers & Qt.ControlModifier)) {
+                    const enter = olay.key === Qt.Key_Return || olay.key === Qt.Key_Enter
+                    const ctrl = olay.modifiers & Qt.ControlModifier
+                    const shift = olay.modifiers & Qt.ShiftModifier
+                    if (enter && (ctrl || (giris.durum.tercihler.enterIleGonder && !shift))) {
                         olay.accepted = true
                         if (!giris.durum.konusma.calisiyor && giris.durum.girdi.gonderEtkin)
                             giris.durum._gonder()
-                    } else if (olay.key === Qt.Key_Tab && (olay.modifiers & Qt.ControlModifier)) {
+                    } else if (enter && shift) {
+                        // A plain line break, not the editor's line separator.
+                        olay.accepted = true
+                        alan.remove(alan.selectionStart, alan.selectionEnd)
+                        alan.insert(alan.cursorPosition, "\n")
+                    } else if (olay.key === Qt.Key_Up && olay.modifiers === Qt.NoModifier
+                               && alan.length === 0) {
+                        olay.accepted = giris.durum.sonIstegiGeriAl()
+                    } else if (olay.key === Qt.Key_Tab && ctrl) {
                         olay.accepted = true
                         alan.insert(alan.cursorPosition, "\t")
                     } else if (olay.key === Qt.Key_Tab || olay.key === Qt.Key_Backtab) {
                         olay.accepted = true
-                        const ileri = olay.key === Qt.Key_Tab && !(olay.modifiers & Qt.ShiftModifier)
+                        const ileri = olay.key === Qt.Key_Tab && !shift
                         const sonraki = alan.nextItemInFocusChain(ileri)
                         if (sonraki) sonraki.forceActiveFocus(ileri ? Qt.TabFocusReason : Qt.BacktabFocusReason)
                     }
@@ -99,7 +111,7 @@ Rectangle {
             // The controller ignores a press right after "Durdur" turned into "Gönder".
             onClicked: giris.durum._dugmeyeBasildi()
             ToolTip.visible: hovered && !giris.durum.konusma.calisiyor
-            ToolTip.text: "Gönder (Ctrl+Enter)"
+            ToolTip.text: "Gönder (" + giris.durum.tercihler.gonderTusu + ")"
             ToolTip.delay: 500
         }
     }

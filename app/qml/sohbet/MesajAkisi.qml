@@ -101,6 +101,10 @@ Item {
             width: ListView.view.width
             sutun: akis.sutunGenisligi
             satirlar: akis.durum.konusma.mesajlar.satirlar
+            olcek: akis.durum.tercihler.yaziOlcegi
+            gonderilebilir: akis.durum.girdi.gonderilebilir
+            onMenuIstendi: (metin, x, y) => balonMenusu.ac(metin, x, y)
+            onTekrarIstendi: metin => akis.durum.tekrarGonder(metin)
         }
         onContentYChanged: {
             if (akis.kendiKaydirmam || kaydirma.running) return
@@ -175,11 +179,58 @@ Item {
         OdakHalkasi { hedef: sonaDugmesi; anchors.fill: parent; anchors.margins: 4; radius: width / 2 }
     }
 
+    // A bubble's right-click menu. It only copies and selects: a link is copied as text, never
+    // opened or fetched from here.
+    Menu {
+        id: balonMenusu
+        objectName: "balonMenusu"
+        property TextEdit hedef
+        property string baglanti
+        // Taken when the menu opens: the menu takes the focus, and the selection may go with it.
+        property string secili
+        property bool tumunuSec
+        function ac(metin, x, y) {
+            hedef = metin
+            baglanti = metin.linkAt(x, y)
+            secili = metin.selectedText.replace(/[\u2028\u2029]/g, "\n")
+            tumunuSec = false
+            popup(metin, x, y)
+        }
+        // The selection is made once the focus is back on the text.
+        onClosed: {
+            if (tumunuSec && hedef) {
+                hedef.forceActiveFocus()
+                hedef.selectAll()
+            }
+            hedef = null
+        }
+        MenuItem {
+            objectName: "menuKopyala"
+            text: "Kopyala"
+            enabled: balonMenusu.secili !== ""
+            onTriggered: akis.durum.konusma.mesajlar.satirlar.panoyaYaz(balonMenusu.secili)
+        }
+        MenuItem {
+            objectName: "menuTumunuSec"
+            text: "Tümünü seç"
+            onTriggered: balonMenusu.tumunuSec = true
+        }
+        MenuItem {
+            objectName: "menuBaglantiyiKopyala"
+            text: "Bağlantıyı kopyala"
+            visible: balonMenusu.baglanti !== ""
+            height: visible ? implicitHeight : 0
+            onTriggered: akis.durum.konusma.mesajlar.satirlar.panoyaYaz(balonMenusu.baglanti)
+        }
+    }
+
     BosEkran {
         objectName: "bosEkran"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 380)
         visible: akis.durum.konusma.mesajlar.sayi === 0
         kimlikReddedildi: akis.durum.baglanti.kimlikReddedildi
+        gonderTusu: akis.durum.tercihler.gonderTusu
+        enterIleGonder: akis.durum.tercihler.enterIleGonder
     }
 }

@@ -1,0 +1,319 @@
+// The chat's keyboard and bubble conveniences in the real window: which key sends, selecting
+// and copying from a bubble and its menu, sending a request again, and the text size.
+#include <ayarlar.h>
+#include <destek/baglanti_izcisi.h>
+#include <destek/bellek_gizli_depo.h>
+#include <destek/gorev.h>
+#include <destek/klavye.h>
+#include <destek/sohbet_gorunumu.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+class SohbetKullanimiTesti : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir _dizin;
+  int _sira = 0;
+
+  using Gorunum = SohbetGorunumu;
+
+  // The chat screen on a scripted link in an active window, welcomed, with `enter` for
+  // "Enter ile gönder".
+  Gorunum _gorunum(bool enter = false, QSize boyut = {480, 760}) {
+    auto ayarlar =
+        bitir(Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
+                             std::make_unique<QSettings>(_dizin.filePath(QString::number(++_sira)),
+                                                         QSettings::IniFormat)));
+    bitir(ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
+    bitir(ayarlar->enterIleGonderYaz(enter));
+    Gorunum g(std::move(ayarlar), boyut);
+    if (g.pencere->acildi()) {
+      g.w()->requestActivate();
+      (void)QTest::qWaitForWindowActive(g.w());
+      g.sunucu->karsila();
+      QCoreApplication::processEvents();
+    }
+    return g;
+  }
+
+  // The visible bubble texts whose text is `metin`.
+  static QQuickItem* metinOgesi(const Gorunum& g, const QString& metin) {
+    for (auto* o : g.pencere->hepsi(QStringLiteral("balonMetni")))
+      if (o->isVisible() && o->property("metin").toString() == metin) return o;
+    return nullptr;
+  }
+  static QPoint sahnede(QQuickItem* oge, QPointF nokta) { return oge->mapToScene(nokta).toPoint(); }
+  // The menu's item named `ad`, while the menu is open.
+  static QQuickItem* menuOgesi(const Gorunum& g, const char* ad) {
+    return g.gorunen(QString::fromLatin1(ad));
+  }
+  static void menuAc(const Gorunum& g, QQuickItem* metin, QPointF nokta) {
+    QTest::mouseClick(g.w(), Qt::RightButton, {}, sahnede(metin, nokta));
+    QTRY_VERIFY(
+        g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("opened").toBool());
+  }
+  static void menudenSec(const Gorunum& g, const char* ad) {
+    auto* oge = menuOgesi(g, ad);
+    QVERIFY(oge);
+    QVERIFY(oge->isEnabled());
+    g.pencere->tikla(oge);
+    QTRY_VERIFY(
+        !g.pencere->bul<QObject>(QStringLiteral("balonMenusu"))->property("visible").toBool());
+  }
+  static QString yazi(QQuickItem* oge) { return oge->property("text").toString(); }
+
+ private slots:
+
+  // Ctrl+Enter always sends; Enter sends only with "Enter ile gönder", and Shift+Enter then
+  // starts a plain new line. The tooltip and the empty screen name the key that sends.
+  void gonderTusu_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<int>("tus");
+    QTest::addColumn<Qt::KeyboardModifiers>("degistirici");
+    QTest::addColumn<int>("gonderilen");
+    QTest::addColumn<QString>("kutu");
+    const auto yok = Qt::KeyboardModifiers();
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    const auto shift = Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("varsayılan Enter") << false << int(Qt::Key_Return) << yok << 0 << "Selam\n";
+    QTest::newRow("varsayılan tuş takımı Enter")
+        << false << int(Qt::Key_Enter) << yok << 0 << "Selam\n";
+    QTest::newRow("varsayılan Ctrl+Enter") << false << int(Qt::Key_Return) << ctrl << 1 << "";
+    QTest::newRow("seçenek Enter") << true << int(Qt::Key_Return) << yok << 1 << "";
+    QTest::newRow("seçenek tuş takımı Enter") << true << int(Qt::Key_Enter) << yok << 1 << "";
+    QTest::newRow("seçenek Shift+Enter") << true << int(Qt::Key_Return) << shift << 0 << "Selam\n";
+    QTest::newRow("seçenek Ctrl+Enter") << true << int(Qt::Key_Return) << ctrl << 1 << "";
+  }
+  void gonderTusu() {
+    QFETCH(bool, enter);
+    QFETCH(int, tus);
+    QFETCH(Qt::KeyboardModifiers, degistirici);
+    auto g = _gorunum(enter);
+    QVERIFY(g.pencere->acildi());
+    const QString tusAdi = enter ? QStringLiteral("Enter") : QStringLiteral("Ctrl+Enter");
+    QVERIFY(yazi(g.bul("bosEkranKisayolu")).startsWith("Göndermek için " + tusAdi + ","));
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("bos-ekran-%1").arg(enter)),
+                                    g.bul("bosEkranKisayolu")));
+    auto* kutu = g.bul("girisKutusu");
+    QTRY_VERIFY(kutu->hasActiveFocus());
+    tuslariYaz(g.w(), QStringLiteral("Selam"));
+    QTest::keyClick(g.w(), Qt::Key(tus), degistirici);
+    QTEST(int(g.sunucu->sohbetler.size()), "gonderilen");
+    QTEST(g.durum()->kutu(), "kutu");
+    if (g.sunucu->sohbetler.size() == 1)
+      QCOMPARE(g.sunucu->sohbetler[0].metin, QStringLiteral("Selam"));
+  }
+
+  // The send button's tooltip and the empty screen follow the setting while the chat is open.
+  void gonderIpucuAyarla() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    QCOMPARE(g.durum()->tercihler()->gonderTusu(), QStringLiteral("Ctrl+Enter"));
+    bitir(g.ayarlar->enterIleGonderYaz(true));
+    QCOMPARE(g.durum()->tercihler()->gonderTusu(), QStringLiteral("Enter"));
+    QCOMPARE(yazi(g.bul("bosEkranKisayolu")),
+             QStringLiteral("Göndermek için Enter, yeni satır için Shift+Enter."));
+    g.durum()->kutuDegistir(QStringLiteral("Merhaba"));
+    auto* dugme = g.bul("gonderDugmesi");
+    QTest::mouseMove(g.w(), sahnede(dugme, {dugme->width() / 2, dugme->height() / 2}));
+    QTRY_VERIFY(g.ipucuAcik(QStringLiteral("Gönder (Enter)")));
+  }
+
+  // Part of an answer is selected with the mouse or with Shift+arrows and copied with Ctrl+C
+  // or the menu's "Kopyala"; "Tümünü seç" takes the whole text.
+  void secipKopyala_data() {
+    QTest::addColumn<QString>("yol");
+    QTest::newRow("fare, Ctrl+C") << "fare";
+    QTest::newRow("Shift+ok, Ctrl+C") << "klavye";
+    QTest::newRow("fare, menü") << "menu";
+    QTest::newRow("tümünü seç") << "hepsi";
+  }
+  void secipKopyala() {
+    QFETCH(QString, yol);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    const QString cevap = QStringLiteral("Rapor hazır ve masaüstünde duruyor");
+    g.cevapla(QStringLiteral("Rapor"), cevap);
+    QQuickItem* metin = nullptr;
+    QTRY_VERIFY((metin = metinOgesi(g, cevap)));
+    auto* pano = QGuiApplication::clipboard();
+    pano->clear();
+    const qreal orta = metin->height() / 2;
+    QString beklenen;
+    if (yol == "fare" || yol == "menu") {
+      g.pencere->surukle(sahnede(metin, {1, orta}).x(),
+                         sahnede(metin, {metin->width() / 2, orta}).x(),
+                         sahnede(metin, {1, orta}).y());
+      beklenen = metin->property("selectedText").toString();
+      QVERIFY(beklenen.size() >= 5);
+      QVERIFY(cevap.startsWith(beklenen));
+    } else if (yol == "klavye") {
+      QTest::mouseClick(g.w(), Qt::LeftButton, {}, sahnede(metin, {1, orta}));
+      QTRY_VERIFY(metin->hasActiveFocus());
+      for (int i = 0; i < 5; ++i) QTest::keyClick(g.w(), Qt::Key_Right, Qt::ShiftModifier);
+      beklenen = cevap.left(5);
+      QCOMPARE(metin->property("selectedText").toString(), beklenen);
+    }
+    if (yol == "menu") {
+      menuAc(g, metin, {metin->width() / 4, orta});
+      QVERIFY(!menuOgesi(g, "menuBaglantiyiKopyala"));  // no link under the pointer
+      QVERIFY(QmlPencere::metinCizili(
+          g.pencere->resim(QStringLiteral("balon-menusu")),
+          menuOgesi(g, "menuTumunuSec")->property("contentItem").value<QQuickItem*>()));
+      menudenSec(g, "menuKopyala");
+    } else if (yol == "hepsi") {
+      menuAc(g, metin, {2, orta});
+      QVERIFY(!menuOgesi(g, "menuKopyala")->isEnabled());  // nothing selected yet
+      menudenSec(g, "menuTumunuSec");
+      QTRY_COMPARE(metin->property("selectedText").toString(), cevap);
+      beklenen = cevap;
+      QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
+    }
+    QTRY_COMPARE(pano->text(), beklenen);
+  }
+
+  // "Bağlantıyı kopyala" on a link copies its address, and neither that nor the menu makes the
+  // app connect anywhere.
+  void baglantiyiKopyala() {
+    BaglantiIzcisi izci;
+    QVERIFY(izci.dinliyor());
+    const QString adres = izci.adres(QStringLiteral("sayfa"));
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    const QString cevap = QStringLiteral("[Bağlantı](%1)").arg(adres);
+    g.cevapla(QStringLiteral("Adres"), cevap);
+    QQuickItem* metin = nullptr;
+    QTRY_VERIFY((metin = metinOgesi(g, cevap)));
+    const QPointF uzerinde(6, metin->height() / 2);
+    QGuiApplication::clipboard()->clear();
+    menuAc(g, metin, uzerinde);
+    menudenSec(g, "menuBaglantiyiKopyala");
+    QCOMPARE(QGuiApplication::clipboard()->text(), adres);
+    QTest::qWait(200);  // a fetch, if any, would have connected by now
+    QCOMPARE(izci.baglanti, 0);
+  }
+
+  // A request that ended without an answer offers "Tekrar gönder", which sends the same text
+  // as a new request and leaves the input box alone; one that was answered does not.
+  void tekrarGonder_data() {
+    QTest::addColumn<QString>("son");
+    QTest::addColumn<bool>("sunulur");
+    QTest::newRow("hata") << "hata" << true;
+    QTest::newRow("bağlantı koptu") << "kopma" << true;
+    QTest::newRow("durduruldu, yarım") << "durdur-yarim" << true;
+    QTest::newRow("durduruldu, boş") << "durdur-bos" << true;
+    QTest::newRow("cevaplandı") << "cevap" << false;
+  }
+  void tekrarGonder() {
+    QFETCH(QString, son);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.durum()->kutuDegistir(QStringLiteral("Raporları taşı"));
+    g.durum()->_gonder();
+    const QString id = *g.durum()->istekId();
+    if (son == "hata") {
+      g.sunucu->hataYolla(QStringLiteral("Bakım var"));
+    } else if (son == "kopma") {
+      g.sunucu->kopar();
+    } else if (son.startsWith("durdur")) {
+      if (son == "durdur-yarim") g.sunucu->parcaYolla(id, QStringLiteral("Yarım"));
+      g.durum()->_durdur();
+      g.sunucu->bitir(id, QString(), true);
+    } else {
+      g.sunucu->bitir(id, QStringLiteral("Taşındı"));
+    }
+    QTRY_VERIFY(!g.durum()->calisiyor());
+    if (son == "kopma") g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    QFETCH(bool, sunulur);
+    QTest::qWait(50);
+    auto* dugme = g.gorunen(QStringLiteral("tekrarGonder"));
+    QCOMPARE(dugme != nullptr, sunulur);
+    if (!dugme) return;
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("tekrar-gonder-") + son),
+                                    dugme->property("contentItem").value<QQuickItem*>()));
+    QTRY_VERIFY(dugme->isEnabled());
+    g.durum()->kutuDegistir(QStringLiteral("taslak"));
+    g.pencere->tikla(dugme);
+    QCOMPARE(g.sunucu->sohbetler.size(), 2);
+    QCOMPARE(g.sunucu->sohbetler[1].metin, QStringLiteral("Raporları taşı"));
+    QVERIFY(g.durum()->calisiyor());
+    QCOMPARE(g.durum()->kutu(), QStringLiteral("taslak"));
+    // While it runs, the other offers wait.
+    QTRY_VERIFY(!dugme->isEnabled());
+  }
+
+  // Up in the empty box while idle brings the last request back for editing; otherwise Up is
+  // the box's own.
+  void yukariOk_data() {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<bool>("calisiyor");
+    QTest::addColumn<QString>("sonra");
+    QTest::newRow("boş, boşta") << "" << false << "İkinci istek";
+    QTest::newRow("dolu kutu") << "yeni" << false << "yeni";
+    QTest::newRow("cevap sürerken") << "" << true << "";
+  }
+  void yukariOk() {
+    QFETCH(QString, kutu);
+    QFETCH(bool, calisiyor);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.cevapla(QStringLiteral("Birinci istek"), QStringLiteral("Bir"));
+    g.cevapla(QStringLiteral("İkinci istek"), QStringLiteral("İki"));
+    if (calisiyor) {
+      g.durum()->kutuDegistir(QStringLiteral("Üçüncü"));
+      g.durum()->_gonder();
+    }
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+    tuslariYaz(g.w(), kutu);
+    QTest::keyClick(g.w(), Qt::Key_Up);
+    QTEST(g.durum()->kutu(), "sonra");
+    QFETCH(QString, sonra);
+    if (kutu.isEmpty())  // the caret at the end, ready for editing
+      QCOMPARE(g.bul("girisKutusu")->property("cursorPosition").toInt(), sonra.size());
+  }
+
+  // Ctrl+plus, Ctrl+minus and Ctrl+0 scale the conversation's text in steps of a tenth
+  // between 80% and 200%, and the size is kept for the next start.
+  void yaziBoyutu_data() {
+    QTest::addColumn<QStringList>("tuslar");
+    QTest::addColumn<int>("yuzde");
+    QTest::addColumn<QSize>("boyut");
+    const QSize dar(480, 760), genis(1280, 800);
+    QTest::newRow("bir büyüt") << QStringList{"Ctrl++"} << 110 << dar;
+    QTest::newRow("eşittir ile") << QStringList{"Ctrl+="} << 110 << dar;
+    QTest::newRow("iki küçült") << QStringList{"Ctrl+-", "Ctrl+-"} << 80 << dar;
+    QTest::newRow("alt sınır") << QStringList(5, "Ctrl+-") << 80 << dar;
+    QTest::newRow("üst sınır") << QStringList(15, "Ctrl++") << 200 << dar;
+    QTest::newRow("üst sınır, geniş") << QStringList(15, "Ctrl++") << 200 << genis;
+    QTest::newRow("sıfırla") << QStringList{"Ctrl++", "Ctrl++", "Ctrl+0"} << 100 << dar;
+  }
+  void yaziBoyutu() {
+    QFETCH(QStringList, tuslar);
+    QFETCH(int, yuzde);
+    QFETCH(QSize, boyut);
+    auto g = _gorunum(false, boyut);
+    QVERIFY(g.pencere->acildi());
+    g.cevapla(QStringLiteral("Boyut"), QStringLiteral("Yazının boyu"));
+    QQuickItem* metin = nullptr;
+    QTRY_VERIFY((metin = metinOgesi(g, QStringLiteral("Yazının boyu"))));
+    const int temadan = metin->property("font").value<QFont>().pixelSize();
+    QCOMPARE(temadan, 15);
+    for (const QString& t : tuslar) QTest::keySequence(g.w(), QKeySequence(t));
+    QCOMPARE(g.ayarlar->yaziOlcegi(), yuzde);
+    QTRY_COMPARE(
+        metinOgesi(g, QStringLiteral("Yazının boyu"))->property("font").value<QFont>().pixelSize(),
+        qRound(temadan * yuzde / 100.0));
+    QVERIFY(QmlPencere::metinCizili(
+        g.pencere->resim(QStringLiteral("yazi-boyutu-%1-%2").arg(yuzde).arg(boyut.width())),
+        metinOgesi(g, QStringLiteral("Yazının boyu"))));
+  }
+};
+
+QTEST_MAIN(SohbetKullanimiTesti)
+#include "tst_sohbet_kullanimi.moc"
