@@ -58,7 +58,7 @@ struct GelistirmeSohbeti {
     const auto [sertifika, anahtar] = istemciKimligiVer("bosta");
     bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
     SohbetBaglami baglam;
-    baglam.sunucuUretici = [] { return new Sunucu; };
+    baglam.sunucuUretici = [] { return new WssSunucu; };
     baglam.gecmisYolu = klasor.filePath("gecmis.sqlite");
     pencere = std::make_unique<QmlPencere>(
         QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), ayarlar.get(),
