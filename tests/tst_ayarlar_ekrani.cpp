@@ -232,6 +232,11 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(_ayarlar->bildirimler());
     auto* satir = bul(p, QStringLiteral("ayarlar-bildirimler"));
     QVERIFY(satir);
+    auto* kaydirma =
+        bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
+    kaydirma->setProperty(
+        "contentY", std::max<qreal>(0, satir->mapToItem(kaydirma, QPointF(0, 0)).y() - 100));
+    QTest::qWait(50);
     auto* anahtar = satir->findChild<QQuickItem*>(QStringLiteral("anahtar"));
     QVERIFY(anahtar && anahtar->property("checked").toBool());
     tikla(p, anahtar);
