@@ -301,6 +301,8 @@ Page {
                 checked: anahtarSatiri.acik
                 focusPolicy: Qt.NoFocus
                 Layout.alignment: Qt.AlignVCenter
+                // The card is the checkable control a reader announces; the switch only shows it.
+                Accessible.ignored: true
                 // The card decides: the switch follows the stored value.
                 onToggled: {
                     anahtarSatiri.degisti(checked)

@@ -20,7 +20,8 @@ QStringList gUyarilar;
 QtMessageHandler gOnceki = nullptr;
 
 void gunlukYakala(QtMsgType tur, const QMessageLogContext& baglam, const QString& metin) {
-  if (tur >= QtWarningMsg)
+  // QtInfoMsg sorts after the warnings in the enum: name them.
+  if (tur == QtWarningMsg || tur == QtCriticalMsg || tur == QtFatalMsg)
     gUyarilar << QString::fromUtf8(baglam.category) + QStringLiteral(": ") + metin;
   gOnceki(tur, baglam, metin);
 }

@@ -232,8 +232,9 @@ class UctanUcaTesti : public QObject {
     const double once = parlaklik(_ekran(QStringLiteral("cevap")), pencereAlani);
     QVERIFY(once > 100);  // a light window, drawn
 
-    // The header's phone button opens the modal pairing dialog, which dims the window around it.
-    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g - 185),
+    // The header's phone button (left of "Yeni konuşma") opens the modal pairing dialog, which
+    // dims the window around it.
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(x + g - 225),
                                                   QString::number(y + 30), "click", "1"});
     double sonra = once;
     QVERIFY2(bekle(
