@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -169,16 +170,19 @@ double isSuresiMs() {
   auto basta = [&] {
     return liste->property("atYBeginning").toBool() && !liste->property("moving").toBool();
   };
-  while (!basta() && saat.elapsed() < 600'000) {
+  while (!basta() && saat.elapsed() < 720'000) {
     QWheelEvent olay(yer, pencere.pencere()->mapToGlobal(yer.toPoint()), QPoint(), QPoint(0, 120),
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    olay.setTimestamp(ulong(saat.elapsed()) + 1);  // as the system stamps them
     QCoreApplication::sendEvent(pencere.pencere(), &olay);
     ++centik;
-    // About 60 notches a second, a wheel spun fast.
-    QElapsedTimer ara;
-    ara.start();
-    do QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    while (ara.elapsed() < 16);
+    // About 60 notches a second, a wheel spun fast; the loop sleeps in between.
+    QEventLoop bekle;
+    QTimer::singleShot(16, &bekle, &QEventLoop::quit);
+    bekle.exec();
+    if (centik % 2000 == 0)
+      std::fprintf(stderr, "%d çentik, %lld s, contentY %.0f\n", centik, saat.elapsed() / 1000,
+                   liste->property("contentY").toDouble() - liste->property("originY").toDouble());
   }
   QObject::disconnect(kare);
   std::sort(isler.begin(), isler.end());
