@@ -146,8 +146,9 @@ double isSuresiMs() {
   if (listeler.isEmpty()) std::_Exit(2);
   QQuickItem* liste = listeler.first();
   // Every batch in, then the end shown.
-  while (t.elapsed() < 5000 && d.acik()->sayi() < sayi)
+  while (t.elapsed() < 30'000 && d.acik()->sayi() < sayi)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (d.acik()->sayi() != sayi) std::_Exit(2);
   ilkKareyiBekle(pencere);
   const qint64 acilis = rssKb();
   QMetaObject::invokeMethod(liste, "positionViewAtEnd");
