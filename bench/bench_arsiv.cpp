@@ -4,11 +4,17 @@
 //    start-up with an empty archive (fresh processes, median of 9, the same current
 //    conversation in both);
 //  - a conversation of 5,000 messages opened from the archive draws its first frame within
-//    300 ms (read, model and view).
+//    300 ms (read, model and view);
+//  - scrolling that conversation from its end to its start with the mouse wheel keeps every
+//    frame's GUI-thread work under 16 ms;
+//  - the memory (VmRSS) of a process that has opened it, and scrolled through it, is at most
+//    1.5 times that of one that has opened an empty conversation the same way.
 //
 // Run (needs a display; the test environment provides one):
 //   ninja -C build bench_arsiv
 //   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_arsiv [conversations]
+// Only the scrolling and memory measures, on an archive of just that conversation:
+//   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_arsiv --kaydirma
 // Exits 1 when a target is missed.
 
 #include "acilis_olcumu.h"
@@ -16,6 +22,8 @@
 #include <sohbet/gecmis.h>
 #include <sohbet/konusmalar_ekrani.h>
 
+#include <pthread.h>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -23,8 +31,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -99,12 +111,150 @@ void simdiki(const QString& yol, const QString& oturum) {
                                   QStringLiteral("Bugünkü rapor %1").arg(i)));
 }
 
+qint64 rssKb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (QByteArray satir; !(satir = f.readLine()).isEmpty();)
+    if (satir.startsWith("VmRSS:")) return satir.mid(6).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+// Processor time of the GUI thread, read from any thread: with the threaded render loop
+// frameSwapped arrives on the render thread.
+clockid_t guiSaati;
+double isSuresiMs() {
+  timespec t{};
+  clock_gettime(guiSaati, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// One process (called with "--kaydirma-tek HISTORY SESSION COUNT"): the read-only page of SESSION,
+// of COUNT messages, as the Konuşmalar page opens it; prints VmRSS once it is all in and drawn,
+// then scrolls it from its end to its start, one wheel notch (120) at a time at a fast hand's pace,
+// and prints VmRSS again with the GUI-thread work of every frame drawn meanwhile.
+[[noreturn]] void kaydirmaTek(const QString& gecmisYolu, const QString& oturum, int sayi) {
+  pthread_getcpuclockid(pthread_self(), &guiSaati);
+  KonusmalarEkraniDurumu d(Zaman::sistem());
+  d.gecmisYoluKur(gecmisYolu);
+  d.componentComplete();
+  QmlPencere pencere(QStringLiteral("KonusmaKaydi { anchors.fill: parent; durum: girdi }"), &d);
+  if (!pencere.acildi()) std::_Exit(2);
+  d.ac(oturum);
+  QElapsedTimer t;
+  t.start();
+  const auto listeler = pencere.hepsi(QStringLiteral("kayitListesi"));
+  if (listeler.isEmpty()) std::_Exit(2);
+  QQuickItem* liste = listeler.first();
+  // Every batch in, then the end shown.
+  while (t.elapsed() < 30'000 && d.acik()->sayi() < sayi)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (d.acik()->sayi() != sayi) std::_Exit(2);
+  ilkKareyiBekle(pencere);
+  const qint64 acilis = rssKb();
+  QMetaObject::invokeMethod(liste, "positionViewAtEnd");
+  for (int i = 0; i < 3; ++i) ilkKareyiBekle(pencere);
+
+  QList<double> isler;
+  double sonIs = isSuresiMs();
+  auto kare = QObject::connect(
+      pencere.pencere(), &QQuickWindow::frameSwapped, pencere.pencere(),
+      [&] {
+        const double is = isSuresiMs();
+        isler << is - sonIs;
+        sonIs = is;
+      },
+      Qt::DirectConnection);
+  const QPointF yer = liste->mapToScene(QPointF(liste->width() / 2, liste->height() / 2));
+  int centik = 0;
+  QElapsedTimer saat;
+  saat.start();
+  auto basta = [&] {
+    return liste->property("atYBeginning").toBool() && !liste->property("moving").toBool();
+  };
+  while (!basta() && saat.elapsed() < 720'000) {
+    QWheelEvent olay(yer, pencere.pencere()->mapToGlobal(yer.toPoint()), QPoint(), QPoint(0, 120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    olay.setTimestamp(ulong(saat.elapsed()) + 1);  // as the system stamps them
+    QCoreApplication::sendEvent(pencere.pencere(), &olay);
+    ++centik;
+    // About 60 notches a second, a wheel spun fast; the loop sleeps in between.
+    QEventLoop bekle;
+    QTimer::singleShot(16, &bekle, &QEventLoop::quit);
+    bekle.exec();
+    if (centik % 2000 == 0)
+      std::fprintf(stderr, "%d çentik, %lld s, contentY %.0f\n", centik, saat.elapsed() / 1000,
+                   liste->property("contentY").toDouble() - liste->property("originY").toDouble());
+  }
+  QObject::disconnect(kare);
+  std::sort(isler.begin(), isler.end());
+  const auto asan = std::count_if(isler.begin(), isler.end(), [](double m) { return m > 16; });
+  std::printf("rss %lld %lld kare %lld en %.1f p99 %.1f asan %lld centik %d sure %lld basta %d\n",
+              acilis, rssKb(), qint64(isler.size()), isler.isEmpty() ? 0.0 : isler.last(),
+              isler.isEmpty() ? 0.0 : isler[qsizetype(std::ceil(isler.size() * 0.99)) - 1],
+              qint64(asan), centik, saat.elapsed(), int(basta()));
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// The scrolling and memory measures in fresh processes, the empty conversation first.
+int kaydirmaOlc() {
+  QTemporaryDir dizin;
+  const QString yol = dizin.filePath(QStringLiteral("gecmis.sqlite"));
+  doldur(yol, 0, 0, 5000);
+  QTextStream cikti(stdout);
+  bool tamam = true;
+  QList<QList<QByteArray>> sonuclar;
+  for (const auto& [oturum, sayi] :
+       {std::pair{QStringLiteral("bos"), 0}, {QStringLiteral("uzun"), 5000}}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--kaydirma-tek"), yol, oturum, QString::number(sayi)});
+    p.waitForFinished(-1);
+    const QList<QByteArray> s = p.readAllStandardOutput().trimmed().split(' ');
+    if (s.size() < 17 || s[0] != "rss") {
+      std::fprintf(stderr, "ölçüm süreci başarısız (%s)\n", qPrintable(oturum));
+      return 1;
+    }
+    sonuclar << s;
+  }
+  const auto& b = sonuclar[0];
+  const auto& u = sonuclar[1];
+  const double bos = b[1].toDouble(), acik = u[1].toDouble(), sonra = u[2].toDouble();
+  const double en = u[6].toDouble();
+  tamam = tamam && en < 16 && u[16] == "1" && acik <= 1.5 * bos && sonra <= 1.5 * bos;
+  cikti << QStringLiteral(
+               "5000 mesajı sondan başa tekerle kaydırma: %1 çentik, %2 s, %3 kare; karenin "
+               "GUI iş parçacığı işi en çok %4 ms, 99. yüzdelik %5 ms, 16 ms'yi aşan %6 kare "
+               "(hedef < 16)%7\n")
+               .arg(QString::fromLatin1(u[12]))
+               .arg(u[14].toDouble() / 1000, 0, 'f', 1)
+               .arg(QString::fromLatin1(u[4]))
+               .arg(QString::fromLatin1(u[6]))
+               .arg(QString::fromLatin1(u[8]))
+               .arg(QString::fromLatin1(u[10]))
+               .arg(u[16] == "1" ? QString() : QStringLiteral("; BAŞA VARAMADI"));
+  cikti << QStringLiteral(
+               "bellek (VmRSS): boş konuşma %1 MB; 5000 mesajlık açılınca %2 MB (%3×), "
+               "kaydırınca %4 MB (%5×) (hedef ≤ 1.5×)\n")
+               .arg(bos / 1024, 0, 'f', 1)
+               .arg(acik / 1024, 0, 'f', 1)
+               .arg(acik / bos, 0, 'f', 2)
+               .arg(sonra / 1024, 0, 'f', 1)
+               .arg(sonra / bos, 0, 'f', 2);
+  return tamam ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication uygulama(argc, argv);
   if (argc == 4 && QByteArray(argv[1]) == "--tek")
     tekAcilis(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  if (argc == 5 && QByteArray(argv[1]) == "--kaydirma-tek")
+    kaydirmaTek(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                QByteArray(argv[4]).toInt());
+  if (argc == 2 && QByteArray(argv[1]) == "--kaydirma") return kaydirmaOlc();
   const int konusma = argc > 1 ? QByteArray(argv[1]).toInt() : 10'000;
   QTemporaryDir dizin;
   QTextStream cikti(stdout);
