@@ -110,6 +110,11 @@ class UctanUcaTesti : public QObject {
     for (const char* ikili : {"/host/nirvel-asistan", "/host/nirvel-asistan-ajan",
                               "/tools/gelistirme_sunucusu/nirvel-gelistirme-sunucusu"})
       QVERIFY2(QFile::exists(kIkili + QLatin1String(ikili)), ikili);
+    // The keyring outlives the tests of one run: a pair another test stored would stand in for
+    // the one this first start makes.
+    AnahtarlikDepo depo;
+    for (const char* ad : {"istemciSertifikasi", "istemciOzelAnahtari", "baglantiAnahtari"})
+      bitir(depo.sil(QString::fromLatin1(ad)));
   }
 
   void ilkAcilistanCevaba() {
