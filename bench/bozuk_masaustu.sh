@@ -106,7 +106,12 @@ bir_kosu() {
   kill -KILL $pid 2>/dev/null
   wait $pid 2>/dev/null
   local rc=$?
-  if grep -qE 'AddressSanitizer|runtime error:|Aborted|SIGABRT|terminate called|qFatal|QFATAL' "$gunluk"; then
+  if [ -z "$pencere" ] && grep -q 'could not connect to display' "$gunluk" &&
+    ! grep -qE 'AddressSanitizer|runtime error:' "$gunluk"; then
+    # The test's X server refused the connection (seen under parallel load): Qt then stops, as
+    # any program without a display must. Not the program's fault; the caller tries again.
+    echo "EKRAN REDDETTİ"
+  elif grep -qE 'AddressSanitizer|runtime error:|Aborted|SIGABRT|terminate called|qFatal|QFATAL' "$gunluk"; then
     echo "ÇÖKTÜ (çıkış $rc)"
   elif [ -z "$pencere" ]; then
     echo "PENCERE YOK (çıkış $rc)"
@@ -125,6 +130,11 @@ for ((n = 0; n < dongu; n++)); do
   ortam=${ortamlar[n % ${#ortamlar[@]}]}
   gunluk="$is/kosu-$n.log"
   sonuc=$(bir_kosu "$ortam" "$gunluk")
+  if [ "$sonuc" = "EKRAN REDDETTİ" ]; then
+    sayac["$ortam ekran bağlantıyı reddetti, yeniden denendi"]=$((${sayac["$ortam ekran bağlantıyı reddetti, yeniden denendi"]:-0} + 1))
+    sleep 1
+    sonuc=$(bir_kosu "$ortam" "$gunluk")
+  fi
   sayac["$ortam $sonuc"]=$((${sayac["$ortam $sonuc"]:-0} + 1))
   if [ "$sonuc" != tamam ] && [ "$sonuc" != atlandı ]; then
     hata=1
