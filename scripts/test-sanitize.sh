@@ -5,8 +5,10 @@ set -euo pipefail
 kok=$(cd "$(dirname "$0")/.." && pwd)
 bash "$kok/scripts/kur.sh"
 if [ ! -f "$kok/build-asan/build.ninja" ]; then
-  # -O1 with line tables only: sanitizer reports keep file and line, the build stays quick.
+  # -O1 with line tables only: sanitizer reports keep file and line, the build stays quick; the
+  # benchmarks are measured on the plain build, so they are not built here.
   cmake -S "$kok" -B "$kok/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIRVEL_SANITIZE=ON \
+    -DNIRVEL_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     ${NIRVEL_CMAKE_ARGS:-}
 fi
