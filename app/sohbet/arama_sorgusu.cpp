@@ -1,5 +1,7 @@
 #include "sohbet/arama_sorgusu.h"
 
+#include "cekirdek/guvenli_metin.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <vector>
@@ -91,9 +93,10 @@ QString vurgula(const QString& metin, const QStringList& terimler, const QString
   if (bas > 0 && metin.at(bas).isLowSurrogate()) ++bas;
 
   auto kacis = [&](qsizetype a, qsizetype b) {
-    QString p = metin.mid(a, b - a).toHtmlEscaped();
+    // Stored answers came from the server: direction and control characters shown, not obeyed.
+    QString p = metin.mid(a, b - a);
     p.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return p;
+    return gorunurMetin(p).toHtmlEscaped();
   };
   QString sonuc = bas > 0 ? QStringLiteral("…") : QString();
   qsizetype i = bas;

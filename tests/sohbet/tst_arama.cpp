@@ -87,6 +87,10 @@ class AramaTesti : public QObject {
     QTest::newRow("line breaks") << "x\ny"
                                  << "y"
                                  << "x <b style=\"background-color:R\">y</b>";
+    QTest::newRow("direction override shown") << QStringLiteral("fatura\u202Efdp.exe") << "fatura"
+                                              << QStringLiteral(
+                                                     "<b style=\"background-color:R\">fatura</b>"
+                                                     "⟨U+202E⟩fdp.exe");
   }
   void vurgula() {
     QFETCH(QString, metin);
