@@ -20,6 +20,7 @@
 #include "acilis_olcumu.h"
 
 #include <sohbet/gecmis.h>
+#include <sohbet/gecmis_veritabani.h>
 #include <sohbet/konusmalar_ekrani.h>
 
 #include <pthread.h>
@@ -72,10 +73,9 @@ QString cumle(QRandomGenerator& r, int kelime) {
 // `konusma` conversations of `mesaj` messages each, one transaction, as the app stores them;
 // `uzun` more messages in conversation "uzun".
 void doldur(const QString& yol, int konusma, int mesaj, int uzun) {
-  QSqlDatabase db;
-  QSqlError hata;
-  if (!Gecmis::ac(db, yol, QStringLiteral("doldur"), false, hata))
-    qFatal("%s", qPrintable(hata.text()));
+  GecmisVeritabani vt(yol, QStringLiteral("doldur"));
+  if (!vt.ac()) qFatal("%s", qPrintable(vt.hata().text()));
+  QSqlDatabase& db = vt.db();
   QRandomGenerator r(7);
   db.transaction();
   QSqlQuery s(db);
@@ -91,16 +91,13 @@ void doldur(const QString& yol, int konusma, int mesaj, int uzun) {
     s.addBindValue(metin);
     s.addBindValue(zaman += 1000);
     if (!s.exec()) qFatal("%s", qPrintable(s.lastError().text()));
-    if (!Gecmis::aramayaYaz(db, s.lastInsertId().toLongLong(), metin, true, hata))
-      qFatal("%s", qPrintable(hata.text()));
+    if (!vt.aramayaYaz(s.lastInsertId().toLongLong(), metin, true))
+      qFatal("%s", qPrintable(vt.hata().text()));
   };
   for (int k = 0; k < konusma; ++k)
     for (int i = 0; i < mesaj; ++i) ekle(QStringLiteral("k%1").arg(k), i);
   for (int i = 0; i < uzun; ++i) ekle(QStringLiteral("uzun"), i);
   db.commit();
-  db.close();
-  db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(QStringLiteral("doldur"));
 }
 
 // The current conversation: ten messages, the same in both files.
@@ -137,18 +134,19 @@ double isSuresiMs() {
   KonusmalarEkraniDurumu d(Zaman::sistem());
   d.gecmisYoluKur(gecmisYolu);
   d.componentComplete();
-  QmlPencere pencere(QStringLiteral("KonusmaKaydi { anchors.fill: parent; durum: girdi }"), &d);
-  if (!pencere.acildi()) std::_Exit(2);
   d.ac(oturum);
+  QmlPencere pencere(QStringLiteral("KonusmaKaydi { anchors.fill: parent; durum: girdi }"),
+                     d.kayit());
+  if (!pencere.acildi()) std::_Exit(2);
   QElapsedTimer t;
   t.start();
   const auto listeler = pencere.hepsi(QStringLiteral("kayitListesi"));
   if (listeler.isEmpty()) std::_Exit(2);
   QQuickItem* liste = listeler.first();
   // Every batch in, then the end shown.
-  while (t.elapsed() < 30'000 && d.acik()->sayi() < sayi)
+  while (t.elapsed() < 30'000 && d.kayit()->acik()->sayi() < sayi)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if (d.acik()->sayi() != sayi) std::_Exit(2);
+  if (d.kayit()->acik()->sayi() != sayi) std::_Exit(2);
   ilkKareyiBekle(pencere);
   const qint64 acilis = rssKb();
   QMetaObject::invokeMethod(liste, "positionViewAtEnd");
@@ -317,7 +315,7 @@ int main(int argc, char** argv) {
     // running window whose engine has built the page once before (as the app's has).
     QmlPencere pencere(
         QStringLiteral("Loader { objectName: \"yukleyici\"; anchors.fill: parent; "
-                       "active: false; sourceComponent: KonusmaKaydi { durum: girdi } }"),
+                       "active: false; sourceComponent: KonusmaKaydi { durum: girdi.kayit } }"),
         &d);
     auto* yukleyici = pencere.bul<QQuickItem>(QStringLiteral("yukleyici"));
     auto goster = [&] {
