@@ -198,7 +198,7 @@ class IndirmeIsiTesti : public QObject {
     if (sonuc == u"tamam") QCOMPARE(sonInen, qint64(kBoyut));
   }
 
-  // Cancel acts on the next check, even while no byte arrives.
+  // A cancelled download ends with its own kind, not as a failure.
   void iptalHemenEtkiler() {
     QTemporaryDir klasor;
     IndirmeIsi is;

@@ -9,11 +9,14 @@
 #include <sohbet/gecmis_veritabani.h>
 #include <sohbet/konusmalar_ekrani.h>
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
