@@ -500,25 +500,36 @@ class GecmisTesti : public QObject {
                           "asistan: Ce", "kullanici: Yine", "asistan: Olur"}));
   }
 
-  // Locked when the chat starts: the user is told, and the chat goes on.
+  // Locked when the chat starts: the user is told, the chat goes on, and the history is not
+  // off for the session: what is said meanwhile is kept and written once the lock is gone.
   void acilistaKilitli() {
+    SahteZaman zaman;
     auto ayarlar = _ayarlar();
     {
       Ekran e(ayarlar.get(), _yol);
       e.gonder(QStringLiteral("Merhaba"));
     }
-    Kilit kilit(_yol, true);
+    auto kilit = std::make_unique<Kilit>(_yol, true);
     QElapsedTimer sure;
     sure.start();
-    Ekran e(ayarlar.get(), _yol);
-    QCOMPARE(e.notlar(), QStringList{QStringLiteral(
-                             "sistem: Konuşma geçmişi başka bir uygulama tarafından kilitli; bu "
-                             "oturumdaki mesajlar kaydedilmeyecek.")});
+    Ekran e(ayarlar.get(), _yol, &zaman);
+    QCOMPARE(e.notlar(),
+             QStringList{QStringLiteral(
+                 "sistem: Konuşma geçmişi başka bir uygulama tarafından kilitli; kayıtlı mesajlar "
+                 "şimdilik gösterilemiyor. Yeni mesajlar saklanıyor, kilit kalkınca "
+                 "kaydedilecek.")});
     e.gonder(QStringLiteral("Yine de"));
     e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Buradayım"));
     QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
     QCOMPARE(e.konusma()->mesajlar().last(), QStringLiteral("asistan: Buradayım"));
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    QCOMPARE(e.notlar().size(), 1);
+    kilit.reset();
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    QCOMPARE(ozet(Gecmis(_yol, ayarlar->oturumId()).al()),
+             (QStringList{"kullanici: Merhaba", "asistan: (iptal edildi)", "kullanici: Yine de",
+                          "asistan: Buradayım"}));
   }
 
   // A history file or folder that cannot be written: what is stored shows, the user is told
