@@ -219,6 +219,7 @@ Page {
                 Layout.fillWidth: true
                 spacing: 3
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: satir.baslik
                     font.pixelSize: AsistanTemasi.yaziNormal  // 14.5, rounded to a whole pixel
@@ -227,6 +228,7 @@ Page {
                     elide: Text.ElideRight
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: satir.aciklama
                     font.pixelSize: AsistanTemasi.yaziKucuk
@@ -237,6 +239,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 text: "›"
                 font.pixelSize: 22
                 color: AsistanTemasi.solukMetin
@@ -280,6 +283,7 @@ Page {
                 Layout.fillWidth: true
                 spacing: 3
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: anahtarSatiri.baslik
                     font.pixelSize: AsistanTemasi.yaziNormal
@@ -288,6 +292,7 @@ Page {
                     elide: Text.ElideRight
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: anahtarSatiri.aciklama
                     font.pixelSize: AsistanTemasi.yaziKucuk
@@ -328,11 +333,13 @@ Page {
             anchors.rightMargin: 14
             spacing: AsistanTemasi.boslukOrta
             Label {
+                textFormat: Text.PlainText
                 text: etiket
                 font.pixelSize: AsistanTemasi.yaziOrta
                 color: AsistanTemasi.ikincilMetin
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "ayarlarDegeri"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
@@ -369,6 +376,7 @@ Page {
             anchors.bottomMargin: AsistanTemasi.boslukOrta
             spacing: 0
             Label {
+                textFormat: Text.PlainText
                 text: gorunumSatiri.etiket
                 font.pixelSize: AsistanTemasi.yaziNormal
                 font.weight: Font.DemiBold
@@ -396,6 +404,7 @@ Page {
     }
 
     component Ipucu: Label {
+        textFormat: Text.PlainText
         property string metin
         topPadding: 6
         text: metin

@@ -58,6 +58,7 @@ Item {
 
     // Measures short texts only: a long bubble simply takes the full width.
     Text {
+        textFormat: Text.PlainText
         id: olcu
         visible: false
         text: satir.yaziyor ? "yazıyor…" : (satir.kisa ? satir.kaynak : "")
@@ -107,6 +108,7 @@ Item {
                                : satir.tur === BalonSatirlari.Kod ? kodBileseni : yaziBileseni
             }
             Text {
+                textFormat: Text.PlainText
                 id: durdurulduNotu
                 objectName: "durdurulduNotu"
                 y: yukleyici.implicitHeight + 2
@@ -117,6 +119,7 @@ Item {
                 color: AsistanTemasi.ikincilMetin
             }
             Text {
+                textFormat: Text.PlainText
                 id: kesildiNotu
                 objectName: "kesildiNotu"
                 y: (durdurulduNotu.visible ? durdurulduNotu.y + durdurulduNotu.implicitHeight : yukleyici.implicitHeight) + 2
@@ -160,6 +163,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: saatMetni
                     objectName: "balonSaati"
                     visible: !satir.sistem
@@ -219,9 +223,11 @@ Item {
                 cursorShape: Qt.PointingHandCursor
             }
             // Shown once its text is set: a tooltip opened first keeps the text it opened with.
-            ToolTip.text: hoveredLink
-            ToolTip.visible: ToolTip.text !== ""
-            ToolTip.delay: 300
+            Ipucu {
+                text: yazi.hoveredLink
+                visible: text !== ""
+                delay: 300
+            }
         }
     }
 
@@ -246,6 +252,7 @@ Item {
                     width: parent.width
                     implicitHeight: kodKopya.implicitHeight
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: satir.dil
                         font.pixelSize: satir.boy(AsistanTemasi.yaziMinik)
@@ -293,6 +300,7 @@ Item {
             readonly property string erisimMetni: yaziyorMetni.text
             implicitHeight: yaziyorMetni.implicitHeight
             Text {
+                textFormat: Text.PlainText
                 id: yaziyorMetni
                 objectName: "balonMetni"
                 readonly property string metin: text
@@ -340,6 +348,7 @@ Item {
         Keys.onEnterPressed: clicked()
         Accessible.name: kucukYazi.text
         contentItem: Text {
+            textFormat: Text.PlainText
             id: kucukYazi
             text: kucuk.yazi
             font.pixelSize: satir.boy(AsistanTemasi.yaziMinik)

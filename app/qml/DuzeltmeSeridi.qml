@@ -53,6 +53,7 @@ Rectangle {
             }
         }
         Label {
+            textFormat: Text.PlainText
             id: yazi
             objectName: "duzeltmeSeridiMetni"
             Layout.fillWidth: true

@@ -32,6 +32,7 @@ Diyalog {
         }
     }
     Label {
+        textFormat: Text.PlainText
         objectName: "gecmisiTemizleMetni"
         width: soru.availableWidth
         wrapMode: Text.Wrap

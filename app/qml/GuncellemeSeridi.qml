@@ -44,6 +44,7 @@ Item {
                 renk: AsistanTemasi.vurgu
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "guncellemeMetni"
                 Layout.fillWidth: true
                 text: serit.dolu ? serit.guncelleyici.metin : ""

@@ -43,6 +43,7 @@ Diyalog {
             Layout.topMargin: AsistanTemasi.boslukBuyuk
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "izinUyarisiBasligi"
             text: "Bilgisayarda izin kapalı"
             font.pixelSize: AsistanTemasi.yaziBaslik

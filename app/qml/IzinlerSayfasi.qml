@@ -66,6 +66,7 @@ Drawer {
                 color: AsistanTemasi.kenar
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "izinlerBasligi"
                 text: "İzinler"
                 font.pixelSize: AsistanTemasi.yaziBaslik
@@ -76,6 +77,7 @@ Drawer {
                 Layout.bottomMargin: AsistanTemasi.boslukKucuk
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "izinlerBos"
                 visible: !sayfa.kaynak || sayfa.kaynak.bos
                 text: "Bilgisayar bağlı değil."

@@ -41,6 +41,7 @@ Page {
                 anchors.rightMargin: AsistanTemasi.boslukKucuk
                 spacing: 0
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kayitTarihi"
                     Layout.fillWidth: true
                     text: sayfa.durum.acikTarih

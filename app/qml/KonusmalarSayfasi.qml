@@ -83,6 +83,7 @@ Page {
             }
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "konusmalarBos"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 380)
@@ -148,6 +149,7 @@ Page {
                     color: AsistanTemasi.metin
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "konusmaBilgisi"
                     Layout.fillWidth: true
                     text: satir.boyut !== "" ? satir.tarih + " · " + satir.boyut : satir.tarih

@@ -75,6 +75,7 @@ Item {
                 Layout.bottomMargin: 14
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "girisMetni"
                 text: ileti.metin
                 font.pixelSize: AsistanTemasi.yaziGovde

@@ -126,6 +126,7 @@ Page {
                         Layout.fillWidth: true
                         spacing: 3
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "duzeltmeBasligi"
                             Layout.fillWidth: true
                             text: "Metni gönderilmeden önce düzelt"
@@ -134,6 +135,7 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "duzeltmeAciklamasi"
                             Layout.fillWidth: true
                             text: "Çıkan metin sunucudaki asistana gider, yazım hataları ve kurum "
@@ -165,6 +167,7 @@ Page {
                 color: AsistanTemasi.hataZemini
                 border.color: AsistanTemasi.tehlike
                 Label {
+                    textFormat: Text.PlainText
                     id: hataMetni
                     objectName: "hataMetni"
                     anchors.fill: parent
@@ -190,6 +193,7 @@ Page {
     }
 
     component Aciklama: Label {
+        textFormat: Text.PlainText
         objectName: "aciklama"
         Layout.fillWidth: true
         font.pixelSize: AsistanTemasi.yaziOrta
@@ -218,6 +222,7 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kartBasligi"
                     Layout.fillWidth: true
                     text: veri.baslik
@@ -237,6 +242,7 @@ Page {
                     Accessible.name: "İndirildi"
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kartBoyutu"
                     visible: !veri.var
                     text: veri.boyut
@@ -245,6 +251,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "kartAciklamasi"
                 Layout.fillWidth: true
                 text: veri.aciklama
@@ -269,6 +276,7 @@ Page {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "indirmeDurumu"
                         Layout.fillWidth: true
                         text: veri.durum
@@ -298,6 +306,7 @@ Page {
                     onClicked: durum.sec(veri.model)
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kullanimda"
                     visible: veri.var && veri.secili
                     text: "Kullanımda"
@@ -321,6 +330,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "kartHatasi"
                 visible: text !== ""
                 Layout.fillWidth: true
@@ -330,6 +340,7 @@ Page {
                 wrapMode: Text.Wrap
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "yarimKalan"
                 visible: text !== ""
                 Layout.fillWidth: true

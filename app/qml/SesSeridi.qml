@@ -46,6 +46,7 @@ Rectangle {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "sesSeridiMetni"
             Layout.fillWidth: true
             color: AsistanTemasi.vurgu

@@ -29,6 +29,7 @@ Page {
             anchors.leftMargin: AsistanTemasi.boslukBuyuk
             anchors.rightMargin: AsistanTemasi.boslukKucuk
             Label {
+                textFormat: Text.PlainText
                 objectName: "sihirbazBasligi"
                 text: ekran.baslik
                 font.pixelSize: AsistanTemasi.yaziBuyuk
@@ -57,6 +58,7 @@ Page {
         width: parent.width - 48
         spacing: 14
         Label {
+            textFormat: Text.PlainText
             text: durum.hata
             font.pixelSize: AsistanTemasi.yaziGovde
             lineHeight: 1.4

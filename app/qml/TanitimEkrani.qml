@@ -145,6 +145,7 @@ Item {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.topMargin: 28
                 Layout.fillWidth: true
                 text: sayfaOgesi.sayfa.baslik
@@ -155,6 +156,7 @@ Item {
                 color: AsistanTemasi.metin
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.topMargin: 12
                 Layout.fillWidth: true
                 text: sayfaOgesi.sayfa.metin

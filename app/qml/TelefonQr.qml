@@ -43,6 +43,7 @@ Diyalog {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "telefonQrHatasi"
             visible: !durum.bekliyor && durum.hata !== ""
             text: durum.hata
@@ -80,6 +81,7 @@ Diyalog {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "telefonQrAciklama"
             visible: !durum.bekliyor && durum.hata === ""
             text: durum.aciklama

@@ -26,6 +26,7 @@ set(NIRVEL_QML
   qml/ortak/BolumBasligi.qml
   qml/ortak/Diyalog.qml
   qml/ortak/DoluButon.qml
+  qml/ortak/Ipucu.qml
   qml/ortak/MetinAlani.qml
   qml/ortak/OdakHalkasi.qml
   qml/ortak/SayfaBasligi.qml

@@ -18,6 +18,7 @@ Button {
     Keys.onEnterPressed: clicked()
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: dugme.text
         font: dugme.font
         color: AsistanTemasi.butonMetni

@@ -38,6 +38,7 @@ Rectangle {
             onClicked: Sayfalar.geri()
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "sayfaBasligi"
             Layout.fillWidth: true
             text: baslik.metin

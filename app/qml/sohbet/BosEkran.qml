@@ -12,6 +12,7 @@ Rectangle {
     radius: 14
     color: AsistanTemasi.uyariZemini
     Text {
+        textFormat: Text.PlainText
         id: bosMetni
         objectName: "bosEkranMetni"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -27,6 +28,7 @@ Rectangle {
               : "Kutucuğa yazıp Gönder'e basın. Asistan, bilgisayarınızda işi yapar."
     }
     Text {
+        textFormat: Text.PlainText
         id: tusMetni
         objectName: "bosEkranKisayolu"
         visible: !bos.kimlikReddedildi

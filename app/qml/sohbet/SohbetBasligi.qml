@@ -54,6 +54,7 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: AsistanTemasi.boslukKucuk
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "baslikSatiri"
                         text: baslik.durum.baglanti.baslikSatiri
                         font.pixelSize: AsistanTemasi.yaziNormal
@@ -76,6 +77,7 @@ Rectangle {
                                             : baslik.durum._baglan()
                         Accessible.name: tekrarYazisi.text
                         contentItem: Text {
+                            textFormat: Text.PlainText
                             id: tekrarYazisi
                             text: tekrarBaglan.eslestir ? "Yeniden eşleştir" : "Tekrar bağlan"
                             font.pixelSize: AsistanTemasi.yaziKucuk
@@ -104,9 +106,11 @@ Rectangle {
                     maximumLineCount: 2
                     // A cut status shows its whole text on hover.
                     HoverHandler { id: altSatirUzerinde }
-                    ToolTip.visible: altSatir.truncated && altSatirUzerinde.hovered
-                    ToolTip.text: altSatir.text
-                    ToolTip.delay: 400
+                    Ipucu {
+                        visible: altSatir.truncated && altSatirUzerinde.hovered
+                        text: altSatir.text
+                        delay: 400
+                    }
                 }
             }
             SimgeDugmesi {
