@@ -43,7 +43,7 @@ Page {
                 visible: ekran.kapatilabilir
                 text: "✕"
                 Accessible.name: "Kapat"
-                font.pixelSize: 18
+                font.pixelSize: AsistanTemasi.yaziSihirbazBasligi
                 ToolTip.visible: hovered
                 ToolTip.text: "Kapat"
                 onClicked: durum._bitir()
@@ -56,7 +56,7 @@ Page {
         visible: durum.hata !== ""
         anchors.centerIn: parent
         width: parent.width - 48
-        spacing: 14
+        spacing: AsistanTemasi.kartYatayDolgu
         Label {
             textFormat: Text.PlainText
             text: durum.hata

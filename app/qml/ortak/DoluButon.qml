@@ -34,11 +34,11 @@ Button {
         Rectangle {
             objectName: "odakHalkasi"
             anchors.fill: parent
-            anchors.margins: -3
+            anchors.margins: -AsistanTemasi.odakKenarPayi
             visible: dugme.visualFocus
             color: AsistanTemasi.saydam
-            radius: parent.radius + 3
-            border.width: 2
+            radius: parent.radius + AsistanTemasi.odakKenarPayi
+            border.width: AsistanTemasi.odakKenarKalinligi
             border.color: AsistanTemasi.tohum
         }
     }

@@ -20,9 +20,9 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 6
+        anchors.leftMargin: AsistanTemasi.boslukDar
         anchors.rightMargin: AsistanTemasi.boslukNormal
-        spacing: 4
+        spacing: AsistanTemasi.boslukMinik
 
         ToolButton {
             objectName: "geriDugmesi"

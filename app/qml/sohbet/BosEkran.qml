@@ -9,7 +9,7 @@ Rectangle {
     property string gonderTusu: "Ctrl+Enter"
     property bool enterIleGonder
     implicitHeight: bosMetni.implicitHeight + (tusMetni.visible ? tusMetni.implicitHeight + 8 : 0) + 36
-    radius: 14
+    radius: AsistanTemasi.balonKoseYaricapi
     color: AsistanTemasi.uyariZemini
     Text {
         textFormat: Text.PlainText
@@ -34,7 +34,7 @@ Rectangle {
         visible: !bos.kimlikReddedildi
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: bosMetni.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: AsistanTemasi.boslukKucuk
         width: parent.width - 36
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter

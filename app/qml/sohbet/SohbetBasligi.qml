@@ -28,19 +28,19 @@ Rectangle {
         id: dis
         anchors.fill: parent
         anchors.leftMargin: AsistanTemasi.boslukNormal
-        anchors.rightMargin: 6
+        anchors.rightMargin: AsistanTemasi.boslukDar
         anchors.topMargin: AsistanTemasi.boslukKucuk / 2
         anchors.bottomMargin: AsistanTemasi.boslukKucuk / 2
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: AsistanTemasi.boslukInce
 
             Rectangle {
                 objectName: "durumNoktasi"
-                implicitWidth: 10
-                implicitHeight: 10
-                radius: 5
+                implicitWidth: AsistanTemasi.durumNoktasiCapi
+                implicitHeight: AsistanTemasi.durumNoktasiCapi
+                radius: AsistanTemasi.durumNoktasiCapi / 2
                 color: baslik.durum.baglanti.karsilandi ? AsistanTemasi.basari : AsistanTemasi.ikincilMetin
                 Layout.rightMargin: AsistanTemasi.boslukKucuk
             }
@@ -49,7 +49,7 @@ Rectangle {
             ColumnLayout {
                 id: sutun
                 Layout.fillWidth: true
-                spacing: 1
+                spacing: AsistanTemasi.boslukInce / 2
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: AsistanTemasi.boslukKucuk
@@ -106,7 +106,7 @@ Rectangle {
                     maximumLineCount: 2
                     // A cut status shows its whole text on hover.
                     HoverHandler { id: altSatirUzerinde }
-                    Ipucu {
+                    DuzIpucu {
                         visible: altSatir.truncated && altSatirUzerinde.hovered
                         text: altSatir.text
                         delay: 400
@@ -128,7 +128,7 @@ Rectangle {
                 enabled: !baslik.durum.konusma.calisiyor
                 focusPolicy: Qt.TabFocus
                 onClicked: baslik.yeniKonusmaIstendi()
-                OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: 4 }
+                OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukMinik }
             }
             SimgeDugmesi {
                 objectName: "konusmalarDugmesi"

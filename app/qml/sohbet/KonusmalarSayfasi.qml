@@ -126,7 +126,7 @@ Page {
             spacing: AsistanTemasi.boslukKucuk
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 3
+                spacing: AsistanTemasi.kartMetinAraligi
                 Label {
                     objectName: "konusmaBasligi"
                     Layout.fillWidth: true

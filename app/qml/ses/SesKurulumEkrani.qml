@@ -75,7 +75,7 @@ Page {
                 wrapMode: Text.Wrap
                 color: AsistanTemasi.uyariMetni
                 font.pixelSize: AsistanTemasi.yaziOrta
-                background: Rectangle { color: AsistanTemasi.uyariZemini; radius: 8 }
+                background: Rectangle { color: AsistanTemasi.uyariZemini; radius: AsistanTemasi.kutuKoseYaricapi }
             }
             Aciklama {
                 text: "Konuşmanız bu bilgisayarda yazıya çevrilir; ses hiçbir yere gönderilmez. "
@@ -86,7 +86,7 @@ Page {
             BolumBasligi {
                 objectName: "bolumBasligi"
                 Layout.fillWidth: true
-                Layout.bottomMargin: 6
+                Layout.bottomMargin: AsistanTemasi.boslukDar
                 text: durum.baslik("1 · Yazıya çevirme")
             }
             Aciklama {
@@ -100,31 +100,31 @@ Page {
                     required property int index
                     veri: durum.kartlar[index]
                     Layout.fillWidth: true
-                    Layout.bottomMargin: 10
+                    Layout.bottomMargin: AsistanTemasi.boslukOgeArasi
                 }
             }
             Item { implicitHeight: 14 }
             BolumBasligi {
                 objectName: "bolumBasligi"
                 Layout.fillWidth: true
-                Layout.bottomMargin: 6
+                Layout.bottomMargin: AsistanTemasi.boslukDar
                 text: durum.baslik("2 · Yapay zekâ yazım düzeltmesi")
             }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: anahtarSatiri.implicitHeight + 24
-                radius: 12
+                radius: AsistanTemasi.kartKoseYaricapi
                 color: AsistanTemasi.yuzey
                 border.color: AsistanTemasi.kenar
                 RowLayout {
                     id: anahtarSatiri
                     anchors.fill: parent
-                    anchors.leftMargin: 14
+                    anchors.leftMargin: AsistanTemasi.kartYatayDolgu
                     anchors.rightMargin: AsistanTemasi.boslukKucuk
                     spacing: AsistanTemasi.boslukOrta
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 3
+                        spacing: AsistanTemasi.kartMetinAraligi
                         Label {
                             textFormat: Text.PlainText
                             objectName: "duzeltmeBasligi"
@@ -163,7 +163,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: AsistanTemasi.boslukNormal
                 implicitHeight: hataMetni.implicitHeight + 24
-                radius: 10
+                radius: AsistanTemasi.hataKoseYaricapi
                 color: AsistanTemasi.hataZemini
                 border.color: AsistanTemasi.tehlike
                 Label {
@@ -189,7 +189,7 @@ Page {
         font.pixelSize: AsistanTemasi.yaziGovde
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
-        OdakHalkasi { objectName: "odakHalkasi"; hedef: duz; anchors.fill: parent; anchors.margins: 4 }
+        OdakHalkasi { objectName: "odakHalkasi"; hedef: duz; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukMinik }
     }
 
     component Aciklama: Label {
@@ -208,7 +208,7 @@ Page {
         property var veri
         objectName: "modelKarti-" + veri.model
         implicitHeight: icerik.implicitHeight + 28
-        radius: 12
+        radius: AsistanTemasi.kartKoseYaricapi
         color: veri.secili ? AsistanTemasi.seciliZemin : AsistanTemasi.yuzey
         border.color: veri.secili ? AsistanTemasi.vurgu : AsistanTemasi.kenar
         border.width: veri.secili ? 2 : 1
@@ -216,8 +216,8 @@ Page {
         ColumnLayout {
             id: icerik
             anchors.fill: parent
-            anchors.margins: 14
-            spacing: 6
+            anchors.margins: AsistanTemasi.kartYatayDolgu
+            spacing: AsistanTemasi.boslukDar
 
             RowLayout {
                 Layout.fillWidth: true
@@ -265,8 +265,8 @@ Page {
             ColumnLayout {
                 visible: veri.indiriliyor
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                spacing: 2
+                Layout.topMargin: AsistanTemasi.boslukMinik
+                spacing: AsistanTemasi.boslukInce
                 ProgressBar {
                     objectName: "ilerlemeCubugu"
                     Layout.fillWidth: true
@@ -297,8 +297,8 @@ Page {
             RowLayout {
                 visible: !veri.indiriliyor
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                spacing: 10
+                Layout.topMargin: AsistanTemasi.boslukMinik
+                spacing: AsistanTemasi.boslukOgeArasi
                 DoluButon {
                     objectName: "kullanDugmesi"
                     visible: veri.var && !veri.secili

@@ -85,7 +85,7 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            topMargin: 14
+            topMargin: AsistanTemasi.balonKenarBoslugu
             boundsBehavior: Flickable.StopAtBounds
             model: sayfa.durum.acik.satirlar
             ScrollBar.vertical: ScrollBar {}
