@@ -76,7 +76,6 @@ class MetinBicimiTesti : public QObject {
   void sunucudanGelen() {
     QFETCH(QString, tur);
     auto g = _ac(_ayarlar(QTest::currentDataTag()), _dizin.filePath(tur + ".sqlite"));
-    g->durum()->basla();
     g->sunucu->karsila();
     QTRY_VERIFY(g->durum()->_gonderilebilir());
     if (tur == QLatin1String("hata")) {
@@ -90,10 +89,10 @@ class MetinBicimiTesti : public QObject {
     _hicIstekYok(*g);
   }
 
-  // Typed in the input box, then sent: the box and the user's bubble show it as text.
+  // Typed in the input box, then sent with Ctrl+Enter: the box and the user's bubble show it
+  // as text.
   void yazilan() {
     auto g = _ac(_ayarlar(QStringLiteral("yazilan")), _dizin.filePath(QStringLiteral("y.sqlite")));
-    g->durum()->basla();
     g->sunucu->karsila();
     QTRY_VERIFY(g->durum()->_gonderilebilir());
     auto* kutu = g->bul("girisKutusu");
@@ -102,7 +101,7 @@ class MetinBicimiTesti : public QObject {
     QTest::keyClicks(g->w(), _metin());
     QTRY_COMPARE(kutu->property("text").toString(), _metin());
     _hicIstekYok(*g);
-    QTest::keyClick(g->w(), Qt::Key_Return);
+    QTest::keyClick(g->w(), Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(_gosteriliyor(*g));
     _hicIstekYok(*g);
   }
@@ -113,7 +112,6 @@ class MetinBicimiTesti : public QObject {
     const QString tercihler = QStringLiteral("gecmis");
     {
       auto g = _ac(_ayarlar(tercihler), gecmis);
-      g->durum()->basla();
       g->sunucu->karsila();
       QTRY_VERIFY(g->durum()->_gonderilebilir());
       g->durum()->kutuDegistir(_metin());
@@ -125,7 +123,6 @@ class MetinBicimiTesti : public QObject {
     }
     _istekler = 0;
     auto g = _ac(_ayarlar(tercihler), gecmis);
-    g->durum()->basla();
     QTRY_VERIFY(_gosteriliyor(*g));
     _hicIstekYok(*g);
   }
