@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Nirvel
 
 // One row of the conversation: one piece of a message's bubble. The rows of a message stack

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Nirvel
 
 // A bubble's piece of plain text or Markdown, selectable; Ctrl+C copies the selection. The

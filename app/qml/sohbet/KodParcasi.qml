@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Nirvel
 
 // A piece of a fenced code block: monospaced, on a grey ground, the first piece with the
