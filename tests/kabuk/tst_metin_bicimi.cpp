@@ -1,6 +1,7 @@
 #include <ayarlar.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
+#include <destek/qml_pencere.h>
 #include <destek/sohbet_gorunumu.h>
 
 #include <QTcpServer>
@@ -67,6 +68,14 @@ class MetinBicimiTesti : public QObject {
     });
   }
   void init() { _istekler = 0; }
+
+  // The listener is seen by a text left to guess its format: the cases below can fail.
+  void tahminEdenMetinGetirir() {
+    setObjectName(_metin());
+    QmlPencere p(QStringLiteral("Text { text: girdi.objectName }"), this);
+    QVERIFY(p.acildi());
+    QTRY_VERIFY(_istekler > 0);
+  }
 
   void sunucudanGelen_data() {
     QTest::addColumn<QString>("tur");
