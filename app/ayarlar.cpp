@@ -175,6 +175,24 @@ void Ayarlar::_kaydet() {
 void Ayarlar::_yaz(const QString& anahtar, const QVariant& deger) {
   _tercihler->setValue(anahtar, deger);
   _kaydet();
+  _degistiDe(anahtar);
+}
+
+void Ayarlar::_degistiDe(const QString& anahtar) {
+  // The preference's own signal, then the store's.
+  static const std::array<std::pair<const QString*, void (Ayarlar::*)()>, 9> sinyaller{{
+      {&kCihazId, &Ayarlar::cihazIdDegisti},
+      {&kCihazAdi, &Ayarlar::cihazAdiDegisti},
+      {&kTanitim, &Ayarlar::tanitimGosterildiDegisti},
+      {&kYazimDuzeltme, &Ayarlar::yazimDuzeltmeDegisti},
+      {&kGorunum, &Ayarlar::gorunumDegisti},
+      {&kArkaPlan, &Ayarlar::arkaPlandaCalisDegisti},
+      {&kBildirimler, &Ayarlar::bildirimlerDegisti},
+      {&kEnterIleGonder, &Ayarlar::enterIleGonderDegisti},
+      {&kYaziOlcegi, &Ayarlar::yaziOlcegiDegisti},
+  }};
+  for (const auto& [ad, sinyal] : sinyaller)
+    if (*ad == anahtar) (this->*sinyal)();
   emit degisti();
 }
 
@@ -271,38 +289,38 @@ QCoro::Task<> Ayarlar::eslestirmeyiSil() {
   emit eslestirmeSilindi();
 }
 
-bool Ayarlar::tanitimGosterildi() const { return _tercihler->value(kTanitim, false).toBool(); }
+namespace {
+struct BayrakBilgisi {
+  const QString& anahtar;
+  bool varsayilan;
+};
+const BayrakBilgisi& bilgisi(Ayarlar::Bayrak b) {
+  static const std::array<BayrakBilgisi, 5> tablo{{
+      {kTanitim, false},
+      {kYazimDuzeltme, true},
+      {kArkaPlan, false},
+      {kBildirimler, true},
+      {kEnterIleGonder, false},
+  }};
+  return tablo.at(static_cast<std::size_t>(b));
+}
+}  // namespace
 
-QCoro::Task<> Ayarlar::tanitimGosterildiYaz() {
-  _yaz(kTanitim, true);
-  co_return;
+bool Ayarlar::bayrak(Bayrak b) const {
+  const auto& t = bilgisi(b);
+  return _tercihler->value(t.anahtar, t.varsayilan).toBool();
 }
 
-bool Ayarlar::yazimDuzeltme() const { return _tercihler->value(kYazimDuzeltme, true).toBool(); }
-
-QCoro::Task<> Ayarlar::yazimDuzeltmeYaz(bool acik) {
-  _yaz(kYazimDuzeltme, acik);
-  co_return;
+void Ayarlar::bayrakKur(Bayrak b, bool acik) {
+  try {
+    _yaz(bilgisi(b).anahtar, acik);
+  } catch (const NirvelHatasi& h) {
+    qCWarning(lcCekirdek).noquote() << QStringLiteral("Ayar kaydedilemedi: ") + h.mesaj;
+  }
 }
 
-bool Ayarlar::arkaPlandaCalis() const { return _tercihler->value(kArkaPlan, false).toBool(); }
-
-QCoro::Task<> Ayarlar::arkaPlandaCalisYaz(bool acik) {
-  _yaz(kArkaPlan, acik);
-  co_return;
-}
-
-bool Ayarlar::bildirimler() const { return _tercihler->value(kBildirimler, true).toBool(); }
-
-QCoro::Task<> Ayarlar::bildirimlerYaz(bool acik) {
-  _yaz(kBildirimler, acik);
-  co_return;
-}
-
-bool Ayarlar::enterIleGonder() const { return _tercihler->value(kEnterIleGonder, false).toBool(); }
-
-QCoro::Task<> Ayarlar::enterIleGonderYaz(bool acik) {
-  _yaz(kEnterIleGonder, acik);
+QCoro::Task<> Ayarlar::bayrakYaz(Bayrak b, bool acik) {
+  _yaz(bilgisi(b).anahtar, acik);
   co_return;
 }
 
@@ -344,4 +362,13 @@ QCoro::Task<> Ayarlar::gorunumYaz(GorunumTercihi tercih) {
   for (const auto& [t, metin] : kGorunumAdlari)
     if (t == tercih) _yaz(kGorunum, QString(metin));
   co_return;
+}
+
+void Ayarlar::gorunumKur(GorunumTercihi tercih) {
+  try {
+    for (const auto& [t, metin] : kGorunumAdlari)
+      if (t == tercih) _yaz(kGorunum, QString(metin));
+  } catch (const NirvelHatasi& h) {
+    qCWarning(lcCekirdek).noquote() << QStringLiteral("Görünüm kaydedilemedi: ") + h.mesaj;
+  }
 }

@@ -19,15 +19,19 @@ class Ayarlar : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Ayarlar yalnızca başlangıçta açılır")
-  Q_PROPERTY(QString cihazId READ cihazId NOTIFY degisti)
-  Q_PROPERTY(QString cihazAdi READ cihazAdi NOTIFY degisti)
-  Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY degisti)
-  Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme NOTIFY degisti)
-  Q_PROPERTY(GorunumTercihi gorunum READ gorunum NOTIFY degisti)
-  Q_PROPERTY(bool arkaPlandaCalis READ arkaPlandaCalis NOTIFY degisti)
-  Q_PROPERTY(bool bildirimler READ bildirimler NOTIFY degisti)
-  Q_PROPERTY(bool enterIleGonder READ enterIleGonder NOTIFY degisti)
-  Q_PROPERTY(int yaziOlcegi READ yaziOlcegi NOTIFY degisti)
+  // Each preference says its own change; `degisti` also follows every write.
+  Q_PROPERTY(QString cihazId READ cihazId NOTIFY cihazIdDegisti)
+  Q_PROPERTY(QString cihazAdi READ cihazAdi NOTIFY cihazAdiDegisti)
+  Q_PROPERTY(bool tanitimGosterildi READ tanitimGosterildi NOTIFY tanitimGosterildiDegisti)
+  Q_PROPERTY(bool yazimDuzeltme READ yazimDuzeltme WRITE yazimDuzeltmeKur NOTIFY
+                 yazimDuzeltmeDegisti)
+  Q_PROPERTY(GorunumTercihi gorunum READ gorunum WRITE gorunumKur NOTIFY gorunumDegisti)
+  Q_PROPERTY(bool arkaPlandaCalis READ arkaPlandaCalis WRITE arkaPlandaCalisKur NOTIFY
+                 arkaPlandaCalisDegisti)
+  Q_PROPERTY(bool bildirimler READ bildirimler WRITE bildirimlerKur NOTIFY bildirimlerDegisti)
+  Q_PROPERTY(bool enterIleGonder READ enterIleGonder WRITE enterIleGonderKur NOTIFY
+                 enterIleGonderDegisti)
+  Q_PROPERTY(int yaziOlcegi READ yaziOlcegi NOTIFY yaziOlcegiDegisti)
 
  public:
   // The window's palette: the desktop's choice, or always light or dark. In QML `Ayarlar.Koyu`.
@@ -66,24 +70,35 @@ class Ayarlar : public QObject {
   // eslestirmeSilindi.
   QCoro::Task<> eslestirmeyiSil();
 
-  bool tanitimGosterildi() const;
-  QCoro::Task<> tanitimGosterildiYaz();
+  // The on/off preferences, read and written through one table (key, default, signal).
+  enum class Bayrak { Tanitim, YazimDuzeltme, ArkaPlan, Bildirimler, EnterIleGonder };
+  bool bayrak(Bayrak b) const;
+  // Writes at once; a failure to store is logged (the property's writer for QML).
+  void bayrakKur(Bayrak b, bool acik);
+  QCoro::Task<> bayrakYaz(Bayrak b, bool acik);
 
-  bool yazimDuzeltme() const;
-  QCoro::Task<> yazimDuzeltmeYaz(bool acik);
+  bool tanitimGosterildi() const { return bayrak(Bayrak::Tanitim); }
+  QCoro::Task<> tanitimGosterildiYaz() { return bayrakYaz(Bayrak::Tanitim, true); }
+  bool yazimDuzeltme() const { return bayrak(Bayrak::YazimDuzeltme); }
+  QCoro::Task<> yazimDuzeltmeYaz(bool acik) { return bayrakYaz(Bayrak::YazimDuzeltme, acik); }
+  void yazimDuzeltmeKur(bool acik) { bayrakKur(Bayrak::YazimDuzeltme, acik); }
 
   // Stored as "sistem", "acik" or "koyu"; anything else reads as Sistem.
   GorunumTercihi gorunum() const;
   QCoro::Task<> gorunumYaz(GorunumTercihi tercih);
+  void gorunumKur(GorunumTercihi tercih);
   // Closing the window keeps the program and its link running in the tray (off by default).
-  bool arkaPlandaCalis() const;
-  QCoro::Task<> arkaPlandaCalisYaz(bool acik);
+  bool arkaPlandaCalis() const { return bayrak(Bayrak::ArkaPlan); }
+  QCoro::Task<> arkaPlandaCalisYaz(bool acik) { return bayrakYaz(Bayrak::ArkaPlan, acik); }
+  void arkaPlandaCalisKur(bool acik) { bayrakKur(Bayrak::ArkaPlan, acik); }
   // Desktop notifications while the window is in the background; on unless turned off.
-  bool bildirimler() const;
-  QCoro::Task<> bildirimlerYaz(bool acik);
+  bool bildirimler() const { return bayrak(Bayrak::Bildirimler); }
+  QCoro::Task<> bildirimlerYaz(bool acik) { return bayrakYaz(Bayrak::Bildirimler, acik); }
+  void bildirimlerKur(bool acik) { bayrakKur(Bayrak::Bildirimler, acik); }
   // Enter sends and Shift+Enter starts a new line; off (the default), Ctrl+Enter sends.
-  bool enterIleGonder() const;
-  QCoro::Task<> enterIleGonderYaz(bool acik);
+  bool enterIleGonder() const { return bayrak(Bayrak::EnterIleGonder); }
+  QCoro::Task<> enterIleGonderYaz(bool acik) { return bayrakYaz(Bayrak::EnterIleGonder, acik); }
+  void enterIleGonderKur(bool acik) { bayrakKur(Bayrak::EnterIleGonder, acik); }
 
   // The conversation's text size in percent of the theme's, kEnAzOlcek to kEnCokOlcek.
   static constexpr int kEnAzOlcek = 80;
@@ -103,12 +118,22 @@ class Ayarlar : public QObject {
 
  signals:
   void degisti();
+  void cihazIdDegisti();
+  void cihazAdiDegisti();
+  void tanitimGosterildiDegisti();
+  void yazimDuzeltmeDegisti();
+  void gorunumDegisti();
+  void arkaPlandaCalisDegisti();
+  void bildirimlerDegisti();
+  void enterIleGonderDegisti();
+  void yaziOlcegiDegisti();
   // The pair is gone: whoever pairs this window does it again.
   void eslestirmeSilindi();
 
  private:
   Ayarlar(std::unique_ptr<QSettings> tercihler, std::shared_ptr<GizliDepo> gizli);
   void _yaz(const QString& anahtar, const QVariant& deger);
+  void _degistiDe(const QString& anahtar);
   void _kaydet();
   std::optional<QString> _bozukluk() const;
   void _bozuksaKenaraAl();

@@ -106,10 +106,10 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu) {
   // Light or dark before the first frame; the window's own colour follows the theme.
   auto* sistem = new SistemGorunumu;
   sistem->setParent(uygulama);
-  new TemaSecici(ayarlar.get(), sistem, uygulama);
-  p->setColor(asistanTemasi().arkaPlan);
-  QObject::connect(&asistanTemasi(), &AsistanTemasi::paletDegisti, p,
-                   [p] { p->setColor(asistanTemasi().arkaPlan); });
+  auto* tema = AsistanTemasi::motorunki(*p->engine());
+  new TemaSecici(ayarlar.get(), sistem, tema, uygulama);
+  p->setColor(tema->arkaPlan);
+  QObject::connect(tema, &AsistanTemasi::paletDegisti, p, [p, tema] { p->setColor(tema->arkaPlan); });
   if (kabuk) kabuk->ayarlarKur(ayarlar.get());
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});

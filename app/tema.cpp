@@ -1,16 +1,11 @@
 #include "tema.h"
 
+#include <QJSEngine>
 #include <QList>
+#include <QQmlEngine>
 #include <algorithm>
 
 namespace {
-
-// The live themes (one per QML engine) and the palette they all show.
-QList<AsistanTemasi*>& temalar() {
-  static QList<AsistanTemasi*> l;
-  return l;
-}
-bool gKoyu = false;
 
 // A tone of the seed's hue: saturation as a share of the seed's, lightness from 0 to 1.
 QColor ton(const QColor& tohum, float doymaPayi, float aciklik) {
@@ -43,8 +38,6 @@ AsistanPaleti AsistanPaleti::koyuPalet() {
   p.metin = ton(t, 0.35f, 0.91f);
   p.ikincilMetin = ton(t, 0.18f, 0.68f);
   p.aciklamaMetni = ton(t, 0.2f, 0.72f);
-  p.qrAciklamaMetni = p.aciklamaMetni;
-  p.tanitimMetni = ton(t, 0.2f, 0.74f);
   p.solukMetin = ton(t, 0.15f, 0.55f);
   p.yerTutucuMetni = ton(t, 0.15f, 0.64f);
   p.pasifIsaret = ton(t, 0.2f, 0.32f);
@@ -77,30 +70,24 @@ AsistanPaleti AsistanPaleti::koyuPalet() {
   return p;
 }
 
-AsistanTemasi::AsistanTemasi(QObject* ebeveyn) : QObject(ebeveyn) {
-  temalar().append(this);
-  if (gKoyu) {
-    static_cast<AsistanPaleti&>(*this) = AsistanPaleti::koyuPalet();
-    _koyu = true;
-  }
-}
-
-AsistanTemasi::~AsistanTemasi() { temalar().removeOne(this); }
+AsistanTemasi::AsistanTemasi(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 void AsistanTemasi::koyuKur(bool koyu) {
-  if (gKoyu == koyu) return;
-  gKoyu = koyu;
-  const AsistanPaleti palet = koyu ? AsistanPaleti::koyuPalet() : AsistanPaleti{};
-  for (AsistanTemasi* t : temalar()) {
-    static_cast<AsistanPaleti&>(*t) = palet;
-    t->_koyu = koyu;
-    emit t->paletDegisti();
-  }
+  if (_koyu == koyu) return;
+  static_cast<AsistanPaleti&>(*this) = koyu ? AsistanPaleti::koyuPalet() : AsistanPaleti{};
+  _koyu = koyu;
+  emit paletDegisti();
 }
 
-bool AsistanTemasi::koyuMu() { return gKoyu; }
-
-const AsistanTemasi& asistanTemasi() {
-  static const AsistanTemasi tema;
+AsistanTemasi* AsistanTemasi::motorunki(QQmlEngine& motor) {
+  auto* tema = motor.findChild<AsistanTemasi*>(QStringLiteral("motorunTemasi"),
+                                                Qt::FindDirectChildrenOnly);
+  if (!tema) {
+    tema = new AsistanTemasi(&motor);
+    tema->setObjectName(QStringLiteral("motorunTemasi"));
+    QJSEngine::setObjectOwnership(tema, QJSEngine::CppOwnership);
+  }
   return tema;
 }
+
+AsistanTemasi* AsistanTemasi::create(QQmlEngine* motor, QJSEngine*) { return motorunki(*motor); }

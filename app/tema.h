@@ -4,6 +4,9 @@
 #include <QColor>
 #include <QObject>
 
+class QJSEngine;
+class QQmlEngine;
+
 // The theme's colours. The defaults are the light palette; koyuPalet() derives the dark one from
 // the same navy seed.
 struct AsistanPaleti {
@@ -24,9 +27,7 @@ struct AsistanPaleti {
 
   QColor metin{0x1E, 0x24, 0x30};
   QColor ikincilMetin{0x6B, 0x72, 0x80};     // status, notes, times, neutral icons
-  QColor aciklamaMetni{0x5B, 0x64, 0x75};    // voice setup descriptions
-  QColor qrAciklamaMetni{0x5B, 0x64, 0x74};  // phone pairing hint
-  QColor tanitimMetni{0x5B, 0x64, 0x72};     // intro body text
+  QColor aciklamaMetni{0x5B, 0x64, 0x75};    // descriptions and hints under a title
   QColor solukMetin{0x7F, 0x88, 0x98};       // chevrons: 3:1 on the cards
   QColor yerTutucuMetni{0x64, 0x6B, 0x78};   // 4.8:1 on the field's fill
   QColor pasifIsaret{0xD3, 0xD9, 0xE4};      // the intro's other page marks
@@ -62,7 +63,7 @@ struct AsistanPaleti {
   static AsistanPaleti koyuPalet();
 };
 
-// asistanTemasi: a light or dark theme from the navy seed colour. Views read it as the singleton
+// A light or dark theme from the navy seed colour. Views read it as the singleton
 // AsistanTemasi and take every colour, type size and spacing from here; the Material style is
 // set from the same values (Material.theme follows `koyu`). Colours announce paletDegisti, so
 // the palette switches live.
@@ -91,8 +92,6 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   Q_PROPERTY(QColor metin MEMBER metin NOTIFY paletDegisti)
   Q_PROPERTY(QColor ikincilMetin MEMBER ikincilMetin NOTIFY paletDegisti)
   Q_PROPERTY(QColor aciklamaMetni MEMBER aciklamaMetni NOTIFY paletDegisti)
-  Q_PROPERTY(QColor qrAciklamaMetni MEMBER qrAciklamaMetni NOTIFY paletDegisti)
-  Q_PROPERTY(QColor tanitimMetni MEMBER tanitimMetni NOTIFY paletDegisti)
   Q_PROPERTY(QColor solukMetin MEMBER solukMetin NOTIFY paletDegisti)
   Q_PROPERTY(QColor yerTutucuMetni MEMBER yerTutucuMetni NOTIFY paletDegisti)
   Q_PROPERTY(QColor pasifIsaret MEMBER pasifIsaret NOTIFY paletDegisti)
@@ -148,15 +147,72 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   Q_PROPERTY(int boslukKartArasi MEMBER boslukKartArasi CONSTANT)
   Q_PROPERTY(int boslukBolumArasi MEMBER boslukBolumArasi CONSTANT)
   Q_PROPERTY(int temaGecisSuresi MEMBER temaGecisSuresi CONSTANT)
+  Q_PROPERTY(int kartKoseYaricapi MEMBER kartKoseYaricapi CONSTANT)
+  Q_PROPERTY(int kartYatayDolgu MEMBER kartYatayDolgu CONSTANT)
+  Q_PROPERTY(int kartOkBoslugu MEMBER kartOkBoslugu CONSTANT)
+  Q_PROPERTY(int kartMetinAraligi MEMBER kartMetinAraligi CONSTANT)
+  Q_PROPERTY(int ipucuUstBoslugu MEMBER ipucuUstBoslugu CONSTANT)
+  Q_PROPERTY(int yaziOk MEMBER yaziOk CONSTANT)
+  Q_PROPERTY(qreal aciklamaSatirYuksekligi MEMBER aciklamaSatirYuksekligi CONSTANT)
+  Q_PROPERTY(int kisaGecisSuresi MEMBER kisaGecisSuresi CONSTANT)
+  Q_PROPERTY(int ayarlarEnGenis MEMBER ayarlarEnGenis CONSTANT)
+  Q_PROPERTY(int boslukGenis MEMBER boslukGenis CONSTANT)
+  Q_PROPERTY(int girisLogoAltBoslugu MEMBER girisLogoAltBoslugu CONSTANT)
+  Q_PROPERTY(int girisBaslikAltBoslugu MEMBER girisBaslikAltBoslugu CONSTANT)
+  Q_PROPERTY(int tanitimUstBoslugu MEMBER tanitimUstBoslugu CONSTANT)
+  Q_PROPERTY(int yaziTanitimBasligi MEMBER yaziTanitimBasligi CONSTANT)
+  Q_PROPERTY(int yaziTanitimGovdesi MEMBER yaziTanitimGovdesi CONSTANT)
+  Q_PROPERTY(int yaziSihirbazBasligi MEMBER yaziSihirbazBasligi CONSTANT)
+  Q_PROPERTY(int sayfaKoseYaricapi MEMBER sayfaKoseYaricapi CONSTANT)
+  Q_PROPERTY(int hataKoseYaricapi MEMBER hataKoseYaricapi CONSTANT)
+  Q_PROPERTY(int isaretKoseYaricapi MEMBER isaretKoseYaricapi CONSTANT)
+  Q_PROPERTY(int tutamakKoseYaricapi MEMBER tutamakKoseYaricapi CONSTANT)
+  Q_PROPERTY(int tanitimSimgesiYaricapi MEMBER tanitimSimgesiYaricapi CONSTANT)
+  Q_PROPERTY(int boslukInce MEMBER boslukInce CONSTANT)
+  Q_PROPERTY(int boslukMinik MEMBER boslukMinik CONSTANT)
+  Q_PROPERTY(int boslukDar MEMBER boslukDar CONSTANT)
+  Q_PROPERTY(int boslukOgeArasi MEMBER boslukOgeArasi CONSTANT)
+  Q_PROPERTY(int kutuKoseYaricapi MEMBER kutuKoseYaricapi CONSTANT)
+  Q_PROPERTY(int odakKenarPayi MEMBER odakKenarPayi CONSTANT)
+  Q_PROPERTY(int alanYatayDolgu MEMBER alanYatayDolgu CONSTANT)
+  Q_PROPERTY(int alanDikeyDolgu MEMBER alanDikeyDolgu CONSTANT)
+  Q_PROPERTY(int seritYatayDolgu MEMBER seritYatayDolgu CONSTANT)
+  Q_PROPERTY(int seritIcAraligi MEMBER seritIcAraligi CONSTANT)
+  Q_PROPERTY(int durumNoktasiCapi MEMBER durumNoktasiCapi CONSTANT)
+  Q_PROPERTY(int yaziSonaGit MEMBER yaziSonaGit CONSTANT)
+  Q_PROPERTY(int balonEnGenis MEMBER balonEnGenis CONSTANT)
+  Q_PROPERTY(int balonKenarBoslugu MEMBER balonKenarBoslugu CONSTANT)
+  Q_PROPERTY(int balonDolgusu MEMBER balonDolgusu CONSTANT)
+  Q_PROPERTY(int balonSatirPayi MEMBER balonSatirPayi CONSTANT)
+  Q_PROPERTY(int balonKoseYaricapi MEMBER balonKoseYaricapi CONSTANT)
+  Q_PROPERTY(int balonNotAraligi MEMBER balonNotAraligi CONSTANT)
+  Q_PROPERTY(int balonDugmeAraligi MEMBER balonDugmeAraligi CONSTANT)
+  Q_PROPERTY(int balonDugmeYatayDolgu MEMBER balonDugmeYatayDolgu CONSTANT)
+  Q_PROPERTY(int balonDugmeDikeyDolgu MEMBER balonDugmeDikeyDolgu CONSTANT)
+  Q_PROPERTY(int kisaBalonSiniri MEMBER kisaBalonSiniri CONSTANT)
+  Q_PROPERTY(int kucukKoseYaricapi MEMBER kucukKoseYaricapi CONSTANT)
+  Q_PROPERTY(int odakKenarKalinligi MEMBER odakKenarKalinligi CONSTANT)
+  Q_PROPERTY(int kodYatayDolgu MEMBER kodYatayDolgu CONSTANT)
+  Q_PROPERTY(int kodUstDolgu MEMBER kodUstDolgu CONSTANT)
+  Q_PROPERTY(int kodAltDolgu MEMBER kodAltDolgu CONSTANT)
+  Q_PROPERTY(int yaziyorNoktalari MEMBER yaziyorNoktalari CONSTANT)
+  Q_PROPERTY(int yaziyorNoktaCapi MEMBER yaziyorNoktaCapi CONSTANT)
+  Q_PROPERTY(int yaziyorNoktaAraligi MEMBER yaziyorNoktaAraligi CONSTANT)
+  Q_PROPERTY(int yaziyorAdimSuresi MEMBER yaziyorAdimSuresi CONSTANT)
+  Q_PROPERTY(int kopyalandiSuresi MEMBER kopyalandiSuresi CONSTANT)
+  Q_PROPERTY(int baglantiIpucuGecikmesi MEMBER baglantiIpucuGecikmesi CONSTANT)
 
  public:
   explicit AsistanTemasi(QObject* ebeveyn = nullptr);
-  ~AsistanTemasi() override;
 
   bool koyu() const { return _koyu; }
-  // Every theme of the process (one per QML engine) takes the dark or the light palette.
-  static void koyuKur(bool koyu);
-  static bool koyuMu();
+  // This theme takes the dark or the light palette.
+  void koyuKur(bool koyu);
+
+  // The theme the views of `motor` read, made with the engine on first use. A window's theme
+  // goes with its engine: nothing of it outlives the window.
+  static AsistanTemasi* motorunki(QQmlEngine& motor);
+  static AsistanTemasi* create(QQmlEngine* motor, QJSEngine*);
   int butonYaziBoyu = 15;
   int butonYaziKalinligi = 600;
   int butonYatayBosluk = 20;
@@ -180,6 +236,62 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   int boslukBuyuk = 20;       // dialog padding and edges
   int boslukKartArasi = 10;   // between two cards of a settings section
   int boslukBolumArasi = 24;  // above a settings section's header
+  int boslukInce = 2;  // a focus ring inside its control, tight stacks
+  int boslukMinik = 4;  // a round button's focus ring, a strip's top and bottom
+  int boslukDar = 6;  // a bar's edge beside an icon button
+  int boslukGenis = 28;  // the intro's sides, under a sheet's list
+  int girisLogoAltBoslugu = 18;  // under the desktop gate's logo
+  int girisBaslikAltBoslugu = 14;  // under the desktop gate's title
+  int tanitimUstBoslugu = 22;  // above the intro's page
+  int yaziTanitimBasligi = 24;
+  int yaziTanitimGovdesi = 16;
+  int yaziSihirbazBasligi = 18;
+  int sayfaKoseYaricapi = 16;  // a sheet's upper corners
+  int hataKoseYaricapi = 10;  // an error box
+  int isaretKoseYaricapi = 4;  // the intro's page marks
+  int tutamakKoseYaricapi = 2;  // a sheet's grip
+  int tanitimSimgesiYaricapi = 36;  // the circle behind an intro page's icon
+  int boslukOgeArasi = 10;  // between the items of a strip or of a dialog's row
+  int kutuKoseYaricapi = 8;  // focus rings, notes, the QR code's frame
+  int odakKenarPayi = 3;  // a filled button's focus ring outside its edge
+  int alanYatayDolgu = 14;  // inside the input box
+  int alanDikeyDolgu = 11;
+  int seritYatayDolgu = 14;  // a strip's edge before its icon
+  int seritIcAraligi = 9;  // between a strip's icon and its text
+  int durumNoktasiCapi = 10;  // the header's connection dot
+  int yaziSonaGit = 20;  // the arrow of "Sona git"
+
+  int kartKoseYaricapi = 12;   // settings cards
+  int kartYatayDolgu = 14;     // left and right inside a settings card
+  int kartOkBoslugu = 10;      // right of a card's chevron
+  int kartMetinAraligi = 3;    // between a card's title and its hint
+  int ipucuUstBoslugu = 6;     // above a hint under a card
+  int yaziOk = 22;             // a card's chevron
+  qreal aciklamaSatirYuksekligi = 1.4;  // hints and descriptions
+  int kisaGecisSuresi = 150;   // a press tint fading
+  int ayarlarEnGenis = 560;    // the settings list's widest column
+
+  int balonEnGenis = 460;  // a bubble's widest, at text size 100 %
+  int balonKenarBoslugu = 14;  // between a bubble and the reading column's edge
+  int balonDolgusu = 14;  // inside a bubble (a notice: boslukOrta)
+  int balonSatirPayi = 2;  // of a bubble's top and bottom room that its text's leading gives
+  int balonKoseYaricapi = 14;
+  int balonNotAraligi = 2;  // above a bubble's notes and foot
+  int balonDugmeAraligi = 4;  // between the small buttons under a bubble
+  int balonDugmeYatayDolgu = 6;  // inside a small button under a bubble
+  int balonDugmeDikeyDolgu = 3;
+  int kisaBalonSiniri = 160;  // characters up to which a bubble is as wide as its text
+  int kucukKoseYaricapi = 6;  // small buttons, code blocks
+  int odakKenarKalinligi = 2;  // a focus ring's line
+  int kodYatayDolgu = 10;  // inside a code block
+  int kodUstDolgu = 6;
+  int kodAltDolgu = 8;
+  int yaziyorNoktalari = 26;  // room the typing indicator's dots take beside its text
+  int yaziyorNoktaCapi = 5;
+  int yaziyorNoktaAraligi = 3;
+  int yaziyorAdimSuresi = 160;  // one step of the dots' pulse
+  int kopyalandiSuresi = 1500;  // how long "Kopyalandı" shows
+  int baglantiIpucuGecikmesi = 300;  // before a link's address shows
 
   int temaGecisSuresi = 200;
 
@@ -191,4 +303,3 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   bool _koyu = false;
 };
 
-const AsistanTemasi& asistanTemasi();

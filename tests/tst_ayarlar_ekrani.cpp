@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -78,7 +79,7 @@ class AyarlarEkraniTesti : public QObject {
   }
   // The hub opened on `p`'s stack, its list shown.
   QQuickItem* hubAc(QmlPencere& p) {
-    Sayfalar::ornek().git(QStringLiteral("AyarlarEkrani.qml"),
+    Sayfalar::ornek().git(int(Sayfalar::Sayfa::Ayarlar),
                           {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.get())}});
     auto durum = [&] { return p.bul<AyarlarEkraniDurumu>(QStringLiteral("ayarlarDurumu")); };
     if (!QTest::qWaitFor([&] { return durum() && durum()->yuklendi(); }, 5000) || !durgun(p))
@@ -93,6 +94,27 @@ class AyarlarEkraniTesti : public QObject {
           return Sayfalar::ornek().derinlik() == 0;
         },
         5000);
+  }
+  // The hub's rows as shown: each visible row's name, place in the list and value.
+  static QStringList satirlar(QmlPencere& p) {
+    auto* kaydirma =
+        bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
+    QStringList l;
+    std::function<void(QQuickItem*)> gez = [&](QQuickItem* o) {
+      const QString ad = o->objectName();
+      if (o->isVisible() && (ad.startsWith(QLatin1String("ayarlar-")) ||
+                             ad == QLatin1String("ayarlarBasligi") ||
+                             ad == QLatin1String("ayarlarIpucu")))
+        l << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(ad)
+                 .arg(o->mapToItem(kaydirma, QPointF(0, 0)).y() +
+                      kaydirma->property("contentY").toReal())
+                 .arg(o->property("acik").toString(), o->property("deger").toString(),
+                      o->property("text").toString());
+      for (auto* c : o->childItems()) gez(c);
+    };
+    gez(kaydirma);
+    return l;
   }
   static QString deger(QmlPencere& p, const QString& satir) {
     auto* s = bul(p, QStringLiteral("ayarlar-") + satir);
@@ -122,12 +144,9 @@ class AyarlarEkraniTesti : public QObject {
   // "Görünüm": the choice is stored and the palette switches at once, the page it is on too.
   void gorunumSecimi() {
     QmlPencere p(kYigin);
-    const auto sayfalariKapat = qScopeGuard([] {
-      kapat();
-      AsistanTemasi::koyuKur(false);
-    });
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
     QVERIFY(p.acildi());
-    TemaSecici secici(_ayarlar.get(), nullptr);
+    TemaSecici secici(_ayarlar.get(), nullptr, p.tema());
     QVERIFY(hubAc(p));
     QCOMPARE(_ayarlar->gorunum(), Ayarlar::GorunumTercihi::Sistem);
     QVERIFY(bul(p, QStringLiteral("gorunum-0"))->property("checked").toBool());
@@ -138,12 +157,12 @@ class AyarlarEkraniTesti : public QObject {
     QCOMPARE(zemin(), QColor(0xF2, 0xF5, 0xF9));
     tikla(p, bul(p, QStringLiteral("gorunum-2")));
     QTRY_COMPARE(_ayarlar->gorunum(), Ayarlar::GorunumTercihi::Koyu);
-    QVERIFY(AsistanTemasi::koyuMu());
+    QVERIFY(p.tema()->koyu());
     QTRY_COMPARE(zemin().rgb(), AsistanPaleti::koyuPalet().arkaPlan.rgb());
     QTRY_VERIFY(bul(p, QStringLiteral("gorunum-2"))->property("checked").toBool());
     tikla(p, bul(p, QStringLiteral("gorunum-1")));
     QTRY_COMPARE(_ayarlar->gorunum(), Ayarlar::GorunumTercihi::Acik);
-    QVERIFY(!AsistanTemasi::koyuMu());
+    QVERIFY(!p.tema()->koyu());
     bitir(_ayarlar->gorunumYaz(Ayarlar::GorunumTercihi::Sistem));
   }
 
@@ -278,6 +297,47 @@ class AyarlarEkraniTesti : public QObject {
     }
   }
 
+  // Flipping a switch never moves the page: scrolled to the end, the row stays under the
+  // pointer and the list where it was, so that a second click changes the same setting.
+  void anahtarSayfayiKaydirmaz_data() {
+    QTest::addColumn<QString>("satir");
+    QTest::newRow("Enter ile gönder") << "enter";
+    QTest::newRow("Bildirimler") << "bildirimler";
+    QTest::newRow("arka planda") << "arkaPlan";
+    QTest::newRow("oturum açılınca") << "oturumBaslangici";
+  }
+  void anahtarSayfayiKaydirmaz() {
+    QFETCH(QString, satir);
+    QTemporaryDir xdg;
+    const QByteArray eskiXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", xdg.path().toUtf8());
+    const auto xdgGeri = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", eskiXdg); });
+    QmlPencere p(kYigin, nullptr, {400, 560});
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    auto* kaydirma =
+        bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
+    const qreal enFazla = kaydirma->property("contentHeight").toReal() - kaydirma->height();
+    QVERIFY(enFazla > 0);
+    auto* dugme = bul(p, QStringLiteral("ayarlar-") + satir);
+    QVERIFY(dugme);
+    // As far down as the row stays in view: the end for the rows near it.
+    const qreal son = std::min(enFazla, dugme->mapToItem(kaydirma, QPointF(0, 0)).y() - 100);
+    kaydirma->setProperty("contentY", son);
+    QTRY_COMPARE(kaydirma->property("contentY").toReal(), son);
+    const bool once = dugme->property("acik").toBool();
+    const QPointF yer = dugme->mapToScene(QPointF(0, 0));
+    for (const bool acik : {!once, once}) {
+      tikla(p, dugme);
+      QTRY_COMPARE(bul(p, QStringLiteral("ayarlar-") + satir)->property("acik").toBool(), acik);
+      // The frame after the change has been laid out and drawn.
+      p.resim(QStringLiteral("ayarlar-anahtar-") + satir);
+      QCOMPARE(kaydirma->property("contentY").toReal(), son);
+      QCOMPARE(bul(p, QStringLiteral("ayarlar-") + satir)->mapToScene(QPointF(0, 0)), yer);
+    }
+  }
+
   // Every opening row opens its screen; leaving that screen shows the hub as it was.
   void satirlarAcarVeDoner_data() {
     QTest::addColumn<QString>("satir");
@@ -321,7 +381,7 @@ class AyarlarEkraniTesti : public QObject {
     kaydirma->setProperty("contentY", std::min(enFazla, std::max<qreal>(0, y - 100)));
     QTest::qWait(50);
     const qreal kaydirilan = kaydirma->property("contentY").toReal();
-    const QVariant satirlar = hub->findChild<AyarlarEkraniDurumu*>()->property("satirlar");
+    const QStringList onceki = satirlar(p);
 
     tikla(p, dugme);
     QTRY_VERIFY_WITH_TIMEOUT(bul(p, acilan) && bul(p, acilan)->isVisible(), 5000);
@@ -344,7 +404,7 @@ class AyarlarEkraniTesti : public QObject {
     QTRY_COMPARE(ustSayfa(p), hub);
     QVERIFY(durgun(p));
     QCOMPARE(kaydirma->property("contentY").toReal(), kaydirilan);
-    QCOMPARE(hub->findChild<AyarlarEkraniDurumu*>()->property("satirlar"), satirlar);
+    QCOMPARE(satirlar(p), onceki);
     QVERIFY(!_ayarlar->tanitimGosterildi());
 
     // The hub's own back control closes it.

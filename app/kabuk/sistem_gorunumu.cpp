@@ -97,11 +97,19 @@ void SistemGorunumu::_kur(const QVariant& deger, const char* kaynak) {
   emit degisti();
 }
 
-TemaSecici::TemaSecici(Ayarlar* ayarlar, SistemGorunumu* sistem, QObject* ebeveyn)
+TemaSecici::TemaSecici(Ayarlar* ayarlar, SistemGorunumu* sistem, AsistanTemasi* tema,
+                       QObject* ebeveyn)
     : QObject(ebeveyn), _ayarlar(ayarlar), _sistem(sistem) {
-  if (ayarlar) connect(ayarlar, &Ayarlar::degisti, this, &TemaSecici::_uygula);
+  if (ayarlar) connect(ayarlar, &Ayarlar::gorunumDegisti, this, &TemaSecici::_uygula);
   if (sistem) connect(sistem, &SistemGorunumu::degisti, this, &TemaSecici::_uygula);
+  temaEkle(tema);
   _uygula();
+}
+
+void TemaSecici::temaEkle(AsistanTemasi* tema) {
+  if (!tema) return;
+  _temalar.append(tema);
+  tema->koyuKur(_koyu);
 }
 
 bool TemaSecici::koyuMu(Ayarlar::GorunumTercihi tercih, SistemGorunumu::RenkSemasi sema) {
@@ -119,5 +127,7 @@ bool TemaSecici::koyuMu(Ayarlar::GorunumTercihi tercih, SistemGorunumu::RenkSema
 void TemaSecici::_uygula() {
   const auto tercih = _ayarlar ? _ayarlar->gorunum() : Ayarlar::GorunumTercihi::Sistem;
   const auto sema = _sistem ? _sistem->renkSemasi() : SistemGorunumu::RenkSemasi::TercihYok;
-  AsistanTemasi::koyuKur(koyuMu(tercih, sema));
+  _koyu = koyuMu(tercih, sema);
+  for (const auto& tema : std::as_const(_temalar))
+    if (tema) tema->koyuKur(_koyu);
 }

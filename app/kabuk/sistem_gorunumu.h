@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ayarlar.h"
+#include "tema.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -49,13 +50,19 @@ class SistemGorunumu : public QObject {
   RenkSemasi _sema = RenkSemasi::TercihYok;
 };
 
-// Gives the theme the palette that the stored choice and the desktop's preference make, now and
-// whenever either changes. The window's own colour follows through the theme.
+// Gives its themes (one per window's engine) the palette that the stored choice and the
+// desktop's preference make, now and whenever either changes. The window's own colour follows
+// through the theme.
 class TemaSecici : public QObject {
   Q_OBJECT
 
  public:
-  TemaSecici(Ayarlar* ayarlar, SistemGorunumu* sistem, QObject* ebeveyn = nullptr);
+  TemaSecici(Ayarlar* ayarlar, SistemGorunumu* sistem, AsistanTemasi* tema,
+             QObject* ebeveyn = nullptr);
+
+  // A theme more, given the palette at once.
+  void temaEkle(AsistanTemasi* tema);
+  bool koyu() const { return _koyu; }
 
   static bool koyuMu(Ayarlar::GorunumTercihi tercih, SistemGorunumu::RenkSemasi sema);
 
@@ -64,4 +71,6 @@ class TemaSecici : public QObject {
 
   QPointer<Ayarlar> _ayarlar;
   QPointer<SistemGorunumu> _sistem;
+  QList<QPointer<AsistanTemasi>> _temalar;
+  bool _koyu = false;
 };

@@ -29,6 +29,7 @@ Page {
             anchors.leftMargin: AsistanTemasi.boslukBuyuk
             anchors.rightMargin: AsistanTemasi.boslukKucuk
             Label {
+                textFormat: Text.PlainText
                 objectName: "sihirbazBasligi"
                 text: ekran.baslik
                 font.pixelSize: AsistanTemasi.yaziBuyuk
@@ -42,7 +43,7 @@ Page {
                 visible: ekran.kapatilabilir
                 text: "✕"
                 Accessible.name: "Kapat"
-                font.pixelSize: 18
+                font.pixelSize: AsistanTemasi.yaziSihirbazBasligi
                 ToolTip.visible: hovered
                 ToolTip.text: "Kapat"
                 onClicked: durum.bitir()
@@ -55,8 +56,9 @@ Page {
         visible: durum.hata !== ""
         anchors.centerIn: parent
         width: parent.width - 48
-        spacing: 14
+        spacing: AsistanTemasi.kartYatayDolgu
         Label {
+            textFormat: Text.PlainText
             text: durum.hata
             font.pixelSize: AsistanTemasi.yaziGovde
             lineHeight: 1.4

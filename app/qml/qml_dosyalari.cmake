@@ -1,39 +1,54 @@
-# The app's views, listed (paths relative to app/).
+# The app's views, listed by folder (paths relative to app/). Each is reached in the module
+# Nirvel by its type name; its resource path is qrc:/qt/qml/Nirvel/<file name>.
 set(NIRVEL_QML
-  qml/AcilisHatasi.qml
-  qml/AnaEkran.qml
-  qml/AyarlarEkrani.qml
-  qml/BalonSatiri.qml
-  qml/DuzeltmeSeridi.qml
-  qml/GecmisiTemizle.qml
-  qml/GucOnayi.qml
-  qml/GuncellemeSeridi.qml
-  qml/IzinDugmesi.qml
-  qml/IzinUyarisiPenceresi.qml
-  qml/IzinlerSayfasi.qml
-  qml/KonusmaKaydi.qml
-  qml/KonusmalarSayfasi.qml
-  qml/MasaustuGiris.qml
-  qml/MikrofonDugmesi.qml
-  qml/SayfaYigini.qml
-  qml/SesKurulumEkrani.qml
-  qml/SesSeridi.qml
   qml/SihirbazEkrani.qml
-  qml/SohbetEkrani.qml
-  qml/TanitimEkrani.qml
-  qml/TelefonQr.qml
-  qml/Uygulama.qml
+  qml/ayarlar/AyarlarEkrani.qml
+  qml/ayarlar/GecmisiTemizle.qml
+  qml/bilgisayar/GucOnayi.qml
+  qml/bilgisayar/IzinDugmesi.qml
+  qml/bilgisayar/IzinUyarisiPenceresi.qml
+  qml/bilgisayar/IzinlerSayfasi.qml
+  qml/kabuk/AcilisHatasi.qml
+  qml/kabuk/AnaEkran.qml
+  qml/kabuk/SayfaYigini.qml
+  qml/kabuk/TanitimEkrani.qml
+  qml/kabuk/Uygulama.qml
+  qml/masaustu/MasaustuGiris.qml
+  qml/masaustu/TelefonQr.qml
+  qml/ortak/AcilirSatir.qml
+  qml/ortak/AnahtarSatiri.qml
+  qml/ortak/AyarIpucu.qml
+  qml/ortak/BilgiSatiri.qml
   qml/ortak/BolumBasligi.qml
   qml/ortak/Diyalog.qml
   qml/ortak/DoluButon.qml
+  qml/ortak/DuzIpucu.qml
+  qml/ortak/KartMetinleri.qml
+  qml/ortak/KartZemini.qml
   qml/ortak/MetinAlani.qml
   qml/ortak/OdakHalkasi.qml
   qml/ortak/SayfaBasligi.qml
+  qml/ortak/SecenekSatiri.qml
   qml/ortak/Simge.qml
   qml/ortak/SimgeDugmesi.qml
+  qml/ses/MikrofonDugmesi.qml
+  qml/ses/SesKurulumEkrani.qml
+  qml/ses/SesSeridi.qml
+  qml/sohbet/BalonAlti.qml
+  qml/sohbet/BalonSatiri.qml
+  qml/sohbet/BalonYazisi.qml
   qml/sohbet/BosEkran.qml
+  qml/sohbet/DuzeltmeSeridi.qml
   qml/sohbet/GeriAlmaSeridi.qml
   qml/sohbet/GirisSatiri.qml
+  qml/sohbet/GuncellemeSeridi.qml
+  qml/sohbet/KodParcasi.qml
+  qml/sohbet/KonusmaKaydi.qml
+  qml/sohbet/KonusmalarSayfasi.qml
+  qml/sohbet/KopyaDugmesi.qml
+  qml/sohbet/KucukDugme.qml
   qml/sohbet/MesajAkisi.qml
   qml/sohbet/SohbetBasligi.qml
+  qml/sohbet/SohbetEkrani.qml
+  qml/sohbet/YaziyorGostergesi.qml
 )

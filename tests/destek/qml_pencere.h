@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tema.h>
+
 #include <QColor>
 #include <QImage>
 #include <QPair>
@@ -59,6 +61,8 @@ Window {
   }
 
   QQuickWindow* pencere() const { return _pencere.get(); }
+  // The theme this window's views read; it goes with the window.
+  AsistanTemasi* tema() { return AsistanTemasi::motorunki(_motor); }
   bool acildi() { return _pencere && QTest::qWaitForWindowExposed(_pencere.get()); }
 
   template <typename T = QQuickItem>

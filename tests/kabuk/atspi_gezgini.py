@@ -17,6 +17,8 @@ DURUMLAR = {
     "gorunuyor": pyatspi.STATE_SHOWING,
     "duzenlenebilir": pyatspi.STATE_EDITABLE,
     "etkin": pyatspi.STATE_ENABLED,
+    "isaretlenebilir": pyatspi.STATE_CHECKABLE,
+    "isaretli": pyatspi.STATE_CHECKED,
 }
 
 

@@ -212,6 +212,48 @@ class ErisilebilirlikTesti : public QObject {
         onayKutulari << o.value("ad").toString();
     QVERIFY2(onayKutulari.contains(QStringLiteral("Metni gönderilmeden önce düzelt")),
              qPrintable(onayKutulari.join(", ")));
+    // The hub's switches are check boxes with their state: "Bildirimler" is on by default,
+    // the others off.
+    QTRY_VERIFY_WITH_TIMEOUT(p.bul("ayarlar-enter") && p.bul("ayarlar-enter")->isVisible(), 5000);
+    const QList<QPair<QString, bool>> anahtarlar{
+        {QStringLiteral("Enter ile gönder"), false},
+        {QStringLiteral("Bildirimler"), true},
+        {QStringLiteral("Oturum açılınca başlasın"), false},
+        {QStringLiteral("Kapatınca arka planda çalışsın"), false}};
+    for (const auto& [ad, acik] : anahtarlar) {
+      QList<QJsonObject> bulunan;
+      for (const auto& o : agac)
+        if (o.value("ad").toString() == ad && o.value("rol").toString() != QLatin1String("label"))
+          bulunan << o;
+      QVERIFY2(bulunan.size() == 1, qPrintable(ad));
+      QCOMPARE(bulunan.first().value("rol").toString(), QStringLiteral("check box"));
+      QVERIFY2(durumu(bulunan.first(), "isaretlenebilir"), qPrintable(ad));
+      QCOMPARE(durumu(bulunan.first(), "isaretli"), acik);
+    }
+    bitir(ayarlar->enterIleGonderYaz(true));
+    const auto sonra = gez({"agac", pid()});
+    bool enterIsaretli = false;
+    for (const auto& o : sonra)
+      if (o.value("ad").toString() == QStringLiteral("Enter ile gönder") &&
+          o.value("rol").toString() == QLatin1String("check box"))
+        enterIsaretli = durumu(o, "isaretli");
+    QVERIFY(enterIsaretli);
+  }
+
+  // The input area's scroll bars: named where they can be reached, or not shown to readers.
+  void girisKaydirmaCubuklari() {
+    SohbetGorunumu g(_ayarlar());
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    g.durum()->kutuDegistir(QStringLiteral("satır\n").repeated(12));
+    const auto agac = gez({"agac", pid()});
+    QVERIFY2(agac.size() > 10, "erişilebilirlik ağacı okunamadı");
+    QStringList adsizCubuklar;
+    for (const auto& o : rolde(agac, QStringLiteral("scroll bar")))
+      if (o.value("ad").toString().trimmed().isEmpty())
+        adsizCubuklar << o.value("yol").toVariant().toStringList().join(" > ");
+    QVERIFY2(adsizCubuklar.isEmpty(), qPrintable(adsizCubuklar.join("\n")));
+    QVERIFY(adlar(rolde(agac, QStringLiteral("scroll bar"))).contains(QStringLiteral("Mesajı kaydır")));
   }
 };
 

@@ -59,8 +59,6 @@ class GorunumTesti : public QObject {
   QString _ad() { return QStringLiteral("tr.nirvel.test.Portal%1").arg(++_sira); }
 
  private slots:
-  void cleanup() { AsistanTemasi::koyuKur(false); }
-
   // Every pair of text (or control) and ground that the screens draw, in both palettes.
   void karsitlik_data() {
     QTest::addColumn<bool>("koyu");
@@ -81,14 +79,14 @@ class GorunumTesti : public QObject {
     // Grey on the window's own ground is the darker aciklamaMetni (hints).
     for (const char* z : {"yuzey", "yuzeyAcik", "kartZemini", "asistanBalonu"})
       ciftler.append({"ikincilMetin", z, govde});
-    for (const char* z : {"arkaPlan", "yuzey", "seciliZemin", "kodZemini", "vurguZemini"})
+    // Descriptions and hints on every screen (the voice setup, the phone pairing, the intro).
+    for (const char* z :
+         {"arkaPlan", "yuzey", "yuzeyAcik", "seciliZemin", "kodZemini", "vurguZemini"})
       ciftler.append({"aciklamaMetni", z, govde});
     for (const char* z : {"arkaPlan", "yuzey", "yuzeyAcik", "kartZemini", "vurguZemini",
                           "seciliZemin", "asistanBalonu", "uzerindeZemin"})
       ciftler.append({"vurgu", z, govde});
     ciftler += {
-        {"qrAciklamaMetni", "yuzey", govde},
-        {"tanitimMetni", "yuzeyAcik", govde},
         {"yerTutucuMetni", "alanDolgusu", govde},
         {"basariMetni", "asistanBalonu", govde},
         {"baglanti", "asistanBalonu", govde},
@@ -132,7 +130,7 @@ class GorunumTesti : public QObject {
     QFETCH(QString, zemin);
     QFETCH(double, enAz);
     AsistanTemasi tema;
-    AsistanTemasi::koyuKur(koyu);
+    tema.koyuKur(koyu);
     QCOMPARE(tema.koyu(), koyu);
     const QColor a = tema.property(on.toLatin1()).value<QColor>();
     const QColor b = tema.property(zemin.toLatin1()).value<QColor>();
@@ -152,17 +150,20 @@ class GorunumTesti : public QObject {
     QCOMPARE(tema.arkaPlan, QColor(0xF2, 0xF5, 0xF9));
     QCOMPARE(tema.metin, QColor(0x1E, 0x24, 0x30));
     QCOMPARE(tema.tohum, QColor(0x1F, 0x38, 0x64));
-    AsistanTemasi::koyuKur(true);
+    tema.koyuKur(true);
     QCOMPARE(degisti.size(), 1);
     QVERIFY(tema.arkaPlan.lightnessF() < 0.1);
     QCOMPARE(tema.qrZemini, QColor(Qt::white));
-    // One made while dark starts dark.
+    // Themes are separate: another one stays light until it is told, then shows the same
+    // dark colours.
     AsistanTemasi sonraki;
+    QVERIFY(!sonraki.koyu());
+    sonraki.koyuKur(true);
     QVERIFY(sonraki.koyu());
     QCOMPARE(sonraki.metin, tema.metin);
-    AsistanTemasi::koyuKur(true);
+    tema.koyuKur(true);
     QCOMPARE(degisti.size(), 1);
-    AsistanTemasi::koyuKur(false);
+    tema.koyuKur(false);
     QCOMPARE(tema.arkaPlan, QColor(0xF2, 0xF5, 0xF9));
   }
 
@@ -226,9 +227,10 @@ class GorunumTesti : public QObject {
     PortalVekili vekil(ad, {"--surum", surum, "--renk", "1"});
     QVERIFY(vekil.hazir);
     SistemGorunumu sistem(QDBusConnection::sessionBus(), ad);
-    TemaSecici secici(nullptr, &sistem);
+    AsistanTemasi tema;
+    TemaSecici secici(nullptr, &sistem, &tema);
     QTRY_COMPARE(sistem.renkSemasi(), Sema::Koyu);
-    QVERIFY(AsistanTemasi::koyuMu());
+    QVERIFY(tema.koyu());
 
     const QList<std::pair<QString, Sema>> adimlar{
         {"renk 2", Sema::Acik},      {"renk-metin 1", Sema::Acik}, {"baska", Sema::Acik},
@@ -239,17 +241,18 @@ class GorunumTesti : public QObject {
       QVERIFY(vekil.yaz(satir));
       // The signal has left the stand-in before its answer line: one turn of the loop takes it.
       QTRY_COMPARE_WITH_TIMEOUT(sistem.renkSemasi(), beklenen, 1000);
-      QCOMPARE(AsistanTemasi::koyuMu(), beklenen == Sema::Koyu);
+      QCOMPARE(tema.koyu(), beklenen == Sema::Koyu);
     }
   }
 
   // No portal on the bus: no preference, and the light theme stands.
   void portalYok() {
     SistemGorunumu sistem(QDBusConnection::sessionBus(), _ad());
-    TemaSecici secici(nullptr, &sistem);
+    AsistanTemasi tema;
+    TemaSecici secici(nullptr, &sistem, &tema);
     QTest::qWait(100);
     QCOMPARE(sistem.renkSemasi(), Sema::TercihYok);
-    QVERIFY(!AsistanTemasi::koyuMu());
+    QVERIFY(!tema.koyu());
   }
 };
 

@@ -118,7 +118,7 @@ class GorunumEkranlariTesti : public QObject {
   static void ikiTemada(QmlPencere& p, const QString& ad, const std::function<QQuickItem*()>& kok,
                         int enAzYazi = 1) {
     for (bool koyu : {false, true}) {
-      AsistanTemasi::koyuKur(koyu);
+      p.tema()->koyuKur(koyu);
       QTest::qWait(260);  // the theme's 200 ms transitions
       QQuickItem* k = kok();
       QVERIFY(k);
@@ -127,7 +127,7 @@ class GorunumEkranlariTesti : public QObject {
       if (QTest::currentTestFailed()) return;
       QVERIFY2(sayi >= enAzYazi, qPrintable(ad + ": " + QString::number(sayi) + " metin"));
     }
-    AsistanTemasi::koyuKur(false);
+    p.tema()->koyuKur(false);
   }
 
   std::unique_ptr<Ayarlar> _ayarlar(const QString& dosya) {
@@ -138,13 +138,13 @@ class GorunumEkranlariTesti : public QObject {
 
  private slots:
   void initTestCase() { gelistirmeKlasoruKur(_klasor.path()); }
-  void cleanup() { AsistanTemasi::koyuKur(false); }
 
   // The chat with an answer in every kind of Markdown (code blocks, tables, links), the user's
   // and the app's notes; then the permission warning, the permission sheet and the power
   // approval over it.
   void sohbetVeDiyaloglar_data() {
     QTest::addColumn<QSize>("boyut");
+    QTest::newRow("kucuk") << QSize(400, 560);
     QTest::newRow("dar") << QSize(480, 760);
     QTest::newRow("genis") << QSize(1100, 760);
   }
@@ -220,26 +220,30 @@ class GorunumEkranlariTesti : public QObject {
     QTest::addColumn<QString>("qml");
     QTest::addColumn<QString>("bekle");
     QTest::addColumn<int>("enAzYazi");
-    QTest::newRow("ayarlar") << "AyarlarEkrani { anchors.fill: parent; ayarlar: girdi }"
-                             << "ayarlarListesi" << 12;
+    QTest::addColumn<QSize>("boyut");
+    const QString ayarlarEkrani = QStringLiteral("AyarlarEkrani { anchors.fill: parent; ayarlar: girdi }");
+    QTest::newRow("ayarlar") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(480, 760);
+    QTest::newRow("ayarlar-kucuk") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(400, 560);
+    QTest::newRow("ayarlar-genis") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(1100, 760);
     QTest::newRow("ses-kurulum") << "SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }"
-                                 << "liste" << 8;
+                                 << "liste" << 8 << QSize(480, 760);
     QTest::newRow("tanitim") << "TanitimEkrani { anchors.fill: parent }"
-                             << "tanitimSayfalari" << 3;
+                             << "tanitimSayfalari" << 3 << QSize(480, 760);
     QTest::newRow("sihirbaz")
         << "SihirbazEkrani { anchors.fill: parent; baslik: 'Kurulum'; kapatilabilir: true }"
-        << "sihirbazHatasi" << 2;
+        << "sihirbazHatasi" << 2 << QSize(480, 760);
     QTest::newRow("telefon")
         << "Item { id: yer; anchors.fill: parent; Component.onCompleted: Qt."
            "createComponent('qrc:/qt/qml/Nirvel/TelefonQr.qml').createObject(yer) }"
-        << "telefonQrHatasi" << 2;
+        << "telefonQrHatasi" << 2 << QSize(480, 760);
   }
   void sayfalar() {
     QFETCH(QString, qml);
     QFETCH(QString, bekle);
     QFETCH(int, enAzYazi);
+    QFETCH(QSize, boyut);
     auto ayarlar = _ayarlar(QString::fromLatin1(QTest::currentDataTag()) + ".ini");
-    QmlPencere p(qml, ayarlar.get());
+    QmlPencere p(qml, ayarlar.get(), boyut);
     QVERIFY(p.acildi());
     QTRY_VERIFY_WITH_TIMEOUT(p.bul(bekle) && p.bul(bekle)->isVisible(), 10000);
     QTest::qWait(300);  // transitions and the popup's opening

@@ -5,6 +5,7 @@ import Nirvel
 // A section heading: small bold navy capitals, slightly spaced. The caller gives the text
 // already in capitals.
 Label {
+    textFormat: Text.PlainText
     color: AsistanTemasi.vurgu
     font.pixelSize: AsistanTemasi.yaziKucuk
     font.weight: Font.Bold

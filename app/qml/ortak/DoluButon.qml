@@ -18,6 +18,7 @@ Button {
     Keys.onEnterPressed: clicked()
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: dugme.text
         font: dugme.font
         color: AsistanTemasi.butonMetni
@@ -33,11 +34,11 @@ Button {
         Rectangle {
             objectName: "odakHalkasi"
             anchors.fill: parent
-            anchors.margins: -3
+            anchors.margins: -AsistanTemasi.odakKenarPayi
             visible: dugme.visualFocus
             color: AsistanTemasi.saydam
-            radius: parent.radius + 3
-            border.width: 2
+            radius: parent.radius + AsistanTemasi.odakKenarPayi
+            border.width: AsistanTemasi.odakKenarKalinligi
             border.color: AsistanTemasi.tohum
         }
     }

@@ -4,6 +4,7 @@ import Nirvel
 
 // The theme's text field look: filled, 1-point light border, 1.5-point navy border when focused.
 TextArea {
+    textFormat: TextEdit.PlainText
     id: alan
     color: AsistanTemasi.metin
     background: Rectangle {

@@ -7,7 +7,7 @@ Rectangle {
     property Item hedef
     visible: hedef !== null && hedef.visualFocus === true
     color: AsistanTemasi.saydam
-    radius: 8
-    border.width: 2
+    radius: AsistanTemasi.kutuKoseYaricapi
+    border.width: AsistanTemasi.odakKenarKalinligi
     border.color: AsistanTemasi.tohum
 }

@@ -20,9 +20,9 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 6
+        anchors.leftMargin: AsistanTemasi.boslukDar
         anchors.rightMargin: AsistanTemasi.boslukNormal
-        spacing: 4
+        spacing: AsistanTemasi.boslukMinik
 
         ToolButton {
             objectName: "geriDugmesi"
@@ -38,6 +38,7 @@ Rectangle {
             onClicked: Sayfalar.geri()
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "sayfaBasligi"
             Layout.fillWidth: true
             text: baslik.metin

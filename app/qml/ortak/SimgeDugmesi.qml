@@ -27,5 +27,5 @@ ToolButton {
             renk: dugme.renk
         }
     }
-    OdakHalkasi { hedef: dugme; anchors.fill: parent; anchors.margins: 2; radius: width / 2 }
+    OdakHalkasi { hedef: dugme; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukInce; radius: width / 2 }
 }

@@ -9,9 +9,10 @@ Rectangle {
     property string gonderTusu: "Ctrl+Enter"
     property bool enterIleGonder
     implicitHeight: bosMetni.implicitHeight + (tusMetni.visible ? tusMetni.implicitHeight + 8 : 0) + 36
-    radius: 14
+    radius: AsistanTemasi.balonKoseYaricapi
     color: AsistanTemasi.uyariZemini
     Text {
+        textFormat: Text.PlainText
         id: bosMetni
         objectName: "bosEkranMetni"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -27,12 +28,13 @@ Rectangle {
               : "Kutucuğa yazıp Gönder'e basın. Asistan, bilgisayarınızda işi yapar."
     }
     Text {
+        textFormat: Text.PlainText
         id: tusMetni
         objectName: "bosEkranKisayolu"
         visible: !bos.kimlikReddedildi
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: bosMetni.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: AsistanTemasi.boslukKucuk
         width: parent.width - 36
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter

@@ -28,7 +28,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.topMargin: AsistanTemasi.boslukOrta
         width: giris.sutunGenisligi - 24
-        spacing: 10
+        spacing: AsistanTemasi.boslukOgeArasi
 
         // The microphone button stands here while a recorder exists.
         Item {
@@ -51,6 +51,20 @@ Rectangle {
             Layout.alignment: Qt.AlignBottom
             Layout.preferredHeight: Math.min(alan.implicitHeight,
                                              Math.ceil(olcu.lineSpacing * 5) + alan.topPadding + alan.bottomPadding)
+            // The style's bars, named for screen readers; the text wraps, so the horizontal
+            // one never has anything to scroll and is left out.
+            ScrollBar.vertical: ScrollBar {
+                parent: kaydirici
+                x: kaydirici.mirrored ? 0 : kaydirici.width - width
+                y: kaydirici.topPadding
+                height: kaydirici.availableHeight
+                Accessible.name: "Mesajı kaydır"
+            }
+            ScrollBar.horizontal: ScrollBar {
+                policy: ScrollBar.AlwaysOff
+                visible: false
+                Accessible.ignored: true
+            }
             MetinAlani {
                 id: alan
                 objectName: "girisKutusu"
@@ -60,10 +74,10 @@ Rectangle {
                 placeholderTextColor: AsistanTemasi.yerTutucuMetni
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: AsistanTemasi.yaziNormal
-                topPadding: 11
-                bottomPadding: 11
-                leftPadding: 14
-                rightPadding: 14
+                topPadding: AsistanTemasi.alanDikeyDolgu
+                bottomPadding: AsistanTemasi.alanDikeyDolgu
+                leftPadding: AsistanTemasi.alanYatayDolgu
+                rightPadding: AsistanTemasi.alanYatayDolgu
                 text: giris.durum.girdi.metin
                 onTextChanged: giris.durum.girdi.metin = text
                 // Ctrl+Enter always sends. Enter starts a new line, or sends when the user chose

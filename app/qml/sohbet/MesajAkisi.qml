@@ -93,8 +93,8 @@ Item {
         visible: akis.durum.konusma.mesajlar.sayi > 0
         clip: true
         model: akis.durum.konusma.mesajlar.satirlar
-        topMargin: 14
-        bottomMargin: 2
+        topMargin: AsistanTemasi.balonKenarBoslugu
+        bottomMargin: AsistanTemasi.boslukInce
         boundsBehavior: Flickable.StopAtBounds
         readonly property real cubukYeri: Math.max(0, (width - akis.sutunGenisligi) / 2)
         delegate: BalonSatiri {
@@ -144,15 +144,15 @@ Item {
         objectName: "sonaKaydirDugmesi"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.rightMargin: 12 + liste.cubukYeri
-        anchors.bottomMargin: 12
+        anchors.rightMargin: AsistanTemasi.boslukOrta + liste.cubukYeri
+        anchors.bottomMargin: AsistanTemasi.boslukOrta
         visible: liste.visible && !akis.sonaBagli
         focusPolicy: Qt.TabFocus
         width: 44
         height: 44
         text: "↓"
         Accessible.name: "Sona git"
-        font.pixelSize: 20
+        font.pixelSize: AsistanTemasi.yaziSonaGit
         Material.background: AsistanTemasi.yuzey
         Material.foreground: AsistanTemasi.vurgu
         ToolTip.visible: hovered
@@ -168,15 +168,15 @@ Item {
             visible: akis.yeniIcerik
             width: 12
             height: 12
-            radius: 6
+            radius: AsistanTemasi.kucukKoseYaricapi
             color: AsistanTemasi.basari
             border.color: AsistanTemasi.yuzey
             border.width: 2
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 4
+            anchors.margins: AsistanTemasi.boslukMinik
         }
-        OdakHalkasi { hedef: sonaDugmesi; anchors.fill: parent; anchors.margins: 4; radius: width / 2 }
+        OdakHalkasi { hedef: sonaDugmesi; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukMinik; radius: width / 2 }
     }
 
     // A bubble's right-click menu. It only copies and selects: a link is copied as text, never

@@ -28,19 +28,19 @@ Rectangle {
         id: dis
         anchors.fill: parent
         anchors.leftMargin: AsistanTemasi.boslukNormal
-        anchors.rightMargin: 6
+        anchors.rightMargin: AsistanTemasi.boslukDar
         anchors.topMargin: AsistanTemasi.boslukKucuk / 2
         anchors.bottomMargin: AsistanTemasi.boslukKucuk / 2
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: AsistanTemasi.boslukInce
 
             Rectangle {
                 objectName: "durumNoktasi"
-                implicitWidth: 10
-                implicitHeight: 10
-                radius: 5
+                implicitWidth: AsistanTemasi.durumNoktasiCapi
+                implicitHeight: AsistanTemasi.durumNoktasiCapi
+                radius: AsistanTemasi.durumNoktasiCapi / 2
                 color: baslik.durum.baglanti.karsilandi ? AsistanTemasi.basari : AsistanTemasi.ikincilMetin
                 Layout.rightMargin: AsistanTemasi.boslukKucuk
             }
@@ -49,11 +49,12 @@ Rectangle {
             ColumnLayout {
                 id: sutun
                 Layout.fillWidth: true
-                spacing: 1
+                spacing: AsistanTemasi.boslukInce / 2
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: AsistanTemasi.boslukKucuk
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "baslikSatiri"
                         text: baslik.durum.baglanti.baslikSatiri
                         font.pixelSize: AsistanTemasi.yaziNormal
@@ -76,6 +77,7 @@ Rectangle {
                                             : baslik.durum.baglanti.baglan()
                         Accessible.name: tekrarYazisi.text
                         contentItem: Text {
+                            textFormat: Text.PlainText
                             id: tekrarYazisi
                             text: tekrarBaglan.eslestir ? "Yeniden eşleştir" : "Tekrar bağlan"
                             font.pixelSize: AsistanTemasi.yaziKucuk
@@ -104,9 +106,11 @@ Rectangle {
                     maximumLineCount: 2
                     // A cut status shows its whole text on hover.
                     HoverHandler { id: altSatirUzerinde }
-                    ToolTip.visible: altSatir.truncated && altSatirUzerinde.hovered
-                    ToolTip.text: altSatir.text
-                    ToolTip.delay: 400
+                    DuzIpucu {
+                        visible: altSatir.truncated && altSatirUzerinde.hovered
+                        text: altSatir.text
+                        delay: 400
+                    }
                 }
             }
             SimgeDugmesi {
@@ -124,7 +128,7 @@ Rectangle {
                 enabled: !baslik.durum.konusma.calisiyor
                 focusPolicy: Qt.TabFocus
                 onClicked: baslik.yeniKonusmaIstendi()
-                OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: 4 }
+                OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukMinik }
             }
             SimgeDugmesi {
                 objectName: "konusmalarDugmesi"

@@ -12,6 +12,7 @@ Page {
     Material.background: AsistanTemasi.arkaPlan
     Material.foreground: AsistanTemasi.metin
     Label {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: parent.width - 48
         wrapMode: Text.WordWrap

@@ -41,6 +41,7 @@ Page {
                 anchors.rightMargin: AsistanTemasi.boslukKucuk
                 spacing: 0
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kayitTarihi"
                     Layout.fillWidth: true
                     text: sayfa.durum.acikTarih
@@ -84,7 +85,7 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            topMargin: 14
+            topMargin: AsistanTemasi.balonKenarBoslugu
             boundsBehavior: Flickable.StopAtBounds
             model: sayfa.durum.acik.satirlar
             ScrollBar.vertical: ScrollBar {}

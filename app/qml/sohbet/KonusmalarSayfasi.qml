@@ -83,6 +83,7 @@ Page {
             }
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "konusmalarBos"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 380)
@@ -126,7 +127,7 @@ Page {
             spacing: AsistanTemasi.boslukKucuk
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 3
+                spacing: AsistanTemasi.kartMetinAraligi
                 Label {
                     objectName: "konusmaBasligi"
                     Layout.fillWidth: true
@@ -149,6 +150,7 @@ Page {
                     color: AsistanTemasi.metin
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "konusmaBilgisi"
                     Layout.fillWidth: true
                     text: satir.boyut !== "" ? satir.tarih + " · " + satir.boyut : satir.tarih

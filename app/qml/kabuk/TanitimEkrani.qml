@@ -34,8 +34,8 @@ Item {
             font.capitalization: Font.MixedCase
             Material.foreground: AsistanTemasi.vurgu
             Layout.alignment: Qt.AlignRight
-            Layout.rightMargin: 8
-            Layout.topMargin: 4
+            Layout.rightMargin: AsistanTemasi.boslukKucuk
+            Layout.topMargin: AsistanTemasi.boslukMinik
             enabled: !durum.sonSayfada
             opacity: durum.sonSayfada ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -64,7 +64,7 @@ Item {
         Row {
             objectName: "tanitimIsaretleri"
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
+            Layout.topMargin: AsistanTemasi.boslukKucuk
             Repeater {
                 model: durum.sayfaSayisi
                 delegate: Item {
@@ -79,8 +79,8 @@ Item {
                     // A mark is small: the click area reaches above and below it.
                     MouseArea {
                         anchors.fill: parent
-                        anchors.topMargin: -8
-                        anchors.bottomMargin: -8
+                        anchors.topMargin: -AsistanTemasi.boslukKucuk
+                        anchors.bottomMargin: -AsistanTemasi.boslukKucuk
                         cursorShape: Qt.PointingHandCursor
                         onClicked: durum.gosterilen = isaretOgesi.index
                     }
@@ -88,7 +88,7 @@ Item {
                         id: isaret
                         x: 4
                         height: 7
-                        radius: 4
+                        radius: AsistanTemasi.isaretKoseYaricapi
                         width: parent.secili ? 20 : 7
                         color: parent.secili ? AsistanTemasi.vurgu : AsistanTemasi.pasifIsaret
                         Behavior on width { NumberAnimation { duration: 200 } }
@@ -102,10 +102,10 @@ Item {
             objectName: "tanitim-ileri"
             text: durum.anaDugmeMetni
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 22
-            Layout.bottomMargin: 20
+            Layout.leftMargin: AsistanTemasi.boslukBolumArasi
+            Layout.rightMargin: AsistanTemasi.boslukBolumArasi
+            Layout.topMargin: AsistanTemasi.tanitimUstBoslugu
+            Layout.bottomMargin: AsistanTemasi.boslukBuyuk
             onClicked: durum.ileri()
         }
     }
@@ -119,8 +119,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 28
-            anchors.rightMargin: 28
+            anchors.leftMargin: AsistanTemasi.boslukGenis
+            anchors.rightMargin: AsistanTemasi.boslukGenis
             spacing: 0
 
             YuvarlakResim {
@@ -135,7 +135,7 @@ Item {
                 visible: sayfaOgesi.sayfa.ikon !== ""
                 Layout.preferredWidth: 72
                 Layout.preferredHeight: 72
-                radius: 36
+                radius: AsistanTemasi.tanitimSimgesiYaricapi
                 color: AsistanTemasi.simgeZemini
                 Simge {
                     anchors.centerIn: parent
@@ -145,23 +145,25 @@ Item {
                 }
             }
             Label {
-                Layout.topMargin: 28
+                textFormat: Text.PlainText
+                Layout.topMargin: AsistanTemasi.boslukGenis
                 Layout.fillWidth: true
                 text: sayfaOgesi.sayfa.baslik
-                font.pixelSize: 24
+                font.pixelSize: AsistanTemasi.yaziTanitimBasligi
                 font.bold: true
                 lineHeight: 1.25
                 wrapMode: Text.WordWrap
                 color: AsistanTemasi.metin
             }
             Label {
-                Layout.topMargin: 12
+                textFormat: Text.PlainText
+                Layout.topMargin: AsistanTemasi.boslukOrta
                 Layout.fillWidth: true
                 text: sayfaOgesi.sayfa.metin
-                font.pixelSize: 16
+                font.pixelSize: AsistanTemasi.yaziTanitimGovdesi
                 lineHeight: 1.5
                 wrapMode: Text.WordWrap
-                color: AsistanTemasi.tanitimMetni
+                color: AsistanTemasi.aciklamaMetni
             }
         }
     }

@@ -33,7 +33,7 @@ Diyalog {
     Component.onDestruction: if (kaynak) kaynak.kapat()
 
     header: ColumnLayout {
-        spacing: 10
+        spacing: AsistanTemasi.boslukOgeArasi
         Simge {
             objectName: "izinUyarisiSimgesi"
             ad: "kalkan-uyari"
@@ -43,6 +43,7 @@ Diyalog {
             Layout.topMargin: AsistanTemasi.boslukBuyuk
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "izinUyarisiBasligi"
             text: "Bilgisayarda izin kapalı"
             font.pixelSize: AsistanTemasi.yaziBaslik
@@ -86,7 +87,7 @@ Diyalog {
             Layout.bottomMargin: AsistanTemasi.boslukOrta
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            OdakHalkasi { hedef: sonra; anchors.fill: parent; anchors.margins: 2 }
+            OdakHalkasi { hedef: sonra; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukInce }
             onClicked: pencere.close()
         }
         DoluButon {

@@ -80,19 +80,19 @@ Diyalog {
             objectName: "gucOnayiOgesi"
             required property string modelData
             width: ListView.view.width
-            spacing: 10
+            spacing: AsistanTemasi.boslukOgeArasi
             Simge {
                 ad: "belge"
                 renk: AsistanTemasi.ikincilMetin
                 boyut: 20
                 Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 3
+                Layout.topMargin: AsistanTemasi.kartMetinAraligi
             }
             Label {
                 objectName: "gucOnayiOgeMetni"
                 Layout.fillWidth: true
-                Layout.topMargin: 3
-                Layout.bottomMargin: 3
+                Layout.topMargin: AsistanTemasi.kartMetinAraligi
+                Layout.bottomMargin: AsistanTemasi.kartMetinAraligi
                 text: modelData
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -115,7 +115,7 @@ Diyalog {
             Layout.bottomMargin: AsistanTemasi.boslukOrta
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            OdakHalkasi { hedef: vazgec; anchors.fill: parent; anchors.margins: 2 }
+            OdakHalkasi { hedef: vazgec; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukInce }
             onClicked: {
                 pencere.onayli = false
                 pencere.close()
@@ -153,7 +153,7 @@ Diyalog {
                 objectName: "gucOnaylaZemini"
                 implicitHeight: 44
                 implicitWidth: 88
-                radius: 11
+                radius: AsistanTemasi.butonKoseYaricapi
                 color: AsistanTemasi.tehlike
                 opacity: onayla.down ? 0.85 : 1.0
                 border.width: onayla.visualFocus ? 2 : 0

@@ -13,28 +13,33 @@ StackView {
     property var _kimlikler: []
     property var _odaklar: []
 
-    // The view of each page the app asks for by name.
-    function _dosya(sayfa) {
+    // The view of each page the app asks for.
+    Component { id: sesKurulumSayfasi; SesKurulumEkrani {} }
+    Component { id: ayarlarSayfasi; AyarlarEkrani {} }
+    Component { id: tanitimSayfasi; TanitimEkrani {} }
+    Component { id: konusmalarSayfasi; KonusmalarSayfasi {} }
+    Component { id: konusmaKaydiSayfasi; KonusmaKaydi {} }
+    function _bilesen(sayfa) {
         switch (sayfa) {
-        case Sayfalar.SesKurulum: return "SesKurulumEkrani.qml"
-        case Sayfalar.Ayarlar: return "AyarlarEkrani.qml"
-        case Sayfalar.Sihirbaz: return "SihirbazEkrani.qml"
-        case Sayfalar.Tanitim: return "TanitimEkrani.qml"
-        case Sayfalar.Konusmalar: return "KonusmalarSayfasi.qml"
-        case Sayfalar.KonusmaKaydi: return "KonusmaKaydi.qml"
+        case Sayfalar.SesKurulum: return sesKurulumSayfasi
+        case Sayfalar.Ayarlar: return ayarlarSayfasi
+        case Sayfalar.Tanitim: return tanitimSayfasi
+        case Sayfalar.Konusmalar: return konusmalarSayfasi
+        case Sayfalar.KonusmaKaydi: return konusmaKaydiSayfasi
+        // The setup wizard and its web engine are loaded only when asked for.
+        case Sayfalar.Sihirbaz: return Qt.createComponent("SihirbazEkrani.qml")
         }
-        return ""
+        return null
     }
 
+    // `sayfa` is a Sayfa, or the address of a page outside the app (a test's).
     function _ac(kimlik, sayfa, ozellikler) {
-        const dosya = typeof sayfa === "number" ? _dosya(sayfa) : sayfa
-        const adres = dosya.indexOf(":") >= 0 ? dosya : "qrc:/qt/qml/Nirvel/" + dosya
+        const bilesen = typeof sayfa === "number" ? _bilesen(sayfa) : Qt.createComponent(sayfa)
         // A page that cannot be built is refused before it reaches the stack.
-        const bilesen = Qt.createComponent(adres)
         const odak = Window.activeFocusItem
-        const oge = bilesen.status === Component.Ready ? yigin.push(bilesen, ozellikler) : null
+        const oge = bilesen && bilesen.status === Component.Ready ? yigin.push(bilesen, ozellikler) : null
         if (!oge || oge === yigin.get(0)) {
-            console.warn("Sayfa açılamadı:", adres, bilesen.errorString())
+            console.warn("Sayfa açılamadı:", sayfa, bilesen ? bilesen.errorString() : "")
             Sayfalar.kapandi(kimlik)
             return
         }

@@ -66,15 +66,16 @@ Item {
                 Layout.preferredWidth: 72
                 Layout.preferredHeight: 72
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 18
+                Layout.bottomMargin: AsistanTemasi.girisLogoAltBoslugu
             }
             BusyIndicator {
                 visible: ileti.bekliyor
                 running: visible
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 14
+                Layout.bottomMargin: AsistanTemasi.girisBaslikAltBoslugu
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "girisMetni"
                 text: ileti.metin
                 font.pixelSize: AsistanTemasi.yaziGovde
@@ -88,7 +89,7 @@ Item {
                 visible: ileti.dugme !== ""
                 text: ileti.dugme
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 16
+                Layout.topMargin: AsistanTemasi.boslukNormal
                 onClicked: ileti.basildi()
             }
         }

@@ -43,6 +43,7 @@ Diyalog {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "telefonQrHatasi"
             visible: !durum.bekliyor && durum.hata !== ""
             text: durum.hata
@@ -64,14 +65,14 @@ Diyalog {
         Rectangle {
             visible: !durum.bekliyor && durum.hata === ""
             color: AsistanTemasi.qrZemini
-            radius: 8
+            radius: AsistanTemasi.kutuKoseYaricapi
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 340
             Layout.preferredHeight: 340
             Image {
                 objectName: "telefonQrResmi"
                 anchors.fill: parent
-                anchors.margins: 10
+                anchors.margins: AsistanTemasi.boslukOgeArasi
                 source: durum.resim
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "Telefonla okutulacak QR kodu"
@@ -80,10 +81,11 @@ Diyalog {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "telefonQrAciklama"
             visible: !durum.bekliyor && durum.hata === ""
             text: durum.aciklama
-            color: AsistanTemasi.qrAciklamaMetni
+            color: AsistanTemasi.aciklamaMetni
             font.pixelSize: AsistanTemasi.yaziOrta
             lineHeight: 1.4
             wrapMode: Text.Wrap

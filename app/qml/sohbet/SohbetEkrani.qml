@@ -13,7 +13,7 @@ Item {
 
     // Opens the phone pairing window.
     function telefonBaglaGoster() {
-        Qt.createComponent("TelefonQr.qml").createObject(ekran)
+        telefonQrBileseni.createObject(ekran)
     }
 
     // Opens the settings screen; when it closes, the link restarts with the settings as they are.
@@ -139,22 +139,26 @@ Item {
         onActivated: ekran.Window.window.close()
     }
 
+    // The dialogs the chat opens over itself.
+    Component { id: telefonQrBileseni; TelefonQr {} }
+    Component { id: gucOnayiBileseni; GucOnayi {} }
+    Component { id: izinUyarisiBileseni; IzinUyarisiPenceresi {} }
+    Component { id: izinlerBileseni; IzinlerSayfasi {} }
+
     // The power approval and the permission views that the computer state asks for. A view
     // that cannot be built is logged and closed: a power question is answered "dismiss".
-    function _gorunumAc(dosya, kaynak, kapat) {
-        const bilesen = Qt.createComponent(dosya)
-        const nesne = bilesen.status === Component.Ready
-                ? bilesen.createObject(ekran, {kaynak: kaynak}) : null
+    function _gorunumAc(bilesen, kaynak, kapat) {
+        const nesne = bilesen.createObject(ekran, {kaynak: kaynak})
         if (!nesne) {
-            console.warn("Görünüm açılamadı:", dosya, bilesen.errorString())
+            console.warn("Görünüm açılamadı:", bilesen.errorString())
             kapat()
         }
     }
     Connections {
         target: ekran.durum.bilgisayar
-        function onGucOnayiIstendi(soru) { ekran._gorunumAc("GucOnayi.qml", soru, () => soru.yanitla(false)) }
-        function onIzinUyarisiIstendi(uyari) { ekran._gorunumAc("IzinUyarisiPenceresi.qml", uyari, () => uyari.kapat()) }
-        function onIzinSayfasiIstendi(sayfa) { ekran._gorunumAc("IzinlerSayfasi.qml", sayfa, () => sayfa.kapat()) }
+        function onGucOnayiIstendi(soru) { ekran._gorunumAc(gucOnayiBileseni, soru, () => soru.yanitla(false)) }
+        function onIzinUyarisiIstendi(uyari) { ekran._gorunumAc(izinUyarisiBileseni, uyari, () => uyari.kapat()) }
+        function onIzinSayfasiIstendi(sayfa) { ekran._gorunumAc(izinlerBileseni, sayfa, () => sayfa.kapat()) }
     }
 
     ColumnLayout {

@@ -28,7 +28,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: AsistanTemasi.boslukNormal
         anchors.rightMargin: AsistanTemasi.boslukKucuk
-        spacing: 10
+        spacing: AsistanTemasi.boslukOgeArasi
 
         Item {
             implicitWidth: 13
@@ -46,6 +46,7 @@ Rectangle {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "sesSeridiMetni"
             Layout.fillWidth: true
             color: AsistanTemasi.vurgu
@@ -65,8 +66,8 @@ Rectangle {
             topInset: 0
             bottomInset: 0
             implicitHeight: 30
-            leftPadding: 10
-            rightPadding: 10
+            leftPadding: AsistanTemasi.boslukOgeArasi
+            rightPadding: AsistanTemasi.boslukOgeArasi
             font.pixelSize: AsistanTemasi.yaziOrta
             font.capitalization: Font.MixedCase
             Material.foreground: AsistanTemasi.aciklamaMetni

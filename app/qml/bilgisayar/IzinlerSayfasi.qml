@@ -30,7 +30,7 @@ Drawer {
 
     background: Rectangle {
         color: AsistanTemasi.yuzey
-        radius: 16
+        radius: AsistanTemasi.sayfaKoseYaricapi
         // Square lower corners: the sheet stands on the window's bottom edge.
         Rectangle {
             anchors.bottom: parent.bottom
@@ -59,13 +59,14 @@ Drawer {
 
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 10
+                Layout.topMargin: AsistanTemasi.boslukOgeArasi
                 implicitWidth: 36
                 implicitHeight: 4
-                radius: 2
+                radius: AsistanTemasi.tutamakKoseYaricapi
                 color: AsistanTemasi.kenar
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "izinlerBasligi"
                 text: "İzinler"
                 font.pixelSize: AsistanTemasi.yaziBaslik
@@ -76,6 +77,7 @@ Drawer {
                 Layout.bottomMargin: AsistanTemasi.boslukKucuk
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "izinlerBos"
                 visible: !sayfa.kaynak || sayfa.kaynak.bos
                 text: "Bilgisayar bağlı değil."
@@ -83,7 +85,7 @@ Drawer {
                 color: AsistanTemasi.ikincilMetin
                 Layout.leftMargin: AsistanTemasi.boslukBuyuk
                 Layout.topMargin: AsistanTemasi.boslukKucuk
-                Layout.bottomMargin: 28
+                Layout.bottomMargin: AsistanTemasi.boslukGenis
             }
             // Builds only the rows in view: a computer may report very many permissions.
             ListView {
@@ -112,10 +114,10 @@ Drawer {
                 font.pixelSize: AsistanTemasi.yaziOrta
                 color: AsistanTemasi.ikincilMetin
                 Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.topMargin: 8
-                Layout.bottomMargin: 16
+                Layout.leftMargin: AsistanTemasi.boslukBuyuk
+                Layout.rightMargin: AsistanTemasi.boslukBuyuk
+                Layout.topMargin: AsistanTemasi.boslukKucuk
+                Layout.bottomMargin: AsistanTemasi.boslukNormal
             }
         }
     }
@@ -138,7 +140,7 @@ Drawer {
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: AsistanTemasi.boslukBuyuk
             anchors.rightMargin: AsistanTemasi.boslukOrta
-            spacing: 14
+            spacing: AsistanTemasi.kartYatayDolgu
 
             Simge {
                 objectName: "izinSimgesi"
@@ -153,7 +155,7 @@ Drawer {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: AsistanTemasi.boslukInce
                 Label {
                     objectName: "izinBasligi"
                     Layout.fillWidth: true
@@ -185,7 +187,7 @@ Drawer {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onActiveFocusChanged: if (activeFocus) liste.positionViewAtIndex(satir.index, ListView.Contain)
-                OdakHalkasi { hedef: parent; anchors.fill: parent; anchors.margins: 2 }
+                OdakHalkasi { hedef: parent; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukInce }
                 onClicked: {
                     const k = sayfa.kaynak
                     // The button gives way to the waiting text; keyboard focus stays in the sheet.

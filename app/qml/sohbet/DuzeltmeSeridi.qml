@@ -32,7 +32,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: AsistanTemasi.boslukNormal
         anchors.rightMargin: AsistanTemasi.boslukNormal
-        spacing: 10
+        spacing: AsistanTemasi.boslukOgeArasi
 
         Item {
             Layout.alignment: Qt.AlignTop
@@ -53,6 +53,7 @@ Rectangle {
             }
         }
         Label {
+            textFormat: Text.PlainText
             id: yazi
             objectName: "duzeltmeSeridiMetni"
             Layout.fillWidth: true

@@ -75,7 +75,7 @@ Page {
                 wrapMode: Text.Wrap
                 color: AsistanTemasi.uyariMetni
                 font.pixelSize: AsistanTemasi.yaziOrta
-                background: Rectangle { color: AsistanTemasi.uyariZemini; radius: 8 }
+                background: Rectangle { color: AsistanTemasi.uyariZemini; radius: AsistanTemasi.kutuKoseYaricapi }
             }
             Aciklama {
                 text: "Konuşmanız bu bilgisayarda yazıya çevrilir; ses hiçbir yere gönderilmez. "
@@ -86,7 +86,7 @@ Page {
             BolumBasligi {
                 objectName: "bolumBasligi"
                 Layout.fillWidth: true
-                Layout.bottomMargin: 6
+                Layout.bottomMargin: AsistanTemasi.boslukDar
                 text: durum.baslik("1 · Yazıya çevirme")
             }
             Aciklama {
@@ -100,32 +100,33 @@ Page {
                     required property int index
                     veri: durum.kartlar[index]
                     Layout.fillWidth: true
-                    Layout.bottomMargin: 10
+                    Layout.bottomMargin: AsistanTemasi.boslukOgeArasi
                 }
             }
             Item { implicitHeight: 14 }
             BolumBasligi {
                 objectName: "bolumBasligi"
                 Layout.fillWidth: true
-                Layout.bottomMargin: 6
+                Layout.bottomMargin: AsistanTemasi.boslukDar
                 text: durum.baslik("2 · Yapay zekâ yazım düzeltmesi")
             }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: anahtarSatiri.implicitHeight + 24
-                radius: 12
+                radius: AsistanTemasi.kartKoseYaricapi
                 color: AsistanTemasi.yuzey
                 border.color: AsistanTemasi.kenar
                 RowLayout {
                     id: anahtarSatiri
                     anchors.fill: parent
-                    anchors.leftMargin: 14
+                    anchors.leftMargin: AsistanTemasi.kartYatayDolgu
                     anchors.rightMargin: AsistanTemasi.boslukKucuk
                     spacing: AsistanTemasi.boslukOrta
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 3
+                        spacing: AsistanTemasi.kartMetinAraligi
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "duzeltmeBasligi"
                             Layout.fillWidth: true
                             text: "Metni gönderilmeden önce düzelt"
@@ -134,6 +135,7 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "duzeltmeAciklamasi"
                             Layout.fillWidth: true
                             text: "Çıkan metin sunucudaki asistana gider, yazım hataları ve kurum "
@@ -161,10 +163,11 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: AsistanTemasi.boslukNormal
                 implicitHeight: hataMetni.implicitHeight + 24
-                radius: 10
+                radius: AsistanTemasi.hataKoseYaricapi
                 color: AsistanTemasi.hataZemini
                 border.color: AsistanTemasi.tehlike
                 Label {
+                    textFormat: Text.PlainText
                     id: hataMetni
                     objectName: "hataMetni"
                     anchors.fill: parent
@@ -186,10 +189,11 @@ Page {
         font.pixelSize: AsistanTemasi.yaziGovde
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
-        OdakHalkasi { objectName: "odakHalkasi"; hedef: duz; anchors.fill: parent; anchors.margins: 4 }
+        OdakHalkasi { objectName: "odakHalkasi"; hedef: duz; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukMinik }
     }
 
     component Aciklama: Label {
+        textFormat: Text.PlainText
         objectName: "aciklama"
         Layout.fillWidth: true
         font.pixelSize: AsistanTemasi.yaziOrta
@@ -204,7 +208,7 @@ Page {
         property var veri
         objectName: "modelKarti-" + veri.model
         implicitHeight: icerik.implicitHeight + 28
-        radius: 12
+        radius: AsistanTemasi.kartKoseYaricapi
         color: veri.secili ? AsistanTemasi.seciliZemin : AsistanTemasi.yuzey
         border.color: veri.secili ? AsistanTemasi.vurgu : AsistanTemasi.kenar
         border.width: veri.secili ? 2 : 1
@@ -212,12 +216,13 @@ Page {
         ColumnLayout {
             id: icerik
             anchors.fill: parent
-            anchors.margins: 14
-            spacing: 6
+            anchors.margins: AsistanTemasi.kartYatayDolgu
+            spacing: AsistanTemasi.boslukDar
 
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kartBasligi"
                     Layout.fillWidth: true
                     text: veri.baslik
@@ -237,6 +242,7 @@ Page {
                     Accessible.name: "İndirildi"
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kartBoyutu"
                     visible: !veri.var
                     text: veri.boyut
@@ -245,6 +251,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "kartAciklamasi"
                 Layout.fillWidth: true
                 text: veri.aciklama
@@ -258,8 +265,8 @@ Page {
             ColumnLayout {
                 visible: veri.indiriliyor
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                spacing: 2
+                Layout.topMargin: AsistanTemasi.boslukMinik
+                spacing: AsistanTemasi.boslukInce
                 ProgressBar {
                     objectName: "ilerlemeCubugu"
                     Layout.fillWidth: true
@@ -269,6 +276,7 @@ Page {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "indirmeDurumu"
                         Layout.fillWidth: true
                         text: veri.durum
@@ -289,8 +297,8 @@ Page {
             RowLayout {
                 visible: !veri.indiriliyor
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                spacing: 10
+                Layout.topMargin: AsistanTemasi.boslukMinik
+                spacing: AsistanTemasi.boslukOgeArasi
                 DoluButon {
                     objectName: "kullanDugmesi"
                     visible: veri.var && !veri.secili
@@ -298,6 +306,7 @@ Page {
                     onClicked: durum.sec(veri.model)
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "kullanimda"
                     visible: veri.var && veri.secili
                     text: "Kullanımda"
@@ -321,6 +330,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "kartHatasi"
                 visible: text !== ""
                 Layout.fillWidth: true
@@ -330,6 +340,7 @@ Page {
                 wrapMode: Text.Wrap
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "yarimKalan"
                 visible: text !== ""
                 Layout.fillWidth: true

@@ -31,12 +31,12 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 14
-            Layout.rightMargin: 6
-            Layout.topMargin: 4
-            Layout.bottomMargin: 4
+            Layout.leftMargin: AsistanTemasi.seritYatayDolgu
+            Layout.rightMargin: AsistanTemasi.boslukDar
+            Layout.topMargin: AsistanTemasi.boslukMinik
+            Layout.bottomMargin: AsistanTemasi.boslukMinik
             Layout.minimumHeight: 44
-            spacing: 9
+            spacing: AsistanTemasi.seritIcAraligi
 
             Simge {
                 ad: "guncelleme"
@@ -44,6 +44,7 @@ Item {
                 renk: AsistanTemasi.vurgu
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "guncellemeMetni"
                 Layout.fillWidth: true
                 text: serit.dolu ? serit.guncelleyici.metin : ""

@@ -1,0 +1,55 @@
+import QtQuick
+import Nirvel
+
+// A bubble's piece of plain text or Markdown, selectable; Ctrl+C copies the selection. The
+// text comes in through the document (our own sanitised rich text, line height 1.45).
+TextEdit {
+    id: yazi
+    objectName: "balonMetni"
+    property string kaynak
+    property bool markdown
+    property bool ortali
+    property color secimYazisi: AsistanTemasi.metin
+    // A right click: the list opens its menu at (x, y) of this text.
+    signal menuIstendi(TextEdit metin, real x, real y)
+    readOnly: true
+    selectByMouse: true
+    // Shift+arrows extend a selection begun with a click.
+    selectByKeyboard: true
+    persistentSelection: false
+    Accessible.role: Accessible.StaticText
+    activeFocusOnTab: false
+    wrapMode: TextEdit.Wrap
+    textFormat: TextEdit.RichText
+    selectedTextColor: secimYazisi
+    horizontalAlignment: ortali ? Text.AlignHCenter : Text.AlignLeft
+    onLinkActivated: function(adres) {
+        if (MarkdownBelgesi.guvenliBaglanti(adres)) Qt.openUrlExternally(adres)
+    }
+    readonly property string metin: kaynak
+    readonly property string erisimMetni: length > 0 ? getText(0, length) : ""
+    Accessible.name: erisimMetni
+    MarkdownBelgesi {
+        id: belgesi
+        belge: yazi.textDocument
+        markdown: yazi.markdown
+        kaynak: yazi.kaynak
+        baglantiRengi: AsistanTemasi.baglanti
+        cizgiRengi: AsistanTemasi.kenar
+    }
+    Component.onCompleted: belgesi.hazir()
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (nokta, tus) => yazi.menuIstendi(yazi, nokta.position.x, nokta.position.y)
+    }
+    HoverHandler {
+        enabled: yazi.hoveredLink !== ""
+        cursorShape: Qt.PointingHandCursor
+    }
+    // Shown once its text is set: a tooltip opened first keeps the text it opened with.
+    DuzIpucu {
+        text: yazi.hoveredLink
+        visible: text !== ""
+        delay: AsistanTemasi.baglantiIpucuGecikmesi
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import Nirvel
+
+// A piece of a fenced code block: monospaced, on a grey ground, the first piece with the
+// language and its own copy button.
+Rectangle {
+    id: kod
+    property string kaynak
+    property string dil
+    property bool kodBasi
+    property bool kodSonu
+    property real olcek: 1
+    signal kopyala()
+    signal menuIstendi(TextEdit metin, real x, real y)
+    readonly property string erisimMetni: (kodBasi ? "kod " + dil + ": " : "") + kaynak
+    color: AsistanTemasi.kodZemini
+    radius: AsistanTemasi.kucukKoseYaricapi
+    implicitHeight: kodSutunu.implicitHeight + (kodBasi ? AsistanTemasi.kodUstDolgu : 0)
+                    + (kodSonu ? AsistanTemasi.kodAltDolgu : 0)
+    Item {
+        id: kodSutunu
+        x: AsistanTemasi.kodYatayDolgu
+        y: kod.kodBasi ? AsistanTemasi.kodUstDolgu : 0
+        width: parent.width - 2 * AsistanTemasi.kodYatayDolgu
+        implicitHeight: kodMetni.y + kodMetni.implicitHeight
+        Item {
+            id: kodBasligi
+            visible: kod.kodBasi
+            width: parent.width
+            implicitHeight: kodKopya.implicitHeight
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: kod.dil
+                textFormat: Text.PlainText
+                font.pixelSize: Math.round(AsistanTemasi.yaziMinik * kod.olcek)
+                color: AsistanTemasi.aciklamaMetni
+            }
+            KopyaDugmesi {
+                id: kodKopya
+                objectName: "koduKopyala"
+                anchors.right: parent.right
+                olcek: kod.olcek
+                onKopyala: kod.kopyala()
+            }
+        }
+        TextEdit {
+            id: kodMetni
+            objectName: "balonMetni"
+            readonly property string metin: text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            y: kodBasligi.visible ? kodBasligi.implicitHeight : 0
+            width: parent.width
+            readOnly: true
+            selectByMouse: true
+            selectByKeyboard: true
+            activeFocusOnTab: false
+            wrapMode: TextEdit.WrapAnywhere
+            textFormat: TextEdit.PlainText
+            text: kod.kaynak
+            font.family: "monospace"
+            font.pixelSize: Math.round(AsistanTemasi.yaziOrta * kod.olcek)
+            color: AsistanTemasi.metin
+            selectionColor: AsistanTemasi.secim
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (nokta, tus) => kod.menuIstendi(kodMetni, nokta.position.x, nokta.position.y)
+            }
+        }
+    }
+}
