@@ -47,6 +47,10 @@ class SistemGorunumu : public QObject {
   QDBusConnection _veriYolu;
   QString _hizmet;
   RenkSemasi _sema = RenkSemasi::TercihYok;
+  // Changes that came in this turn of the loop, applied together at its end.
+  std::optional<RenkSemasi> _bekleyen;
+  bool _uygulanacak = false;
+  int _yanlisTurler = 0;
 };
 
 // Gives the theme the palette that the stored choice and the desktop's preference make, now and
