@@ -60,6 +60,12 @@ QVariantMap kisayolSatiri(const GenelKisayol* k) {
                      "Bu masaüstü genel kısayol sunmuyor: masaüstünün klavye ayarlarında bir tuşa "
                      "“nirvel-asistan --dikte” komutunu atayın."),
                  QStringLiteral("dikteKisayolu"));
+  if (k && k->durum() == GenelKisayol::Durum::Yanitsiz)
+    return ipucu(QStringLiteral("Dikte kısayolu kurulamadı: masaüstü portalı yanıt vermedi, biraz "
+                                "sonra yeniden denenecek. Beklemeden kullanmak için masaüstünün "
+                                "klavye ayarlarında bir tuşa “nirvel-asistan --dikte” komutunu "
+                                "atayın."),
+                 QStringLiteral("dikteKisayolu"));
   const QString tetik = !k || k->durum() == GenelKisayol::Durum::Denetleniyor
                             ? QStringLiteral("…")
                             : (k->tetik().isEmpty() ? QStringLiteral("atanmadı") : k->tetik());
