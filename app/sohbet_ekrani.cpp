@@ -40,6 +40,15 @@ void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
   connect(_dikte, &SohbetDiktesi::bildir, _konusma, &Konusma::_sistemeYaz);
 }
 
+void SohbetEkraniDurumu::kapanis() {
+  if (!_baglanti) return;
+  _baglanti->kur(nullptr, nullptr);
+  _konusma->kur(nullptr, nullptr);
+  _duzeltme->kur(nullptr, nullptr);
+  _bilgisayar->sunucuKur(nullptr);
+  if (_sunucu) _sunucu->kapat();
+}
+
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   EtkinSohbet::ornek().birak(this);
   if (!_baglanti) return;
