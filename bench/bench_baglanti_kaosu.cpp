@@ -15,11 +15,11 @@
 
 #include <ayarlar.h>
 #include <baglanti/wss_istemci.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <gelistirme_ortak.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <signal.h>
 #include <QDir>

@@ -1,4 +1,5 @@
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>

@@ -1,12 +1,12 @@
 // The chat session against the development server, a separate process on loopback.
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
 #include <gelistirme_ortak.h>
 #include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <QFile>
 #include <QTemporaryDir>

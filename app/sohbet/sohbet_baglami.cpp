@@ -1,8 +1,8 @@
 #include "sohbet/sohbet_baglami.h"
 
+#include "baglanti/wss_sunucu.h"
 #include "cekirdek/zaman.h"
 #include "sohbet/gecmis.h"
-#include "sunucu.h"
 
 #include <QQmlEngine>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
@@ -9,7 +10,6 @@
 #include <gelistirme_ortak.h>
 #include <sohbet/sohbet_baglami.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -2,6 +2,7 @@
 // loopback, through the real connection manager. Time of the connection manager and the chat is
 // the test's clock; the server's delays are real.
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/betikli_dikte.h>
 #include <destek/gelistirme_sureci.h>
@@ -9,7 +10,6 @@
 #include <destek/sahte_zaman.h>
 #include <gelistirme_ortak.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
