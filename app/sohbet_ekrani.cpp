@@ -54,11 +54,7 @@ SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   if (!_baglanti) return;
   _guncelleyici->kapat();
   // Nothing of the link may reach a collaborator while the screen goes.
-  _baglanti->kur(nullptr, nullptr);
-  _konusma->kur(nullptr, nullptr);
-  _duzeltme->kur(nullptr, nullptr);
-  _bilgisayar->sunucuKur(nullptr);
-  if (_sunucu) _sunucu->kapat();
+  kapanis();
   // The collaborators go while the closed link still exists (the recorder closes last of all
   // that may still reach it); users of another one go before it.
   delete std::exchange(_konusma, nullptr);
