@@ -143,7 +143,7 @@ QVariantList SesKurulumEkraniDurumu::kartlar() const {
   return liste;
 }
 
-void SesKurulumEkraniDurumu::_durumuTara() {
+void SesKurulumEkraniDurumu::durumuTara() {
   _depo->eskiDosyalariSil();
   std::map<SesModeli, bool> varlar;
   std::map<SesModeli, qint64> yarimlar;
@@ -157,7 +157,7 @@ void SesKurulumEkraniDurumu::_durumuTara() {
   emit degisti();
 }
 
-void SesKurulumEkraniDurumu::_whisperIndir(const QString& ad) {
+void SesKurulumEkraniDurumu::whisperIndir(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model) return;
   _indirilen = model;
@@ -195,7 +195,7 @@ void SesKurulumEkraniDurumu::_indirmeBitti(SesModeli model, const QString& hata)
   _indirilen.reset();
   _ilerleme.reset();
   emit degisti();
-  _durumuTara();
+  durumuTara();
 }
 
 void SesKurulumEkraniDurumu::vazgec() {
@@ -219,7 +219,7 @@ void SesKurulumEkraniDurumu::sec(const QString& ad) {
   }(this, _ayarlar, *model);
 }
 
-void SesKurulumEkraniDurumu::_sil(const QString& ad) {
+void SesKurulumEkraniDurumu::sil(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model) return;
   try {
@@ -240,7 +240,7 @@ void SesKurulumEkraniDurumu::_sil(const QString& ad) {
       }
     }
     if (!ben) co_return;
-    ben->_durumuTara();
+    ben->durumuTara();
   }(this, _ayarlar, *model);
 }
 
