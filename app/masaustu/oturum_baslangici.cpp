@@ -74,6 +74,15 @@ QString execArgumani(const QString& arguman) {
   return deger;
 }
 
+QString execDegeri(const QString& program) {
+  const QString gizli = QStringLiteral(" --gizli");
+  if (!program.contains(u'%')) return execArgumani(program) + gizli;
+  // GLib looks the program up before it turns %% back into %, and finds nothing: a program
+  // whose path has % is started by sh, which GLib finds, with the path as its $0.
+  return execArgumani(QStringLiteral("sh")) + QStringLiteral(" -c ") +
+         execArgumani(QStringLiteral("exec \"$0\"") + gizli) + u' ' + execArgumani(program);
+}
+
 QString program() {
   const QString ad = QStringLiteral("nirvel-asistan");
   const QString kendisi = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
@@ -90,7 +99,7 @@ void yaz(bool acik) {
           QStringLiteral("Oturum açılınca başlatma kapatılamadı: %1 silinemedi.").arg(yol));
     return;
   }
-  const QString exec = execArgumani(program());
+  const QString exec = execDegeri(program());
   klasorYap(QFileInfo(yol).absolutePath());
   QSaveFile f(yol);
   const QByteArray icerik = QStringLiteral(
@@ -98,7 +107,7 @@ void yaz(bool acik) {
                                 "Type=Application\n"
                                 "Name=Nirvel Asistan\n"
                                 "Comment=Oturum açılınca simge durum çubuğunda başlar\n"
-                                "Exec=%1 --gizli\n"
+                                "Exec=%1\n"
                                 "Icon=nirvel-asistan\n"
                                 "Terminal=false\n"
                                 "X-GNOME-Autostart-enabled=true\n")

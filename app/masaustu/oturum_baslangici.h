@@ -18,5 +18,7 @@ QString program();
 // literal % doubled, and the string value's own escapes on top. A newline cannot be held:
 // throws NirvelHatasi with a Turkish sentence.
 QString execArgumani(const QString& arguman);
+// The Exec value that starts `program` with "--gizli".
+QString execDegeri(const QString& program);
 
 }  // namespace OturumBaslangici

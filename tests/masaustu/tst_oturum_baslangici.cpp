@@ -78,7 +78,7 @@ class OturumBaslangiciTesti : public QObject {
       QFile f(giris);
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(("[Desktop Entry]\nType=Application\nName=Nirvel Asistan\nExec=" +
-               OturumBaslangici::execArgumani(program) + " --gizli\n")
+               OturumBaslangici::execDegeri(program) + "\n")
                   .toUtf8());
     }
     QProcess glib;
@@ -107,7 +107,7 @@ class OturumBaslangiciTesti : public QObject {
   void satirSonuReddedilir() {
     QFETCH(QString, yol);
     try {
-      OturumBaslangici::execArgumani(yol);
+      OturumBaslangici::execDegeri(yol);
       QFAIL("satır sonu kabul edildi");
     } catch (const NirvelHatasi& h) {
       QVERIFY2(h.mesaj.contains(QStringLiteral("satır sonu")), qPrintable(h.mesaj));
