@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QTest>
