@@ -24,7 +24,20 @@ void AyarlarEkraniDurumu::kisayolKur(GenelKisayol* kisayol) {
 }
 
 bool AyarlarEkraniDurumu::kisayolVar() const {
-  return !_kisayol || _kisayol->durum() != GenelKisayol::Durum::Yok;
+  return kisayolIpucu().isEmpty();
+}
+
+QString AyarlarEkraniDurumu::kisayolIpucu() const {
+  if (_kisayol && _kisayol->durum() == GenelKisayol::Durum::Yok)
+    return QStringLiteral(
+        "Bu masaüstü genel kısayol sunmuyor: masaüstünün klavye ayarlarında bir tuşa "
+        "“nirvel-asistan --dikte” komutunu atayın.");
+  if (_kisayol && _kisayol->durum() == GenelKisayol::Durum::Yanitsiz)
+    return QStringLiteral(
+        "Dikte kısayolu kurulamadı: masaüstü portalı yanıt vermedi, biraz sonra yeniden "
+        "denenecek. Beklemeden kullanmak için masaüstünün klavye ayarlarında bir tuşa "
+        "“nirvel-asistan --dikte” komutunu atayın.");
+  return {};
 }
 
 QString AyarlarEkraniDurumu::kisayol() const {

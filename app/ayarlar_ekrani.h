@@ -32,6 +32,8 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // to bind one by hand); otherwise its trigger, "…" while asked, "atanmadı" when none.
   Q_PROPERTY(bool kisayolVar READ kisayolVar NOTIFY kisayolDegisti)
   Q_PROPERTY(QString kisayol READ kisayol NOTIFY kisayolDegisti)
+  // Where no trigger can be shown: why, and how to bind one by hand; empty otherwise.
+  Q_PROPERTY(QString kisayolIpucu READ kisayolIpucu NOTIFY kisayolDegisti)
   // The history file whose archive "Geçmişi temizle" clears; empty: the session's own.
   Q_PROPERTY(QString gecmisYolu MEMBER _gecmisYolu NOTIFY gecmisYoluDegisti)
   // "Geçmişi temizle" while it runs and when it has ended.
@@ -52,6 +54,7 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   QString oturumBaslangiciHatasi() const { return _oturumBaslangiciHatasi; }
   bool kisayolVar() const;
   QString kisayol() const;
+  QString kisayolIpucu() const;
   // The global dictation shortcut the hub describes (the app's one when not set).
   void kisayolKur(GenelKisayol* kisayol);
 

@@ -1,5 +1,7 @@
 #include "mesaj.h"
 
+#include "cekirdek/guvenli_metin.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -161,7 +163,8 @@ QVariant BalonSatirlari::data(const QModelIndex& indeks, int rol) const {
       if (kod && uzunluk > 0 && m.metin.at(b->bas + uzunluk - 1) == QLatin1Char('\n') &&
           !ayniBlok(s.bolum + 1))
         --uzunluk;
-      return m.metin.mid(b->bas, uzunluk);
+      // Drawn, never obeyed: an override in an answer cannot reverse what follows it.
+      return balonMetni(m.metin.mid(b->bas, uzunluk));
     }
     case IlkRolu:
       return s.bolum == 0;
@@ -172,7 +175,7 @@ QVariant BalonSatirlari::data(const QModelIndex& indeks, int rol) const {
     case SaatRolu:
       return m.saat();
     case DilRolu:
-      return kod ? b->dil : QString();
+      return kod ? balonMetni(b->dil) : QString();
     case KodBasiRolu:
       return kod && !ayniBlok(s.bolum - 1);
     case KodSonuRolu:

@@ -41,6 +41,17 @@ void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
   _p.emplace(*this, _baglam);
 }
 
+void SohbetEkraniDurumu::kapanis() {
+  if (!_p) return;
+  // Nothing of the link reaches a part any more: its closing is not a dropped link to them.
+  _p->baglanti.kur(nullptr, nullptr);
+  _p->konusma.kur(nullptr, nullptr);
+  _p->duzeltme.kur(nullptr, nullptr);
+  _p->bilgisayar.sunucuKur(nullptr);
+  _p->guncelleyici.kapat();
+  if (_sunucu) _sunucu->kapat();
+}
+
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   EtkinSohbet::ornek().birak(this);
   if (!_p) return;

@@ -50,6 +50,9 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, SohbetBaglami baglam = {},
                      QObject* ebeveyn = nullptr);
   ~SohbetEkraniDurumu() override;
+  // The program ends: nothing hears the link any more, which closes with its closing frame
+  // (sent while the loop still runs); the running answer is kept as it stands.
+  void kapanis();
 
   void classBegin() override;
   void componentComplete() override;

@@ -4,6 +4,8 @@
 #include <masaustu/komut_satiri.h>
 #include <masaustu/tek_ornek.h>
 
+#include "sinyaller.h"
+
 #include <QWindow>
 #include <memory>
 
@@ -18,13 +20,15 @@ class Masaustu {
 
   // Reads the command line and claims the session's name. True when another instance took the
   // command line and this process should end now (exit code 0); `cikisKodu` is set instead when
-  // the command line was wrong.
+  // the command line was wrong (2) or the running instance never answered (1).
   bool baskaOrnegeIletildi(int& cikisKodu);
   // Follows `pencere` from now on: the tray, closing, and the window shown or left hidden.
   void kur(QWindow* pencere);
   MasaustuKabugu* kabuk() const { return _kabuk.get(); }
 
  private:
+  // From the start: a logout's SIGTERM quits through the loop like "Çıkış".
+  SonlanmaSinyalleri _sinyaller;
   KomutSatiri _komut;
   TekOrnek _tekOrnek;
   std::unique_ptr<MasaustuKabugu> _kabuk;

@@ -21,7 +21,7 @@ PAKETLER=(
   desktop-file-utils python3-xdg lxmenu-data
   lintian appstream file weston qt6-wayland
   sqlite3 util-linux
-  at-spi2-core python3-pyatspi
+  at-spi2-core python3-pyatspi python3-gi gir1.2-glib-2.0
   dunst
 )
 eksik=()

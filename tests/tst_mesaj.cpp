@@ -1,7 +1,9 @@
 #include <mesaj.h>
+#include <sohbet/markdown_belgesi.h>
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 class MesajTesti : public QObject {
   Q_OBJECT
@@ -139,6 +141,60 @@ class MesajTesti : public QObject {
     QCOMPARE(s.kodKaynagi(1), QStringLiteral("ls -l\ncd ~"));
     QCOMPARE(s.kodKaynagi(0), QString());
     QCOMPARE(s.mesajKaynagi(2), metin);
+  }
+
+  // Every piece of a bubble shows direction controls instead of obeying them: an answer's
+  // Markdown, its code and the code's language, a user's plain text; right-to-left text stays.
+  void yonDenetimleriGorunur_data() {
+    QTest::addColumn<int>("gonderen");
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<QStringList>("parcalar");  // KaynakRolu of each row
+    QTest::addColumn<QString>("dil");           // DilRolu of the row of index 1, if any
+    const int asistan = int(Mesaj::Gonderen::Asistan), kullanici = int(Mesaj::Gonderen::Kullanici);
+    QTest::newRow("cevap") << asistan << u"Dosyanız: **fatura\u202Efdp.exe** hazır."_qs
+                           << QStringList{u"Dosyanız: **fatura⟨U+202E⟩fdp.exe** hazır."_qs}
+                           << QString();
+    QTest::newRow("kod")
+        << asistan << u"Bakın:\n```s\u202Eh\nrm \u202Efdp.exe\n```\nBitti."_qs
+        << QStringList{u"Bakın:\n"_qs, u"rm ⟨U+202E⟩fdp.exe"_qs, u"Bitti."_qs}
+        << u"s⟨U+202E⟩h"_qs;
+    QTest::newRow("kullanıcı") << kullanici << u"ad\u2067x\u2069.txt"_qs
+                               << QStringList{u"ad⟨U+2067⟩x⟨U+2069⟩.txt"_qs} << QString();
+    QTest::newRow("arapça") << asistan << u"الملف جاهز: ملف.pdf"_qs
+                            << QStringList{u"الملف جاهز: ملف.pdf"_qs} << QString();
+    QTest::newRow("ibranice") << kullanici << u"הקובץ מוכן"_qs << QStringList{u"הקובץ מוכן"_qs}
+                              << QString();
+  }
+  void yonDenetimleriGorunur() {
+    QFETCH(int, gonderen);
+    QFETCH(QString, metin);
+    QFETCH(QStringList, parcalar);
+    QFETCH(QString, dil);
+    MesajListesi liste;
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen(gonderen), metin));
+    BalonSatirlari& s = *liste.satirlar();
+    QStringList okunan;
+    for (int i = 0; i < s.rowCount(); ++i)
+      okunan << s.data(s.index(i), BalonSatirlari::KaynakRolu).toString();
+    QCOMPARE(okunan, parcalar);
+    if (!dil.isEmpty()) QCOMPARE(s.data(s.index(1), BalonSatirlari::DilRolu).toString(), dil);
+    // What is copied is what was sent.
+    QCOMPARE(s.mesajKaynagi(0), metin);
+  }
+
+  // The rendered document holds the marker, not the control, in both kinds of piece.
+  void belgeYonDenetimiIcermez_data() {
+    QTest::addColumn<bool>("markdown");
+    QTest::newRow("Markdown") << true;
+    QTest::newRow("düz") << false;
+  }
+  void belgeYonDenetimiIcermez() {
+    QFETCH(bool, markdown);
+    QTextDocument belge;
+    MarkdownBelgesi::doldur(&belge, u"fatura\u202Efdp.exe ve \u2067x"_qs, markdown);
+    const QString metin = belge.toPlainText();
+    QVERIFY2(!metin.contains(QChar(0x202E)) && !metin.contains(QChar(0x2067)), qPrintable(metin));
+    QVERIFY2(metin.contains(u"fatura⟨U+202E⟩fdp.exe"_qs), qPrintable(metin));
   }
 
   void roller() {

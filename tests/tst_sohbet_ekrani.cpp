@@ -484,6 +484,16 @@ class SohbetEkraniTesti : public QObject {
     QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("yeniden-eslestir")),
                                     dugme->property("contentItem").value<QQuickItem*>()));
     QCOMPARE(silindi.size(), 0);
+    // A locked keyring deletes nothing: no success, the header says why, the button stays.
+    depo->silmeKilitli = true;
+    QMetaObject::invokeMethod(dugme, "clicked");
+    QTRY_VERIFY2(g.durum()->baglanti()->altSatir().contains(QStringLiteral("Anahtarlık kilitli")),
+                 qPrintable(g.durum()->baglanti()->altSatir()));
+    QCOMPARE(silindi.size(), 0);
+    QVERIFY(depo->degerler.contains(QStringLiteral("istemciSertifikasi")));
+    QCOMPARE(yazi(), QStringLiteral("Yeniden eşleştir"));
+    // Unlocked, the same button goes on with the re-pairing.
+    depo->silmeKilitli = false;
     QMetaObject::invokeMethod(dugme, "clicked");
     QTRY_COMPARE(silindi.size(), 1);
     QVERIFY(!bitir(g.ayarlar->sertifika()));

@@ -44,9 +44,12 @@ QCoro::Task<QDBusMessage> cagir(QDBusMessage istek) {
   co_return izci.reply();
 }
 
-// An item of ours in a locked collection. The Secret Service lists locked items without a
-// prompt; QtKeychain's libsecret backend stores the key as "user" and the service as "server".
-QCoro::Task<bool> kilitliOgeVar(QString servis, QString anahtar) {
+enum class OgeDurumu { Yok, Acik, Kilitli };
+
+// Where an item of ours is: nowhere, unlocked, or in a locked collection. The Secret Service
+// lists locked items without a prompt; QtKeychain's libsecret backend stores the key as "user"
+// and the service as "server".
+QCoro::Task<OgeDurumu> ogeDurumu(QString servis, QString anahtar) {
   auto istek = QDBusMessage::createMethodCall(kGizliServis, kGizliYol, kGizliArayuz,
                                               QStringLiteral("SearchItems"));
   static const QMetaType kayit = qDBusRegisterMetaType<QMap<QString, QString>>();
@@ -56,8 +59,18 @@ QCoro::Task<bool> kilitliOgeVar(QString servis, QString anahtar) {
   istek << QVariant::fromValue(nitelikler);
   auto arama = cagir(istek);
   const QDBusMessage yanit = co_await std::move(arama);
-  if (yanit.type() != QDBusMessage::ReplyMessage || yanit.arguments().size() < 2) co_return false;
-  co_return !qdbus_cast<QList<QDBusObjectPath>>(yanit.arguments().at(1)).isEmpty();
+  if (yanit.type() != QDBusMessage::ReplyMessage || yanit.arguments().size() < 2)
+    co_return OgeDurumu::Yok;
+  if (!qdbus_cast<QList<QDBusObjectPath>>(yanit.arguments().at(1)).isEmpty())
+    co_return OgeDurumu::Kilitli;
+  if (!qdbus_cast<QList<QDBusObjectPath>>(yanit.arguments().at(0)).isEmpty())
+    co_return OgeDurumu::Acik;
+  co_return OgeDurumu::Yok;
+}
+
+QCoro::Task<bool> kilitliOgeVar(QString servis, QString anahtar) {
+  auto durum = ogeDurumu(std::move(servis), std::move(anahtar));
+  co_return co_await std::move(durum) == OgeDurumu::Kilitli;
 }
 
 }  // namespace
@@ -123,9 +136,30 @@ QCoro::Task<> AnahtarlikDepo::yaz(QString anahtar, QString deger) {
   if (is->error() != QKeychain::NoError) firlat(*is);
 }
 
+// libsecret "deletes" an item of a locked collection by finding nothing to delete: a deletion
+// counts only once the Secret Service no longer lists the item.
 QCoro::Task<> AnahtarlikDepo::sil(QString anahtar) {
-  auto* is = new QKeychain::DeletePasswordJob(_servis);
-  is->setKey(anahtar);
-  std::unique_ptr<QKeychain::DeletePasswordJob> sahip(co_await calistir(is));
-  if (is->error() != QKeychain::NoError && is->error() != QKeychain::EntryNotFound) firlat(*is);
+  for (int deneme = 0;; ++deneme) {
+    auto* is = new QKeychain::DeletePasswordJob(_servis);
+    is->setKey(anahtar);
+    std::unique_ptr<QKeychain::DeletePasswordJob> sahip(co_await calistir(is));
+    if (is->error() != QKeychain::NoError && is->error() != QKeychain::EntryNotFound) firlat(*is);
+    auto kalan = ogeDurumu(_servis, anahtar);
+    const OgeDurumu durum = co_await std::move(kalan);
+    if (durum == OgeDurumu::Yok) co_return;
+    if (durum == OgeDurumu::Acik || deneme > 0) {
+      qCWarning(lcCekirdek).noquote()
+          << QStringLiteral("Anahtarlık öğesi silinemedi, yerinde duruyor (%1)")
+                 .arg(durum == OgeDurumu::Kilitli ? QStringLiteral("kilitli")
+                                                  : QStringLiteral("açık"));
+      throw gizliDepoHatasi(durum == OgeDurumu::Kilitli ? int(QKeychain::AccessDenied)
+                                                          : int(QKeychain::OtherError),
+                            durum == OgeDurumu::Kilitli ? QStringLiteral("IsLocked")
+                                                        : QStringLiteral("silinemedi"));
+    }
+    // Locked: a read asks the desktop to unlock (libsecret's own prompt); refused, it throws
+    // "locked", unlocked, the deletion is tried again.
+    auto okuma = oku(anahtar);
+    co_await std::move(okuma);
+  }
 }

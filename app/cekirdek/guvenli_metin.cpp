@@ -14,21 +14,45 @@ bool sagdanSola(char32_t c) {
   return yon == QChar::DirR || yon == QChar::DirAL;
 }
 
-}  // namespace
+bool gizlenecek(char32_t c, bool satirlar, bool donus) {
+  if (yonDenetimi(c)) return true;
+  if (QChar::category(c) != QChar::Other_Control) return false;
+  if (satirlar && (c == u'\n' || c == u'\t')) return false;
+  return !(donus && c == u'\r');
+}
 
-QString gorunurMetin(const QString& metin, bool cokSatirli) {
+QString gorunurYap(const QString& metin, bool satirlar, bool donus, bool* yalit) {
   QString sonuc;
   sonuc.reserve(metin.size());
-  bool yalit = false;
   for (const char32_t c : metin.toUcs4()) {
-    const bool satirIzinli = cokSatirli && (c == u'\n' || c == u'\t');
-    if (yonDenetimi(c) || (QChar::category(c) == QChar::Other_Control && !satirIzinli)) {
+    if (gizlenecek(c, satirlar, donus)) {
       sonuc += QStringLiteral("⟨U+%1⟩").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
       continue;
     }
-    yalit = yalit || sagdanSola(c);
+    if (yalit) *yalit = *yalit || sagdanSola(c);
     sonuc += QString::fromUcs4(&c, 1);
   }
+  return sonuc;
+}
+
+}  // namespace
+
+QString gorunurMetin(const QString& metin, bool cokSatirli) {
+  bool yalit = false;
+  const QString sonuc = gorunurYap(metin, cokSatirli, false, &yalit);
   if (yalit) return QChar(0x2068) + sonuc + QChar(0x2069);
   return sonuc;
+}
+
+QString balonMetni(const QString& metin) {
+  // Most answers hold none: they are given back as they are, without a copy.
+  bool var = false;
+  for (const QChar c : metin)
+    if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) ||
+        yonDenetimi(c.unicode()))
+      if (gizlenecek(c.unicode(), true, true)) {
+        var = true;
+        break;
+      }
+  return var ? gorunurYap(metin, true, true, nullptr) : metin;
 }

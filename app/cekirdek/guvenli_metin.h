@@ -8,3 +8,8 @@
 // A text holding right-to-left letters is isolated (U+2068 … U+2069) so that it cannot reorder
 // what stands around it.
 QString gorunurMetin(const QString& metin, bool cokSatirli = false);
+
+// A piece of a chat bubble (Markdown source, plain text, code): the same controls made visible,
+// but line breaks (\n, \r) and tabs stay and nothing is isolated, so Markdown keeps its
+// structure and each paragraph takes its own direction (Arabic and Hebrew read as written).
+QString balonMetni(const QString& metin);

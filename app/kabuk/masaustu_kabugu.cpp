@@ -17,6 +17,8 @@ MasaustuKabugu::MasaustuKabugu(QWindow* pencere, Zaman* zaman, QObject* ebeveyn)
     // Focus stealing prevention refused the raise: the taskbar entry asks for attention.
     if (_pencere && _pencere->isVisible() && !_pencere->isActive()) _pencere->alert(0);
   });
+  _cikisSayaci = (zaman ? *zaman : Zaman::sistem()).sayacYap(this);
+  connect(_cikisSayaci, &Sayac::doldu, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   pencereKur(pencere);
   connect(&EtkinSohbet::ornek(), &EtkinSohbet::degisti, this, &MasaustuKabugu::_sohbetDegisti);
   _sohbetDegisti();
@@ -68,7 +70,12 @@ void MasaustuKabugu::gosterVeyaGizle() {
     goster();
 }
 
-void MasaustuKabugu::cikis() { QCoreApplication::quit(); }
+void MasaustuKabugu::cikis() {
+  if (_cikisSayaci->calisiyor()) return;
+  qCInfo(lcKabuk).noquote() << QStringLiteral("Uygulama kapanıyor");
+  if (SohbetEkraniDurumu* durum = EtkinSohbet::ornek().durum()) durum->kapanis();
+  _cikisSayaci->baslat(kCikisPayi);
+}
 
 void MasaustuKabugu::dikte() {
   goster();

@@ -58,7 +58,10 @@ class MasaustuKabugu : public QObject, public TekOrnekHedefi {
   void gizle();
   // The tray icon's click.
   void gosterVeyaGizle();
+  // Quits as a logout's SIGTERM does: the chat's link closes politely, and the loop runs
+  // kCikisPayi more for its closing frame to leave; the history closes with the session.
   void cikis();
+  static constexpr std::chrono::milliseconds kCikisPayi{300};
 
   // How long the window manager has to give the raised window the focus before the taskbar
   // entry asks for attention instead.
@@ -78,6 +81,7 @@ class MasaustuKabugu : public QObject, public TekOrnekHedefi {
   QPointer<QWindow> _pencere;
   QPointer<Ayarlar> _ayarlar;
   Sayac* _etkinlikSayaci = nullptr;
+  Sayac* _cikisSayaci = nullptr;
   bool _tepsiVar = false;
   bool _bekleyenDikte = false;
   Baglanti _baglanti = Baglanti::BagliDegil;

@@ -82,7 +82,27 @@ void SistemGorunumu::_oku(const QString& yontem) {
 void SistemGorunumu::_ayarDegisti(const QString& ad, const QString& anahtar,
                                   const QDBusVariant& deger) {
   if (ad != kAd || anahtar != kAnahtar) return;
-  _kur(QVariant::fromValue(deger), "değişiklik");
+  const auto sema = coz(QVariant::fromValue(deger));
+  if (!sema) {
+    if (_yanlisTurler++ == 0) _kur(QVariant::fromValue(deger), "değişiklik");
+    return;
+  }
+  // A flood of changes is taken once per turn of the loop, with its last value: every change
+  // redraws every themed item.
+  _bekleyen = sema;
+  if (_uygulanacak) return;
+  _uygulanacak = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _uygulanacak = false;
+        _yanlisTurler = 0;
+        const auto sema = std::exchange(_bekleyen, std::nullopt);
+        if (!sema || *sema == _sema) return;
+        _sema = *sema;
+        emit degisti();
+      },
+      Qt::QueuedConnection);
 }
 
 void SistemGorunumu::_kur(const QVariant& deger, const char* kaynak) {

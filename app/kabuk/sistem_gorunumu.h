@@ -48,6 +48,10 @@ class SistemGorunumu : public QObject {
   QDBusConnection _veriYolu;
   QString _hizmet;
   RenkSemasi _sema = RenkSemasi::TercihYok;
+  // Changes that came in this turn of the loop, applied together at its end.
+  std::optional<RenkSemasi> _bekleyen;
+  bool _uygulanacak = false;
+  int _yanlisTurler = 0;
 };
 
 // Gives its themes (one per window's engine) the palette that the stored choice and the

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QVariantMap>
 
 namespace {
@@ -27,6 +28,23 @@ DBusBildirici::DBusBildirici(QObject* ebeveyn) : Bildirici(ebeveyn) {
               SLOT(_eylem(uint, QString)));
   bus.connect(kServis, kYol, kArayuz, QStringLiteral("NotificationClosed"), this,
               SLOT(_kapandi(uint, uint)));
+  // Ids belong to the daemon that gave them: a new one (a restart, another daemon) numbers its
+  // own notifications anew, and an old id would close or replace one of another program's.
+  auto* izleyici = new QDBusServiceWatcher(kServis, bus,
+                                           QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(izleyici, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString& eski, const QString& yeni) {
+            qCInfo(lcMasaustu).noquote()
+                << QStringLiteral("Bildirim sunucusu değişti (%1 → %2): eski bildirimler unutuldu")
+                       .arg(eski.isEmpty() ? QStringLiteral("yok") : eski,
+                            yeni.isEmpty() ? QStringLiteral("yok") : yeni);
+            unut();
+          });
+}
+
+void DBusBildirici::unut() {
+  ++_sunucuNesli;
+  for (Kayit& k : _kayitlar) k.id = 0;
 }
 
 QString DBusBildirici::govdeMetni(const QString& govde) {
@@ -58,6 +76,7 @@ void DBusBildirici::goster(Tur tur, const QString& baslik, const QString& govde)
   }
   k.yolda = true;
   const int nesil = ++k.nesil;
+  const int sunucuNesli = _sunucuNesli;
   auto m = QDBusMessage::createMethodCall(kServis, kYol, kArayuz, QStringLiteral("Notify"));
   const QVariantMap ipuclari{{QStringLiteral("desktop-entry"), QStringLiteral("nirvel-asistan")},
                              {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
@@ -65,13 +84,13 @@ void DBusBildirici::goster(Tur tur, const QString& baslik, const QString& govde)
     << QStringList{kVarsayilan, QStringLiteral("Göster")} << ipuclari << -1;
   auto* izleyici = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
   connect(izleyici, &QDBusPendingCallWatcher::finished, this,
-          [this, tur, nesil](QDBusPendingCallWatcher* w) {
+          [this, tur, nesil, sunucuNesli](QDBusPendingCallWatcher* w) {
             w->deleteLater();
-            _idGeldi(tur, nesil, w->reply());
+            _idGeldi(tur, nesil, sunucuNesli, w->reply());
           });
 }
 
-void DBusBildirici::_idGeldi(Tur tur, int nesil, const QDBusMessage& yanit) {
+void DBusBildirici::_idGeldi(Tur tur, int nesil, int sunucuNesli, const QDBusMessage& yanit) {
   Kayit& k = _kayitlar[tur];
   if (nesil != k.nesil) return;
   k.yolda = false;
@@ -82,7 +101,7 @@ void DBusBildirici::_idGeldi(Tur tur, int nesil, const QDBusMessage& yanit) {
   } else if (a.size() != 1 || a[0].typeId() != QMetaType::UInt) {
     qCWarning(lcMasaustu) << "Bildirim sunucusunun yanıtı beklenen türde değil:"
                           << yanit.signature();
-  } else {
+  } else if (sunucuNesli == _sunucuNesli) {
     k.id = a[0].toUInt();
   }
   if (k.kapatilacak) {

@@ -37,6 +37,9 @@ class DBusBildirici : public Bildirici {
   void goster(Tur tur, const QString& baslik, const QString& govde) override;
   void kapat(Tur tur) override;
 
+  // Forgets every id: the daemon that gave them is gone. Done on its bus owner's change.
+  void unut();
+
   // The body as sent: markup characters escaped.
   static QString govdeMetni(const QString& govde);
 
@@ -45,7 +48,7 @@ class DBusBildirici : public Bildirici {
   void _kapandi(uint id, uint neden);
 
  private:
-  void _idGeldi(Tur tur, int nesil, const QDBusMessage& yanit);
+  void _idGeldi(Tur tur, int nesil, int sunucuNesli, const QDBusMessage& yanit);
 
   struct Kayit {
     uint id = 0;
@@ -57,4 +60,6 @@ class DBusBildirici : public Bildirici {
     bool kapatilacak = false;
   };
   QHash<Tur, Kayit> _kayitlar;
+  // Counts the daemon's owners: an id from an earlier owner is not kept.
+  int _sunucuNesli = 0;
 };

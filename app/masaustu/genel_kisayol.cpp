@@ -2,6 +2,7 @@
 
 #include "cekirdek/gunluk.h"
 #include "cekirdek/rastgele.h"
+#include "cekirdek/zaman.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -9,6 +10,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 // One entry of BindShortcuts' a(sa{sv}).
@@ -137,13 +139,66 @@ std::optional<Tetikleme> tetiklemeOku(const QVariantList& argumanlar) {
 
 }  // namespace portal
 
-GenelKisayol::GenelKisayol(QObject* ebeveyn) : QObject(ebeveyn) {
+GenelKisayol::GenelKisayol(QObject* ebeveyn, Zaman* zaman) : QObject(ebeveyn) {
   qDBusRegisterMetaType<PortalKisayolu>();
   qDBusRegisterMetaType<QList<PortalKisayolu>>();
+  Zaman& z = zaman ? *zaman : Zaman::sistem();
+  _yanitSayaci = z.sayacYap(this);
+  connect(_yanitSayaci, &Sayac::doldu, this, &GenelKisayol::_yanitGelmedi);
+  _yenidenSayaci = z.sayacYap(this);
+  connect(_yenidenSayaci, &Sayac::doldu, this, &GenelKisayol::baslat);
   auto bus = QDBusConnection::sessionBus();
   for (const char* ad : {"Activated", "Deactivated"})
     bus.connect(kServis, kYol, kArayuz, QString::fromLatin1(ad), this,
                 SLOT(_tetiklendi(QDBusMessage)));
+  auto* izleyici =
+      new QDBusServiceWatcher(kServis, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(izleyici, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString& eski, const QString& yeni) {
+            _sahipDegisti(eski, yeni);
+          });
+}
+
+void GenelKisayol::_sahipDegisti(const QString& eski, const QString& yeni) {
+  // A portal started by our own first call (bus activation) answers that call itself.
+  if (eski.isEmpty() && _adim != Adim::Yok) return;
+  if (yeni.isEmpty()) {
+    qCInfo(lcMasaustu).noquote() << QStringLiteral(
+        "Masaüstü portalı kapandı: dikte kısayolu portal dönünce yeniden bağlanacak");
+    _sifirla();
+    _yok(QStringLiteral("portal kapandı"));
+    return;
+  }
+  qCInfo(lcMasaustu).noquote() << QStringLiteral(
+      "Masaüstü portalı yeniden başladı: dikte kısayolu için yeni oturum açılıyor");
+  _sifirla();
+  _durum = Durum::Denetleniyor;
+  _tetik.clear();
+  emit degisti();
+  baslat();
+}
+
+void GenelKisayol::_sifirla() {
+  ++_nesil;
+  _adim = Adim::Yok;
+  _istekYolunuDinle(QString());
+  _oturum.clear();
+  _yanitSayaci->durdur();
+  _yenidenSayaci->durdur();
+}
+
+void GenelKisayol::_yanitGelmedi() {
+  if (_adim == Adim::Yok) return;
+  qCWarning(lcMasaustu).noquote()
+      << QStringLiteral("Genel kısayol: portal %1 saniyede yanıt vermedi; %2 saniye sonra "
+                        "yeniden denenecek")
+             .arg(kYanitSuresi.count() / 1000)
+             .arg(kYenidenDeneme.count() / 1000);
+  _sifirla();
+  _durum = Durum::Yanitsiz;
+  _tetik.clear();
+  emit degisti();
+  _yenidenSayaci->baslat(kYenidenDeneme);
 }
 
 GenelKisayol& GenelKisayol::ornek() {
@@ -162,15 +217,17 @@ void GenelKisayol::baslat() {
     _yok(QStringLiteral("oturum veri yolu yok"));
     return;
   }
+  _yenidenSayaci->durdur();
   _adim = Adim::Oturum;
   auto m = QDBusMessage::createMethodCall(
       kServis, kYol, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   m << kArayuz << QStringLiteral("version");
   auto* w = new QDBusPendingCallWatcher(bus.asyncCall(m, 5000), this);
-  connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-    w->deleteLater();
-    _surumGeldi(w->reply());
-  });
+  connect(w, &QDBusPendingCallWatcher::finished, this,
+          [this, nesil = _nesil](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            if (nesil == _nesil) _surumGeldi(w->reply());
+          });
 }
 
 void GenelKisayol::_surumGeldi(const QDBusMessage& yanit) {
@@ -200,11 +257,14 @@ void GenelKisayol::_iste(Adim adim, const QString& yontem, const QVariantList& a
   _istekYolunuDinle(kYol + QStringLiteral("/request/") + gonderen + u'/' + belirtec);
   auto m = QDBusMessage::createMethodCall(kServis, kYol, kArayuz, yontem);
   m.setArguments(argumanlar);
+  // The Response may wait for the user; a portal that never sends it is said in the row.
+  _yanitSayaci->baslat(kYanitSuresi);
   auto* w = new QDBusPendingCallWatcher(bus.asyncCall(m, 5000), this);
-  connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-    w->deleteLater();
-    _istekYoluGeldi(w->reply());
-  });
+  connect(w, &QDBusPendingCallWatcher::finished, this,
+          [this, nesil = _nesil](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            if (nesil == _nesil) _istekYoluGeldi(w->reply());
+          });
 }
 
 void GenelKisayol::_istekYolunuDinle(const QString& yol) {
@@ -268,6 +328,7 @@ void GenelKisayol::_yanitGeldi(const QDBusMessage& mesaj) {
     return;
   }
   _adim = Adim::Yok;
+  _yanitSayaci->durdur();
   _istekYolunuDinle(QString());
   _tetik = *tetik;
   _durum = Durum::Hazir;
@@ -287,6 +348,7 @@ void GenelKisayol::_tetiklendi(const QDBusMessage& mesaj) {
 
 void GenelKisayol::_yok(const QString& neden) {
   qCInfo(lcMasaustu).noquote() << QStringLiteral("Genel kısayol yok: ") + neden;
+  _yanitSayaci->durdur();
   _adim = Adim::Yok;
   _istekYolunuDinle(QString());
   _durum = Durum::Yok;

@@ -6,7 +6,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <chrono>
 #include <optional>
+
+class Sayac;
+class Zaman;
 
 // The XDG desktop portal's replies as plain values. D-Bus replies are outside input: every
 // reader checks the types and answers "nothing" for a reply of another shape.
@@ -50,12 +54,18 @@ class GenelKisayol : public QObject {
   Q_PROPERTY(QString tetik READ tetik NOTIFY degisti)
 
  public:
-  enum class Durum { Denetleniyor, Yok, Hazir };
+  // Yanitsiz: the portal took a request and never answered it; tried again later.
+  enum class Durum { Denetleniyor, Yok, Hazir, Yanitsiz };
   Q_ENUM(Durum)
 
   static constexpr const char* kKimlik = "dikte";
+  // A request's Response may wait for the user's approval in the desktop's own dialog; after
+  // this long without one the portal is taken as stuck.
+  static constexpr std::chrono::milliseconds kYanitSuresi{60'000};
+  // After a stuck portal, the session is asked for again this much later.
+  static constexpr std::chrono::milliseconds kYenidenDeneme{120'000};
 
-  explicit GenelKisayol(QObject* ebeveyn = nullptr);
+  explicit GenelKisayol(QObject* ebeveyn = nullptr, Zaman* zaman = nullptr);
   // The app's one instance, started on first use.
   static GenelKisayol& ornek();
 
@@ -83,6 +93,10 @@ class GenelKisayol : public QObject {
   void _istekYoluGeldi(const QDBusMessage& yanit);
   void _istekYolunuDinle(const QString& yol);
   void _yok(const QString& neden);
+  void _yanitGelmedi();
+  // The portal's bus owner changed: a restarted portal has forgotten our session.
+  void _sahipDegisti(const QString& eski, const QString& yeni);
+  void _sifirla();
 
   Durum _durum = Durum::Denetleniyor;
   QString _tetik;
@@ -90,4 +104,8 @@ class GenelKisayol : public QObject {
   QString _istekYolu;
   QString _oturum;
   int _sayac = 0;
+  // Replies to requests made before the last reset are stale.
+  int _nesil = 0;
+  Sayac* _yanitSayaci = nullptr;
+  Sayac* _yenidenSayaci = nullptr;
 };

@@ -26,7 +26,23 @@ QList<QCommandLineOption> secenekler() {
   };
 }
 
+// The parser's other refusal, in English: a value given to an option that takes none.
+QString degerAlmayanSecenek(const QStringList& argumanlar) {
+  for (const QString& a : argumanlar.mid(1)) {
+    if (a == QLatin1String("--")) break;
+    if (!a.startsWith(u'-') || !a.contains(u'=')) continue;
+    return QStringLiteral("%1 seçeneği değer almaz").arg(a.left(a.indexOf(u'=')));
+  }
+  return QStringLiteral("Komut satırı okunamadı.");
+}
+
 }  // namespace
+
+QString KomutSatiri::kisalt(const QString& metin) {
+  if (metin.size() <= kGunlukSiniri) return metin;
+  return metin.left(kGunlukSiniri) +
+         QStringLiteral("… (%1 karakterin ilk %2 karakteri)").arg(metin.size()).arg(kGunlukSiniri);
+}
 
 KomutSatiri KomutSatiri::oku(const QStringList& argumanlar) {
   QCommandLineParser p;
@@ -34,10 +50,12 @@ KomutSatiri KomutSatiri::oku(const QStringList& argumanlar) {
   KomutSatiri k;
   if (!p.parse(argumanlar.isEmpty() ? QStringList{QString()} : argumanlar))
     k.hata = p.unknownOptionNames().isEmpty()
-                 ? p.errorText()
+                 ? degerAlmayanSecenek(argumanlar)
                  : QStringLiteral("Bilinmeyen seçenek: ") + p.unknownOptionNames().join(u", ");
   else if (!p.positionalArguments().isEmpty())
     k.hata = QStringLiteral("Beklenmeyen argüman: ") + p.positionalArguments().join(u' ');
+  // A command line comes from anyone on the bus: what is said of it stays one short line.
+  k.hata = kisalt(k.hata);
   k.yardim = p.isSet(QStringLiteral("help"));
   k.surum = p.isSet(QStringLiteral("version"));
   k.dikte = p.isSet(QStringLiteral("dikte"));
@@ -58,11 +76,21 @@ QString KomutSatiri::yardimMetni(const QString& program) {
   return metin;
 }
 
+QString hataMetni(const QString& hata) {
+  return QStringLiteral("nirvel-asistan: ") + hata +
+         QStringLiteral("\nSeçenekler için: nirvel-asistan --help\n");
+}
+
 int yalnizBilgiIstendiyse(int argc, char** argv, const QString& surum) {
   QStringList argumanlar;
   for (int i = 0; i < argc; ++i) argumanlar << QString::fromLocal8Bit(argv[i]);
   const KomutSatiri k = KomutSatiri::oku(argumanlar);
   const QString program = QFileInfo(argumanlar.value(0)).fileName();
+  // Asking for the help or the version does not excuse a wrong option beside it.
+  if ((k.yardim || k.surum) && !k.hata.isEmpty()) {
+    QTextStream(stderr) << hataMetni(k.hata);
+    return 2;
+  }
   if (k.yardim) {
     QTextStream(stdout) << KomutSatiri::yardimMetni(program);
     return 0;

@@ -17,9 +17,16 @@ struct KomutSatiri {
 
   // `argumanlar` with the program's name first, as QCoreApplication::arguments() gives them.
   static KomutSatiri oku(const QStringList& argumanlar);
+  // What a log line or a message shows of a text from the command line: at most this much.
+  static constexpr int kGunlukSiniri = 200;
+  static QString kisalt(const QString& metin);
+
   // The help text, with the program's name `program` in its usage line.
   static QString yardimMetni(const QString& program);
 };
+
+// A wrong command line as said on standard error: the sentence and where the options are.
+QString hataMetni(const QString& hata);
 
 // Answers --help and --version from argv alone, before any window
 // or display is needed: the exit code when the program should end now, else -1.

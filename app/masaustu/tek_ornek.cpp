@@ -1,14 +1,23 @@
 #include "masaustu/tek_ornek.h"
 
 #include "cekirdek/gunluk.h"
+#include "cekirdek/zaman.h"
+#include "masaustu/komut_satiri.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
-TekOrnek::TekOrnek(QDBusConnection veriYolu, QObject* ebeveyn)
-    : QObject(ebeveyn), _veriYolu(std::move(veriYolu)) {}
+TekOrnek::TekOrnek(QDBusConnection veriYolu, QObject* ebeveyn, Zaman* zaman, Sureler sureler)
+    : QObject(ebeveyn),
+      _veriYolu(std::move(veriYolu)),
+      _zaman(zaman ? *zaman : Zaman::sistem()),
+      _sureler(sureler) {}
 
 TekOrnek::~TekOrnek() {
   if (!_kayitli) return;
@@ -31,9 +40,9 @@ TekOrnek::Sonuc TekOrnek::baslat(TekOrnekHedefi* hedef, const QStringList& argum
     return Sonuc::Basarisiz;
   }
   _kayitli = true;
-  // The owner may be on its way out: a hand-over it cannot take is tried again on the name,
-  // for a short while.
-  const QDeadlineTimer son(kCevapSuresiMs);
+  // An owner on its way out cannot take the hand-over: the name is tried again until it is
+  // free or somebody answers.
+  const QDeadlineTimer son(_sureler.son);
   while (true) {
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> yanit =
         _veriYolu.interface()->registerService(QLatin1String(kAd),
@@ -46,24 +55,72 @@ TekOrnek::Sonuc TekOrnek::baslat(TekOrnekHedefi* hedef, const QStringList& argum
           << QStringLiteral("D-Bus adı alınamadı: ") + yanit.error().message();
       return Sonuc::Basarisiz;
     }
-    if (_ilet(argumanlar)) return Sonuc::Iletildi;
+    const QDBusReply<uint> pid = _veriYolu.interface()->servicePid(QLatin1String(kAd));
+    if (pid.isValid()) _sahipPid = pid.value();
+    switch (_ilet(argumanlar)) {
+      case Iletim::Alindi:
+        return Sonuc::Iletildi;
+      case Iletim::YanitYok:
+        qCWarning(lcMasaustu).noquote() << yanitYokMetni();
+        return Sonuc::YanitYok;
+      case Iletim::SahipYok:
+        break;
+    }
     if (son.hasExpired()) break;
     QThread::msleep(50);
   }
-  qCWarning(lcMasaustu).noquote() << QStringLiteral(
-      "D-Bus adı başka bir süreçte ve o süreç yanıt vermiyor: tek başına çalışılıyor");
-  return Sonuc::Basarisiz;
+  qCWarning(lcMasaustu).noquote() << yanitYokMetni();
+  return Sonuc::YanitYok;
 }
 
-bool TekOrnek::_ilet(const QStringList& argumanlar) {
+QString TekOrnek::yanitYokMetni() const {
+  const QString kim = _sahipPid ? QStringLiteral("Çalışan Nirvel Asistan (süreç %1)").arg(_sahipPid)
+                                : QStringLiteral("Çalışan Nirvel Asistan");
+  return kim + QStringLiteral(
+                   " %1 saniyede yanıt vermedi; ikinci bir pencere açılmadı. Takılmışsa onu "
+                   "kapatıp yeniden başlatın.")
+                   .arg((_sureler.son.count() + 999) / 1000);
+}
+
+TekOrnek::Iletim TekOrnek::_ilet(const QStringList& argumanlar) {
   QDBusMessage m = QDBusMessage::createMethodCall(
       QLatin1String(kAd), QLatin1String(kYol), QLatin1String(kAd), QStringLiteral("KomutSatiri"));
   m << argumanlar;
-  const QDBusMessage yanit = _veriYolu.call(m, QDBus::Block, kCevapSuresiMs);
-  if (yanit.type() == QDBusMessage::ReplyMessage) return true;
+  QDBusPendingCallWatcher izleyici(_veriYolu.asyncCall(m, int(_sureler.son.count())));
+  if (!izleyici.isFinished()) {
+    // A busy owner answers late: say once that this start waits for it, then keep waiting.
+    QEventLoop dongu;
+    QTimer uyari;
+    uyari.setSingleShot(true);
+    connect(&uyari, &QTimer::timeout, &dongu, [] {
+      qCWarning(lcMasaustu).noquote() << QStringLiteral(
+          "Nirvel Asistan zaten çalışıyor ama henüz yanıt vermedi; yanıtı bekleniyor…");
+    });
+    connect(&izleyici, &QDBusPendingCallWatcher::finished, &dongu, &QEventLoop::quit);
+    uyari.start(_sureler.uyari);
+    if (!izleyici.isFinished()) dongu.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  const QDBusMessage yanit = izleyici.reply();
+  if (yanit.type() == QDBusMessage::ReplyMessage) return Iletim::Alindi;
+  const QString hata = yanit.errorName();
+  if (hata == QDBusError::errorString(QDBusError::NoReply) ||
+      hata == QDBusError::errorString(QDBusError::Timeout) ||
+      hata == QDBusError::errorString(QDBusError::TimedOut))
+    return Iletim::YanitYok;
   qCDebug(lcMasaustu).noquote() << QStringLiteral("Komut satırı iletilemedi: ") +
                                        yanit.errorMessage();
-  return false;
+  return Iletim::SahipYok;
+}
+
+bool TekOrnek::_dikteKabul() {
+  const auto simdi = _zaman.simdi();
+  if (_dikteOldu && simdi - _sonDikte < kDikteAraligi) {
+    qCDebug(lcMasaustu) << "Dikte isteği az önceki ile birleştirildi";
+    return false;
+  }
+  _dikteOldu = true;
+  _sonDikte = simdi;
+  return true;
 }
 
 void TekOrnek::Goster() {
@@ -71,7 +128,11 @@ void TekOrnek::Goster() {
 }
 
 void TekOrnek::Dikte() {
-  if (_hedef) _hedef->dikte();
+  if (!_hedef) return;
+  if (_dikteKabul())
+    _hedef->dikte();
+  else
+    _hedef->goster();
 }
 
 void TekOrnek::YeniKonusma() {
@@ -79,5 +140,10 @@ void TekOrnek::YeniKonusma() {
 }
 
 void TekOrnek::KomutSatiri(const QStringList& argumanlar) {
-  if (_hedef) _hedef->komutSatiri(argumanlar);
+  if (!_hedef) return;
+  if (::KomutSatiri::oku(argumanlar).dikte && !_dikteKabul()) {
+    _hedef->goster();
+    return;
+  }
+  _hedef->komutSatiri(argumanlar);
 }

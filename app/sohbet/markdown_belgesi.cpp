@@ -1,5 +1,7 @@
 #include "sohbet/markdown_belgesi.h"
 
+#include "cekirdek/guvenli_metin.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -104,9 +106,11 @@ void tablolariBicimle(QTextFrame* cerceve, const QColor& cizgi) {
 
 }  // namespace
 
-void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynak, bool markdown,
+void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynakHam, bool markdown,
                              const Renkler& renkler) {
   if (!belge) return;
+  // Direction controls from a peer are shown, never obeyed.
+  const QString kaynak = balonMetni(kaynakHam);
   if (!markdown) {
     belge->setPlainText(kaynak);
     satirYuksekligi(belge);

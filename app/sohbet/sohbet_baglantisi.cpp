@@ -45,7 +45,21 @@ bool SohbetBaglantisi::kimlikReddedildi() const { return _sunucu && _sunucu->kim
 
 void SohbetBaglantisi::yenidenEslestir() {
   if (!_ayarlar || !kimlikReddedildi()) return;
-  gorevBaslat(_ayarlar->eslestirmeyiSil(), lcSohbet, "Eşleştirme silinemedi");
+  gorevBaslat(_yenidenEslestirGorevi(), lcSohbet, "Eşleştirme silinemedi");
+}
+
+// A pair the key store did not delete stays, and so does the refusal: the header says why
+// (a locked keyring: unlock it in the window that opens), and "Yeniden eşleştir" tries again.
+QCoro::Task<> SohbetBaglantisi::_yenidenEslestirGorevi() {
+  QPointer<SohbetBaglantisi> ben(this);
+  QPointer<Ayarlar> ayarlar = _ayarlar;
+  try {
+    auto silme = ayarlar->eslestirmeyiSil();
+    co_await std::move(silme);
+  } catch (const NirvelHatasi& h) {
+    qCWarning(lcSohbet).noquote() << QStringLiteral("Eşleştirme silinemedi: ") + h.mesaj;
+    if (ben) ben->_durumYaz(QStringLiteral("Eşleştirme silinemedi: ") + h.mesaj);
+  }
 }
 
 void SohbetBaglantisi::baglan() { gorevBaslat(_baglanGorevi(), lcSohbet, "Bağlantı kurulamadı"); }

@@ -50,6 +50,7 @@ class SohbetBaglantisi : public QObject {
 
  private:
   QCoro::Task<> _baglanGorevi();
+  QCoro::Task<> _yenidenEslestirGorevi();
   void _durumYaz(const QString& metin);
 
   QPointer<Sunucu> _sunucu;

@@ -162,6 +162,8 @@ class GizliDepoTesti : public QObject {
     QCOMPARE(hataTuru(depo.oku(anahtar)), std::optional(Tur::Kilitli));
     QCOMPARE(hataTuru(depo.yaz(QStringLiteral("yeni"), QStringLiteral("x"))),
              std::optional(Tur::Kilitli));
+    // Nor is a deletion that deleted nothing a success: the user is told it is locked.
+    QCOMPARE(hataTuru(depo.sil(anahtar)), std::optional(Tur::Kilitli));
 
     // The user unlocks it (here with the keyring's password, no prompt); the item is all there.
     const QDBusMessage oturum =
@@ -179,6 +181,11 @@ class GizliDepoTesti : public QObject {
               {QVariant::fromValue(koleksiyon), QVariant::fromValue(sir)});
     QVERIFY2(ac.type() == QDBusMessage::ReplyMessage, qPrintable(ac.errorMessage()));
     QCOMPARE(bitir(depo.oku(anahtar)), std::optional(QStringLiteral("gizli")));
+    // Unlocked, the deletion goes through and is confirmed.
+    QCOMPARE(hataTuru(depo.sil(anahtar)), std::nullopt);
+    QCOMPARE(bitir(depo.oku(anahtar)), std::nullopt);
+    // Deleting what is not there is no failure.
+    QCOMPARE(hataTuru(depo.sil(anahtar)), std::nullopt);
   }
 };
 

@@ -35,6 +35,31 @@ class GuvenliMetinTesti : public QObject {
     QFETCH(bool, cokSatirli);
     QTEST(::gorunurMetin(girdi, cokSatirli), "beklenen");
   }
+
+  // A bubble's piece: controls visible, line breaks and tabs kept, right-to-left text as it is.
+  void balonMetni_data() {
+    QTest::addColumn<QString>("girdi");
+    QTest::addColumn<QString>("beklenen");
+    QTest::newRow("düz") << u"Rapor hazır."_qs << u"Rapor hazır."_qs;
+    QTest::newRow("geçersiz kılma") << u"Dosya: fatura\u202Efdp.exe\nİkinci satır"_qs
+                                    << u"Dosya: fatura⟨U+202E⟩fdp.exe\nİkinci satır"_qs;
+    QTest::newRow("soldan sağa geçersiz kılma") << u"\u202Dabc\u202C"_qs
+                                                << u"⟨U+202D⟩abc⟨U+202C⟩"_qs;
+    QTest::newRow("yalıtımlar") << u"a\u2066b\u2067c\u2068d\u2069"_qs
+                                << u"a⟨U+2066⟩b⟨U+2067⟩c⟨U+2068⟩d⟨U+2069⟩"_qs;
+    QTest::newRow("Markdown yapısı kalır") << u"# Başlık\r\n\n- \u202Emadde\n\tkod"_qs
+                                           << u"# Başlık\r\n\n- ⟨U+202E⟩madde\n\tkod"_qs;
+    QTest::newRow("arapça yalıtılmaz") << u"الملف جاهز\nملف.pdf"_qs << u"الملف جاهز\nملف.pdf"_qs;
+    QTest::newRow("ibranice yalıtılmaz") << u"הקובץ מוכן"_qs << u"הקובץ מוכן"_qs;
+    QTest::newRow("arapça ve geçersiz kılma")
+        << u"ملف\u202Efdp.exe"_qs << u"ملف⟨U+202E⟩fdp.exe"_qs;
+    QTest::newRow("denetim karakteri") << u"a\u001B[31mb"_qs << u"a⟨U+001B⟩[31mb"_qs;
+    QTest::newRow("emoji") << u"tamam 👍"_qs << u"tamam 👍"_qs;
+  }
+  void balonMetni() {
+    QFETCH(QString, girdi);
+    QTEST(::balonMetni(girdi), "beklenen");
+  }
 };
 
 QTEST_GUILESS_MAIN(GuvenliMetinTesti)

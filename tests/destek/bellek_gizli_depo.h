@@ -22,6 +22,7 @@ class BellekGizliDepo : public GizliDepo {
     co_return;
   }
   QCoro::Task<> sil(QString anahtar) override {
+    if (silmeKilitli) throw gizliDepoHatasi(0, QStringLiteral("IsLocked"));
     degerler.remove(anahtar);
     co_return;
   }
@@ -29,4 +30,6 @@ class BellekGizliDepo : public GizliDepo {
   QHash<QString, QString> degerler;
   QSet<QString> bozuk;
   bool kilitli = false;
+  // Deletions fail as in a locked keyring (the real store's confirmed deletion).
+  bool silmeKilitli = false;
 };

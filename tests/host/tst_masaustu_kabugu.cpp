@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <X11/Xlib.h>
 
@@ -240,6 +241,74 @@ class MasaustuKabuguTesti : public QObject {
     QVERIFY(_gorunur());
     _uygulama->terminate();
     QVERIFY(_uygulama->waitForFinished(10000));
+  }
+
+  // A logout's SIGTERM (and SIGINT, SIGHUP) in the middle of a streamed answer quits through
+  // the loop: the answer so far is in the history, the database closed (its write-ahead log
+  // checkpointed away), the link closed with a closing frame, and the exit is a normal one.
+  void sonlanmaSinyali_data() {
+    QTest::addColumn<int>("sinyal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+  }
+  void sonlanmaSinyali() {
+    QFETCH(int, sinyal);
+    const int once = _g.baglantilar();
+    const QString istek = QStringLiteral("/uzun");
+    const int alinanlar = int(_g.sunucuCiktisi().count(QStringLiteral("ALINDI")));
+    _uygulama = _g.baslat();
+    QVERIFY(_uygulama->waitForStarted(5000));
+    QVERIFY2(GercekProgram::bekle([&] { return _g.baglantilar() == once + 1; }, 60000),
+             qPrintable(_g.sunucuCiktisi() + _uygulama->readAll()));
+    QVERIFY(GercekProgram::bekle([&] { return _gorunur(); }, 10000));
+    // Typed and sent as a hand does.
+    QProcess el;
+    el.start(QStringLiteral("bash"),
+             {"-c",
+              QStringLiteral(
+                  "w=$(xdotool search --onlyvisible --pid %1 | head -n1); "
+                  "eval \"$(xdotool getwindowgeometry --shell \"$w\")\"; "
+                  "xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT - 40)) click 1 "
+                  "type --delay 5 '%2'; xdotool key Return")
+                  .arg(_pid())
+                  .arg(istek)});
+    QVERIFY(el.waitForFinished(20000));
+    QVERIFY2(GercekProgram::bekle(
+                 [&] {
+                   return _g.sunucuCiktisi().count(QStringLiteral("ALINDI")) > alinanlar &&
+                          _g.sunucuCiktisi().contains(istek);
+                 },
+                 20000),
+             qPrintable(_g.sunucuCiktisi()));
+    // Some of the answer has streamed and been written (at most a second behind).
+    QTest::qWait(1500);
+    QCOMPARE(_uygulama->state(), QProcess::Running);
+    ::kill(pid_t(_pid()), sinyal);
+    QVERIFY(_uygulama->waitForFinished(10000));
+    const QString cikti = QString::fromUtf8(_uygulama->readAll());
+    QCOMPARE(_uygulama->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(_uygulama->exitCode() == 0, qPrintable(cikti));
+    QVERIFY2(cikti.contains(QStringLiteral("alındı: uygulama kapatılıyor")), qPrintable(cikti));
+    // The server saw a closing handshake, not a dropped connection.
+    QTRY_VERIFY_WITH_TIMEOUT(_g.sunucuCiktisi().contains(QStringLiteral("\nKOPTU")), 5000);
+    const QString koptu = _g.sunucuCiktisi().section(QStringLiteral("\nKOPTU"), -1).section(u'\n', 0, 0);
+    QVERIFY2(!koptu.startsWith(QStringLiteral(" 1006")), qPrintable(koptu));
+
+    const QString vt = _g.yol("ev/.local/share/Nirvel/Nirvel Asistan/gecmis.sqlite");
+    // Closed: the log was checkpointed into the database and removed (or left empty).
+    QVERIFY2(!QFile::exists(vt + QStringLiteral("-wal")) ||
+                 QFileInfo(vt + QStringLiteral("-wal")).size() == 0,
+             qPrintable(QString::number(QFileInfo(vt + QStringLiteral("-wal")).size())));
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-readonly"), vt,
+                  QStringLiteral("SELECT metin FROM mesajlar WHERE rol = 'asistan' ORDER BY kimlik "
+                                 "DESC LIMIT 1")});
+    QVERIFY(sqlite.waitForFinished(10000));
+    const QString cevap = QString::fromUtf8(sqlite.readAllStandardOutput());
+    QVERIFY2(cevap.contains(QStringLiteral("«/uzun» isteğinizi aldım")),
+             qPrintable(cevap + sqlite.readAllStandardError()));
   }
 };
 

@@ -245,6 +245,31 @@ class GorunumTesti : public QObject {
     }
   }
 
+  // A flood of 2,000 changes is taken a few times, not 2,000 (each redraws every themed item),
+  // and ends on the last value.
+  void sel() {
+    const QString ad = _ad();
+    QDBusConnection gonderen =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("sel"));
+    QVERIFY(gonderen.registerService(ad));
+    SistemGorunumu sistem(QDBusConnection::sessionBus(), ad);
+    QSignalSpy degisim(&sistem, &SistemGorunumu::degisti);
+    QTest::qWait(50);  // the first read's refusal
+    for (int i = 0; i < 2000; ++i) {
+      QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                  QStringLiteral("org.freedesktop.portal.Settings"),
+                                                  QStringLiteral("SettingChanged"));
+      m << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+        << QVariant::fromValue(QDBusVariant(i == 1999 ? 1u : i % 2 ? 0u : 2u));
+      QVERIFY(gonderen.send(m));
+    }
+    // Dark comes last and only last.
+    QTRY_COMPARE(sistem.renkSemasi(), Sema::Koyu);
+    QTest::qWait(50);
+    QVERIFY2(degisim.count() <= 40, qPrintable(QString::number(degisim.count())));
+    QDBusConnection::disconnectFromBus(QStringLiteral("sel"));
+  }
+
   // No portal on the bus: no preference, and the light theme stands.
   void portalYok() {
     SistemGorunumu sistem(QDBusConnection::sessionBus(), _ad());

@@ -1,7 +1,11 @@
+#include "sahte_zaman.h"
+
 #include <destek/portal_yerine.h>
 #include <masaustu/genel_kisayol.h>
 
+#include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,6 +14,22 @@ using Durum = GenelKisayol::Durum;
 namespace {
 
 QVariantList kisayol(const QVariant& id, const QVariant& secenekler) { return {id, secenekler}; }
+
+// A portal that takes every request and never sends its Response.
+class SessizPortal : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
+  Q_PROPERTY(uint version READ version)
+ public:
+  uint version() const { return 1; }
+  int oturumIstekleri = 0;
+ public slots:
+  Q_SCRIPTABLE QDBusObjectPath CreateSession(const QVariantMap&) {
+    ++oturumIstekleri;
+    return QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/request/x/sessiz%1")
+                               .arg(oturumIstekleri));
+  }
+};
 
 }  // namespace
 
@@ -130,6 +150,57 @@ class GenelKisayolTesti : public QObject {
     QCOMPARE(basildi.size(), 1);
     QCOMPARE(basildi[0][0].toULongLong(), 1000u);
     QCOMPARE(birakildi[0][0].toULongLong(), 1450u);
+  }
+
+  // The portal restarts (a crash, an update): the session it made is gone with it, so a new
+  // one is made on the new portal and presses work again.
+  void portalYenidenBaslar() {
+    GenelKisayol k;
+    {
+      PortalYerine ilk;
+      QVERIFY(ilk.baslat());
+      ilk.komut(QStringLiteral("tetik Ctrl+Alt+Boşluk"));
+      k.baslat();
+      QTRY_COMPARE(k.durum(), Durum::Hazir);
+    }
+    // Gone: the row says no shortcut rather than a dead one.
+    QTRY_COMPARE(k.durum(), Durum::Yok);
+    PortalYerine ikinci;
+    QVERIFY(ikinci.baslat());
+    ikinci.komut(QStringLiteral("tetik Super+D"));
+    QCOMPARE(ikinci.satirBekle(QStringLiteral("BAGLANDI ")),
+             QStringLiteral("BAGLANDI dikte|Dikte|CTRL+ALT+space"));
+    QTRY_COMPARE(k.durum(), Durum::Hazir);
+    QCOMPARE(k.tetik(), QStringLiteral("Super+D"));
+    QSignalSpy basildi(&k, &GenelKisayol::basildi);
+    ikinci.komut(QStringLiteral("etkin dikte 2000"));
+    QTRY_COMPARE(basildi.size(), 1);
+  }
+
+  // A portal that never answers a request: after the limit the row says so (not "…" for
+  // ever), and the session is asked for again later.
+  void yanitGelmez() {
+    SessizPortal portal;
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("sessiz"));
+    QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                               QDBusConnection::ExportScriptableSlots |
+                                   QDBusConnection::ExportAllProperties));
+    QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    SahteZaman zaman;
+    GenelKisayol k(nullptr, &zaman);
+    k.baslat();
+    QTRY_COMPARE(portal.oturumIstekleri, 1);
+    QTRY_VERIFY(zaman.calisanSayacSayisi() > 0);
+    QCOMPARE(k.durum(), Durum::Denetleniyor);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^Genel kısayol: portal 60 saniyede yanıt vermedi")));
+    zaman.ilerlet(GenelKisayol::kYanitSuresi);
+    QCOMPARE(k.durum(), Durum::Yanitsiz);
+    zaman.ilerlet(GenelKisayol::kYenidenDeneme);
+    QTRY_COMPARE(portal.oturumIstekleri, 2);
+    bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("sessiz"));
   }
 
   // A portal that offers no GlobalShortcuts, none at all, or replies of the wrong shape: the

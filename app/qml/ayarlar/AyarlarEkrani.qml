@@ -220,7 +220,7 @@ Page {
                         objectName: "ayarlar-dikteKisayolu"
                         Layout.fillWidth: true
                         visible: !durum.kisayolVar
-                        text: "Bu masaüstü genel kısayol sunmuyor: masaüstünün klavye ayarlarında bir tuşa “nirvel-asistan --dikte” komutunu atayın."
+                        text: durum.kisayolIpucu
                     }
 
                     BolumBasligi {
