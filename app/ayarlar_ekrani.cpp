@@ -14,7 +14,7 @@ using Tur = AyarlarEkraniDurumu::SatirTuru;
 
 QVariantMap baslik(const QString& metin) {
   return {{QStringLiteral("tur"), QVariant::fromValue(Tur::Baslik)},
-          {QStringLiteral("metin"), AyarlarEkraniDurumu::baslikMetni(metin)}};
+          {QStringLiteral("metin"), metin}};
 }
 QVariantMap acilir(AyarlarEkraniDurumu::Acilan acilan, const QString& ad, const QString& baslik,
                    const QString& aciklama) {
@@ -94,11 +94,6 @@ void AyarlarEkraniDurumu::componentComplete() {
   if (!_kisayol) kisayolKur(&GenelKisayol::ornek());
   gorevBaslat(_durumuOku(), lcKabuk, "Ayarlar okunamadı");
   gorevBaslat(_surumuOku(), lcKabuk, "Sürüm okunamadı");
-}
-
-QString AyarlarEkraniDurumu::baslikMetni(const QString& metin) {
-  // QString's case mapping is Unicode's default one, independent of the locale.
-  return metin.toUpper();
 }
 
 QCoro::Task<> AyarlarEkraniDurumu::_durumuOku() {

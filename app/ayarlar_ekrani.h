@@ -56,9 +56,6 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // said in a hint under the row.
   Q_INVOKABLE void anahtarDegistir(const QString& ad, bool acik);
 
-  // A section header's text: plain upper case, the same in every language ("Bu bilgisayar"
-  // reads "BU BILGISAYAR").
-  static QString baslikMetni(const QString& metin);
 
   // Deletes every kept conversation but the one on the chat screen; the sentence to show.
   Q_INVOKABLE QString gecmisiTemizle();

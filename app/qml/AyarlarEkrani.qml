@@ -116,7 +116,7 @@ Page {
                                 id: baslikBileseni
                                 BolumBasligi {
                                     objectName: "ayarlarBasligi"
-                                    text: yukleyici.modelData.metin
+                                    metin: yukleyici.modelData.metin
                                     bottomPadding: 10
                                 }
                             }
