@@ -139,22 +139,6 @@ class SesKurulumEkraniTesti : public QObject {
         std::make_unique<QSettings>(_veri->filePath(u"tercihler.ini"_qs), QSettings::IniFormat)));
   }
 
-  void basliklar_data() {
-    QTest::addColumn<QString>("metin");
-    QTest::addColumn<QString>("baslik");
-    QTest::newRow("yazıya çevirme") << u"1 · Yazıya çevirme"_qs << u"1 · YAZIYA ÇEVIRME"_qs;
-    QTest::newRow("yazım düzeltmesi")
-        << u"2 · Yapay zekâ yazım düzeltmesi"_qs << u"2 · YAPAY ZEKÂ YAZIM DÜZELTMESI"_qs;
-  }
-
-  // Plain capitals whatever the language: the dotted i becomes I, not İ.
-  void basliklar() {
-    QFETCH(QString, metin);
-    QFETCH(QString, baslik);
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    QCOMPARE(SesKurulumEkraniDurumu::baslik(metin), baslik);
-  }
-
   void kartlar_data() {
     QTest::addColumn<QStringList>("dosyalar");  // "name=bytes" in the model folder
     QTest::addColumn<QString>("secim");         // stored "sesModeli", empty: nothing stored
@@ -510,7 +494,7 @@ class SesKurulumEkraniTesti : public QObject {
         u"Ses ve yazıya çevirme"_qs,
         u"Konuşmanız bu bilgisayarda yazıya çevrilir; ses hiçbir yere gönderilmez. Bunun için bir "
         "model gerekiyor ve bir kez indirilir."_qs,
-        u"1 · YAZIYA ÇEVIRME"_qs,
+        u"1 · YAZIYA ÇEVİRME"_qs,
         u"Kayıt bitince ekrana gelecek metni bu model yazar. Büyüğü daha doğru, küçüğü daha hızlı "
         "ve az yer kaplar. Bilgisayarınız zorlanırsa küçüğe geçin."_qs,
         u"whisper tiny"_qs,
@@ -519,7 +503,7 @@ class SesKurulumEkraniTesti : public QObject {
         u"Sil"_qs,
         u"whisper base"_qs,
         u"141 MB"_qs,
-        u"Dengeli. Eski telefonlarda small yerine bunu seçin."_qs,
+        u"Dengeli. Bilgisayarınız small ile yavaş kalırsa bunu seçin."_qs,
         u"İndir"_qs,
         u"Yarım kalan indirme: 37 / 141 MB — İndir kaldığı yerden sürdürür."_qs,
         u"whisper small — önerilen"_qs,
@@ -527,7 +511,7 @@ class SesKurulumEkraniTesti : public QObject {
         u"Türkçesi belirgin biçimde daha iyi. Hız ve yer için küçültülmüş (q8_0) sürümü iner. "
         "Kayıt başına birkaç saniye sürer ve bellek ister."_qs,
         u"İndir"_qs,
-        u"2 · YAPAY ZEKÂ YAZIM DÜZELTMESI"_qs,
+        u"2 · YAPAY ZEKÂ YAZIM DÜZELTMESİ"_qs,
         u"Metni gönderilmeden önce düzelt"_qs,
         u"Çıkan metin sunucudaki asistana gider, yazım hataları ve kurum adları düzeltilip kutuya "
         "öyle yazılır. Birkaç saniye sürer. Ses değil, yalnızca metin gönderilir."_qs,
