@@ -42,7 +42,10 @@ std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi, int a
   QSqlQuery s(_db);
   s.setForwardOnly(true);
   s.prepare(
-      QStringLiteral("SELECT oturum, baslik, son, sayi FROM konusmalar"
+      // The app's own notices ("Yeni konuşma başladı.") are not messages of the conversation.
+      QStringLiteral("SELECT oturum, baslik, son, sayi - (SELECT count(*) FROM mesajlar m"
+                     "  WHERE m.oturum = konusmalar.oturum AND m.rol = 'sistem')"
+                     " FROM konusmalar"
                      " WHERE baslik != '' AND oturum != ? ORDER BY son DESC LIMIT ? OFFSET ?"));
   s.addBindValue(haric);
   s.addBindValue(sayi);

@@ -67,7 +67,8 @@ class KonusmalarTesti : public QObject {
   void listeYenidenEskiye() {
     auto d = ekran();
     QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
-    QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("4 mesaj"));
+    // "Yeni konuşma başladı." is the app's notice, not one of the conversation's messages.
+    QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("3 mesaj"));
     QVERIFY(d->satirlar()->satirlar()[0].tarih.contains(QStringLiteral("2023")));
     QVERIFY(!d->bos());
   }
