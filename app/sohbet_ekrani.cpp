@@ -25,7 +25,7 @@ void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
   Zaman& saat = _baglam.saat();
   _baglanti = new SohbetBaglantisi(this);
   _konusma = new Konusma(saat, this);
-  _girdi = new GirdiKutusu([this] { return _gonderilebilirMi(); }, this);
+  _girdi = new GirdiKutusu([this] { return _bekleme(); }, this);
   _duzeltme = new DuzeltmeAkisi(
       *_girdi, saat, [this] { return _baglanti->karsilandi(); }, this);
   _dikte = new SohbetDiktesi(_baglam.dikteUretici, this);
@@ -91,8 +91,21 @@ void SohbetEkraniDurumu::basla() {
   EtkinSohbet::ornek().kur(this);
 }
 
-bool SohbetEkraniDurumu::_gonderilebilirMi() const {
-  return _baglanti->pcBagli() && !_konusma->calisiyor() && !_duzeltme->bekliyor();
+GirdiKutusu::Bekleme SohbetEkraniDurumu::_bekleme() const {
+  using B = GirdiKutusu::Bekleme;
+  switch (_baglanti->durum()) {
+    case SohbetBaglantisi::Durum::BagliDegil:
+      return B::Baglanti;
+    case SohbetBaglantisi::Durum::Reddedildi:
+      return B::Eslestirme;
+    case SohbetBaglantisi::Durum::BilgisayarYok:
+      return B::Bilgisayar;
+    case SohbetBaglantisi::Durum::Bagli:
+      break;
+  }
+  if (_konusma->calisiyor()) return B::Cevap;
+  if (_duzeltme->bekliyor()) return B::Duzeltme;
+  return B::Yok;
 }
 
 void SohbetEkraniDurumu::_gonder() {

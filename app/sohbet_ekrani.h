@@ -142,7 +142,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   void ayarlarDegisti();
 
  private:
-  bool _gonderilebilirMi() const;
+  GirdiKutusu::Bekleme _bekleme() const;
   // Makes the collaborators with `baglam`.
   void _kur(SohbetBaglami baglam);
 

@@ -41,7 +41,9 @@ Rectangle {
                 implicitWidth: 10
                 implicitHeight: 10
                 radius: 5
-                color: baslik.durum.baglanti.karsilandi ? AsistanTemasi.basari : AsistanTemasi.ikincilMetin
+                color: baslik.durum.baglanti.durum === SohbetBaglantisi.Bagli ? AsistanTemasi.basari
+                     : baslik.durum.baglanti.durum === SohbetBaglantisi.BilgisayarYok ? AsistanTemasi.uyari
+                     : AsistanTemasi.ikincilMetin
                 Layout.rightMargin: AsistanTemasi.boslukKucuk
             }
             // The title with "Tekrar bağlan" beside it; under them the status, which wraps to a
