@@ -206,8 +206,8 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
              kisayolSatiri(_kisayol),
              baslik(QStringLiteral("Cihaz")),
              bilgi(QStringLiteral("cihaz"), QStringLiteral("Cihaz numarası"), cihaz),
-             ipucu(QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde "
-                                  "cihazı tanımak için kullanılır.")),
+             ipucu(QStringLiteral("Sunucu bu bilgisayarı bu numarayla tanır. Bilgisayar yeniden "
+                                  "eşleştirilince numara da yenilenir.")),
          };
 }
 

@@ -87,6 +87,10 @@ void SohbetEkraniDurumu::basla() {
   _tercihler->ayarlarKur(_ayarlar);
   _dikte->_dikteKur();
   _konusma->gecmisiYukle(_baglam.gecmisDosyasi());
+  if (_ayarlar && _ayarlar->yenidenEslestirildiAl())
+    _konusma->_sistemeYaz(
+        QStringLiteral("Bu bilgisayar yeniden eşleştirildi. Yeni cihaz numarası: %1.")
+            .arg(_ayarlar->cihazId()));
   _baglanti->baglan();
   EtkinSohbet::ornek().kur(this);
 }

@@ -120,8 +120,8 @@ class AyarlarEkraniTesti : public QObject {
     QCOMPARE(basliklar.size(), 1);
     QCOMPARE(basliklar.first()->property("text").toString(), QStringLiteral("Ayarlar"));
     QCOMPARE(p.hepsi(QStringLiteral("ayarlarIpucu")).last()->property("text").toString(),
-             QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
-                            "tanımak için kullanılır."));
+             QStringLiteral("Sunucu bu bilgisayarı bu numarayla tanır. Bilgisayar yeniden "
+                            "eşleştirilince numara da yenilenir."));
   }
 
   // "Görünüm": the choice is stored and the palette switches at once, the page it is on too.

@@ -294,6 +294,21 @@ class SohbetEkraniTesti : public QObject {
     QCOMPARE(o.sunucu->sohbetler[1].fromVoice, false);
   }
 
+  // After a re-pairing the new chat confirms it once, with the new device number.
+  void yenidenEslestirmeOnaylanir() {
+    auto ayarlar = _ayarlar();
+    bitir(ayarlar->eslestirmeKaydet(QStringLiteral("k"), QStringLiteral("feedc0de0001"),
+                                    QStringLiteral("K"), QStringLiteral("S"),
+                                    QStringLiteral("wss://127.0.0.1:9/ws")));
+    ayarlar->yenidenEslestirildiIsaretle();
+    SohbetEkraniDurumu d(ayarlar.get(), new BetikliSunucu);
+    d.basla();
+    QCoreApplication::processEvents();
+    QVERIFY(mesajlar(d).contains(QStringLiteral(
+        "sistem: Bu bilgisayar yeniden eşleştirildi. Yeni cihaz numarası: feedc0de0001.")));
+    QVERIFY(!ayarlar->yenidenEslestirildiAl());  // said once
+  }
+
   void yeniKonusmaEskiOturumuSifirlar() {
     auto o = _oturum();
     const QString eski = o.ayarlar->oturumId();
