@@ -68,6 +68,10 @@ QVariantMap kisayolSatiri(const GenelKisayol* k) {
 
 }  // namespace
 
+const QString AyarlarEkraniDurumu::kTepsiYok = QStringLiteral(
+    "Bu masaüstünde sistem tepsisi yok, bu yüzden ayar şu an işlemez: pencere kapanınca uygulama "
+    "da kapanır.");
+
 AyarlarEkraniDurumu::AyarlarEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 void AyarlarEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
@@ -88,10 +92,19 @@ void AyarlarEkraniDurumu::kisayolKur(GenelKisayol* kisayol) {
   emit degisti();
 }
 
+void AyarlarEkraniDurumu::tepsiKur(TepsiIzleyici* tepsi) {
+  if (_tepsi == tepsi) return;
+  if (_tepsi) disconnect(_tepsi, nullptr, this, nullptr);
+  _tepsi = tepsi;
+  if (tepsi) connect(tepsi, &TepsiIzleyici::degisti, this, &AyarlarEkraniDurumu::degisti);
+  emit degisti();
+}
+
 void AyarlarEkraniDurumu::componentComplete() {
   if (_basladi) return;
   _basladi = true;
   if (!_kisayol) kisayolKur(&GenelKisayol::ornek());
+  if (!_tepsi) tepsiKur(&TepsiIzleyici::ornek());
   gorevBaslat(_durumuOku(), lcKabuk, "Ayarlar okunamadı");
   gorevBaslat(_surumuOku(), lcKabuk, "Sürüm okunamadı");
 }
@@ -183,8 +196,10 @@ QVariantList AyarlarEkraniDurumu::satirlar() const {
              acilir(Acilan::Tanitim, QStringLiteral("tanitim"), QStringLiteral("Nasıl kullanılır"),
                     QStringLiteral("Kısa tanıtımı yeniden açar.")),
              anahtar(QStringLiteral("arkaPlan"), QStringLiteral("Kapatınca arka planda çalışsın"),
-                     QStringLiteral("Pencere kapanınca uygulama ve bağlantı simge durum "
-                                    "çubuğunda açık kalır."),
+                     !_tepsi || _tepsi->var()
+                         ? QStringLiteral("Pencere kapanınca uygulama ve bağlantı sistem "
+                                          "tepsisinde açık kalır.")
+                         : kTepsiYok,
                      _ayarlar && _ayarlar->arkaPlandaCalis()),
          } +
          hatasi(QStringLiteral("arkaPlan")) +

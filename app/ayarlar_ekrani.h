@@ -2,6 +2,7 @@
 
 #include "ayarlar.h"
 #include "masaustu/genel_kisayol.h"
+#include "masaustu/tepsi_izleyici.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -38,6 +39,9 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
 
   explicit AyarlarEkraniDurumu(QObject* ebeveyn = nullptr);
 
+  // The "arkaPlan" row's description while this desktop has no tray.
+  static const QString kTepsiYok;
+
   void classBegin() override {}
   void componentComplete() override;
 
@@ -47,6 +51,8 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   QVariantList satirlar() const;
   // The global dictation shortcut the hub describes (the app's one when not set).
   void kisayolKur(GenelKisayol* kisayol);
+  // The tray the "arkaPlan" row depends on (the program's own when none is given).
+  void tepsiKur(TepsiIzleyici* tepsi);
 
   // "…" until the version information has arrived, then "VERSION (BUILD)".
   QString surum() const { return _surum; }
@@ -73,6 +79,7 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
  private:
   QPointer<Ayarlar> _ayarlar;
   QPointer<GenelKisayol> _kisayol;
+  QPointer<TepsiIzleyici> _tepsi;
   QMetaObject::Connection _ayarAboneligi;
   bool _yuklendi = false;
   bool _basladi = false;
