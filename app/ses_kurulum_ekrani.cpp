@@ -141,7 +141,7 @@ QVariantList SesKurulumEkraniDurumu::kartlar() const {
   return liste;
 }
 
-void SesKurulumEkraniDurumu::_durumuTara() {
+void SesKurulumEkraniDurumu::durumuTara() {
   _depo->eskiDosyalariSil();
   std::map<SesModeli, bool> varlar;
   std::map<SesModeli, qint64> yarimlar;
@@ -155,7 +155,7 @@ void SesKurulumEkraniDurumu::_durumuTara() {
   emit degisti();
 }
 
-void SesKurulumEkraniDurumu::_whisperIndir(const QString& ad) {
+void SesKurulumEkraniDurumu::whisperIndir(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model) return;
   _indirilen = model;
@@ -193,7 +193,7 @@ void SesKurulumEkraniDurumu::_indirmeBitti(SesModeli model, const QString& hata)
   _indirilen.reset();
   _ilerleme.reset();
   emit degisti();
-  _durumuTara();
+  durumuTara();
 }
 
 void SesKurulumEkraniDurumu::vazgec() {
@@ -217,7 +217,7 @@ void SesKurulumEkraniDurumu::sec(const QString& ad) {
   }(this, _ayarlar, *model);
 }
 
-void SesKurulumEkraniDurumu::_sil(const QString& ad) {
+void SesKurulumEkraniDurumu::sil(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model) return;
   try {
@@ -238,7 +238,7 @@ void SesKurulumEkraniDurumu::_sil(const QString& ad) {
       }
     }
     if (!ben) co_return;
-    ben->_durumuTara();
+    ben->durumuTara();
   }(this, _ayarlar, *model);
 }
 

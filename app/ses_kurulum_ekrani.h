@@ -53,15 +53,19 @@ class SesKurulumEkraniDurumu : public QObject {
   std::optional<ModelIlerlemesi> ilerleme() const { return _ilerleme; }
 
   // Scan the model files and redraw: when the screen opens, after each download and deletion.
-  Q_INVOKABLE void _durumuTara();
+  Q_INVOKABLE void durumuTara();
   // A card's "İndir".
-  Q_INVOKABLE void _whisperIndir(const QString& model);
+  Q_INVOKABLE void whisperIndir(const QString& model);
   // "Vazgeç": the running downloads stop at their next chunk.
   Q_INVOKABLE void vazgec();
   // "Bunu kullan".
   Q_INVOKABLE void sec(const QString& model);
   // "Sil".
-  Q_INVOKABLE void _sil(const QString& model);
+  Q_INVOKABLE void sil(const QString& model);
+  // The same actions by the names they are known by.
+  void _durumuTara() { durumuTara(); }
+  void _whisperIndir(const QString& model) { whisperIndir(model); }
+  void _sil(const QString& model) { sil(model); }
   // The spelling-correction switch.
   Q_INVOKABLE void yazimDuzeltmeDegistir(bool acik);
 

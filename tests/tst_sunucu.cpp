@@ -1,3 +1,4 @@
+#include <baglanti/wss_sunucu.h>
 #include <cekirdek/surum_bilgisi.h>
 #include <destek/gorev.h>
 #include <destek/python_wss_sunucusu.h>
@@ -5,7 +6,6 @@
 #include <destek/test_sertifikalari.h>
 #include <destek/test_wss_sunucusu.h>
 #include <main.h>
-#include <sunucu.h>
 
 #include <QJsonArray>
 #include <QScopeGuard>

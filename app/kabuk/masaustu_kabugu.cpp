@@ -97,15 +97,13 @@ void MasaustuKabugu::dikte() {
   _bekleyenDikte = true;
 }
 
-void MasaustuKabugu::_dikteyiCevir(SohbetEkraniDurumu* durum) {
-  durum->sohbetDiktesi()->_mikrofon();
-}
+void MasaustuKabugu::_dikteyiCevir(SohbetEkraniDurumu* durum) { durum->dikte()->mikrofon(); }
 
 void MasaustuKabugu::yeniKonusma() {
   goster();
   SohbetEkraniDurumu* durum = EtkinSohbet::ornek().durum();
   // As the header's button: not while an answer runs.
-  if (durum && !durum->konusma()->calisiyor()) durum->_yeniKonusma();
+  if (durum && !durum->konusma()->calisiyor()) durum->konusma()->yeniKonusma();
 }
 
 void MasaustuKabugu::komutSatiri(const QStringList& argumanlar) {
@@ -141,7 +139,7 @@ void MasaustuKabugu::_sohbetDegisti() {
                             &MasaustuKabugu::_durumuOku);
     _abonelikler << connect(durum->bilgisayar(), &BilgisayarDurumu::onayBekliyorDegisti, this,
                             &MasaustuKabugu::_durumuOku);
-    _abonelikler << connect(durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, this,
+    _abonelikler << connect(durum->dikte(), &SohbetDiktesi::asamaDegisti, this,
                             &MasaustuKabugu::_durumuOku);
     if (_bekleyenDikte) {
       _bekleyenDikte = false;
@@ -164,7 +162,7 @@ void MasaustuKabugu::_durumuOku() {
                             : durum->baglanti()->karsilandi()       ? Baglanti::Bagli
                                                                     : Baglanti::BagliDegil;
   const bool onay = durum && durum->bilgisayar()->onayBekliyor();
-  const bool dinliyor = durum && durum->sohbetDiktesi()->dinliyor();
+  const bool dinliyor = durum && durum->dikte()->dinliyor();
   if (baglanti == _baglanti && onay == _onayBekliyor && dinliyor == _dikteDinliyor) return;
   _baglanti = baglanti;
   _onayBekliyor = onay;

@@ -47,10 +47,10 @@ void MasaustuGirisDurumu::_eslestirmeSilindi() {
   if (_asama != Asama::Hazir) return;
   _yenidenEslestirme = true;
   _asama = Asama::Denetleniyor;
-  _denetle();
+  denetle();
 }
 
-void MasaustuGirisDurumu::_denetle() {
+void MasaustuGirisDurumu::denetle() {
   // The main screen, once shown, stays until the pair is removed.
   if (_asama == Asama::Hazir) return;
   const int nesil = ++_nesil;

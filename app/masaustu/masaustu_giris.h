@@ -38,7 +38,9 @@ class MasaustuGirisDurumu : public QObject {
   QString hata() const { return _hata; }
 
   // The checking sequence: on first show, by "Tekrar dene" and when the wizard ends.
-  Q_INVOKABLE void _denetle();
+  Q_INVOKABLE void denetle();
+  // The same action by the name it is known by.
+  void _denetle() { denetle(); }
   // The stored pair was removed (the server refused it): the main screen goes and the window
   // is paired again through the agent.
   void _eslestirmeSilindi();

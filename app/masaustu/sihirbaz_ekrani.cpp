@@ -10,7 +10,7 @@ SihirbazEkraniDurumu::SihirbazEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) 
 
 SihirbazEkraniDurumu::~SihirbazEkraniDurumu() = default;  // the session closes itself
 
-void SihirbazEkraniDurumu::_baslat() {
+void SihirbazEkraniDurumu::baslat() {
   if (_bitirildi) return;
   _hata.clear();
   _oturum.reset();
@@ -40,8 +40,8 @@ void SihirbazEkraniDurumu::_baslat() {
     }
     if (!gecerli) co_return;  // the screen went meanwhile: the session closes on destruction
 
-    QObject::connect(oturum.get(), &SihirbazOturumu::bitti, ben, &SihirbazEkraniDurumu::_bitir);
-    if (oturum->bittiMi()) sonraYay(ben, [ben] { ben->_bitir(); });
+    QObject::connect(oturum.get(), &SihirbazOturumu::bitti, ben, &SihirbazEkraniDurumu::bitir);
+    if (oturum->bittiMi()) sonraYay(ben, [ben] { ben->bitir(); });
     ben->_oturum = std::move(oturum);
     emit ben->degisti();
   };
@@ -49,7 +49,7 @@ void SihirbazEkraniDurumu::_baslat() {
               "Kurulum sihirbazı başlatılamadı");
 }
 
-void SihirbazEkraniDurumu::_bitir() {
+void SihirbazEkraniDurumu::bitir() {
   if (_bitirildi) return;
   _bitirildi = true;
   if (_oturum) _oturum->kapat();

@@ -27,9 +27,12 @@ class SihirbazEkraniDurumu : public QObject {
   QUrl adres() const { return _oturum ? _oturum->adres() : QUrl(); }
 
   // Starts (or restarts) the agent's wizard.
-  Q_INVOKABLE void _baslat();
+  Q_INVOKABLE void baslat();
   // Ends the wizard: closes it and reports `bitti`, at most once.
-  Q_INVOKABLE void _bitir();
+  Q_INVOKABLE void bitir();
+  // The same actions by the names they are known by.
+  void _baslat() { baslat(); }
+  void _bitir() { bitir(); }
 
  signals:
   void degisti();

@@ -49,7 +49,7 @@ class SohbetBaglantisi : public QObject {
   Durum durum() const;
 
   // (Re)starts the link with the settings as they are now.
-  void baglan();
+  Q_INVOKABLE void baglan();
   // The header's "Yeniden eşleştir" after a refused identity: removes the stored pair, so that
   // the desktop gate pairs this computer again.
   Q_INVOKABLE void yenidenEslestir();
