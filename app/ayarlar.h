@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <optional>
 
 // The app's one settings store: preferences through QSettings, the pairing secrets through the
@@ -115,6 +116,10 @@ class Ayarlar : public QObject {
   // A notice for the user when the preferences file was damaged at load and moved aside
   // (as "<file>.bozuk-DATE"); set only at that load, so it is said once.
   std::optional<QString> sorun() const { return _sorun; }
+  // The gate paired this computer again after its pair was removed; the next chat confirms it
+  // once (kept in memory only).
+  void yenidenEslestirildiIsaretle() { _yenidenEslestirildi = true; }
+  bool yenidenEslestirildiAl() { return std::exchange(_yenidenEslestirildi, false); }
 
  signals:
   void degisti();
@@ -141,4 +146,5 @@ class Ayarlar : public QObject {
   std::unique_ptr<QSettings> _tercihler;
   std::shared_ptr<GizliDepo> _gizli;
   std::optional<QString> _sorun;
+  bool _yenidenEslestirildi = false;
 };

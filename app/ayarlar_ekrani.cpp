@@ -7,6 +7,10 @@
 #include "masaustu/oturum_baslangici.h"
 #include "sohbet/sohbet_baglami.h"
 
+const QString AyarlarEkraniDurumu::kTepsiYok = QStringLiteral(
+    "Bu masaüstünde sistem tepsisi yok, bu yüzden ayar şu an işlemez: pencere kapanınca uygulama "
+    "da kapanır.");
+
 AyarlarEkraniDurumu::AyarlarEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 void AyarlarEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
@@ -46,17 +50,26 @@ QString AyarlarEkraniDurumu::kisayol() const {
   return _kisayol->tetik().isEmpty() ? QStringLiteral("atanmadı") : _kisayol->tetik();
 }
 
+void AyarlarEkraniDurumu::tepsiKur(TepsiIzleyici* tepsi) {
+  if (_tepsi == tepsi) return;
+  if (_tepsi) disconnect(_tepsi, nullptr, this, nullptr);
+  _tepsi = tepsi;
+  if (tepsi) connect(tepsi, &TepsiIzleyici::degisti, this, &AyarlarEkraniDurumu::tepsiDegisti);
+  emit tepsiDegisti();
+}
+
+QString AyarlarEkraniDurumu::arkaPlanAciklamasi() const {
+  if (_tepsi && !_tepsi->var()) return kTepsiYok;
+  return QStringLiteral("Pencere kapanınca uygulama ve bağlantı sistem tepsisinde açık kalır.");
+}
+
 void AyarlarEkraniDurumu::componentComplete() {
   if (_basladi) return;
   _basladi = true;
   if (!_kisayol) kisayolKur(&GenelKisayol::ornek());
+  if (!_tepsi) tepsiKur(&TepsiIzleyici::ornek());
   gorevBaslat(_durumuOku(), lcKabuk, "Ayarlar okunamadı");
   gorevBaslat(_surumuOku(), lcKabuk, "Sürüm okunamadı");
-}
-
-QString AyarlarEkraniDurumu::baslikMetni(const QString& metin) {
-  // QString's case mapping is Unicode's default one, independent of the locale.
-  return metin.toUpper();
 }
 
 QCoro::Task<> AyarlarEkraniDurumu::_durumuOku() {

@@ -3,6 +3,7 @@
 #include "ayarlar.h"
 #include "masaustu/genel_kisayol.h"
 #include "sohbet/gecmis_temizligi.h"
+#include "masaustu/tepsi_izleyici.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -34,6 +35,8 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString kisayol READ kisayol NOTIFY kisayolDegisti)
   // Where no trigger can be shown: why, and how to bind one by hand; empty otherwise.
   Q_PROPERTY(QString kisayolIpucu READ kisayolIpucu NOTIFY kisayolDegisti)
+  // The "arkaPlan" row's description: what closing does, or that this desktop has no tray.
+  Q_PROPERTY(QString arkaPlanAciklamasi READ arkaPlanAciklamasi NOTIFY tepsiDegisti)
   // The history file whose archive "Geçmişi temizle" clears; empty: the session's own.
   Q_PROPERTY(QString gecmisYolu MEMBER _gecmisYolu NOTIFY gecmisYoluDegisti)
   // "Geçmişi temizle" while it runs and when it has ended.
@@ -41,6 +44,9 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
 
  public:
   explicit AyarlarEkraniDurumu(QObject* ebeveyn = nullptr);
+
+  // The "arkaPlan" row's description while this desktop has no tray.
+  static const QString kTepsiYok;
 
   void classBegin() override {}
   void componentComplete() override;
@@ -57,11 +63,10 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   QString kisayolIpucu() const;
   // The global dictation shortcut the hub describes (the app's one when not set).
   void kisayolKur(GenelKisayol* kisayol);
+  // The tray the "arkaPlan" row depends on (the program's own when none is given).
+  void tepsiKur(TepsiIzleyici* tepsi);
+  QString arkaPlanAciklamasi() const;
 
-  // A section header's text: plain upper case, the same in every language ("Bu bilgisayar"
-  // reads "BU BILGISAYAR").
-  static QString baslikMetni(const QString& metin);
-  Q_INVOKABLE QString baslik(const QString& metin) const { return baslikMetni(metin); }
 
   // Starts deleting every kept conversation but the one on the chat screen (temizlik()).
   Q_INVOKABLE void gecmisiTemizle();
@@ -78,11 +83,13 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   void oturumBaslangiciDegisti();
   void kisayolDegisti();
   void gecmisYoluDegisti();
+  void tepsiDegisti();
 
  private:
   QPointer<Ayarlar> _ayarlar;
   GecmisTemizligi _temizlik{this};
   QPointer<GenelKisayol> _kisayol;
+  QPointer<TepsiIzleyici> _tepsi;
   bool _yuklendi = false;
   bool _basladi = false;
   QString _surum = QStringLiteral("…");

@@ -9,22 +9,23 @@ EslestirmeBilgisi EslestirmeBilgisi::qrdan(const QString& metin) {
   const QJsonDocument belge = QJsonDocument::fromJson(metin.trimmed().toUtf8(), &hata);
   if (hata.error != QJsonParseError::NoError || !belge.isObject())
     throw EslestirmeHatasi(QStringLiteral(
-        "Bu QR kodu Nirvel Sesli Asistan'a ait değil. Bilgisayardaki uygulamada telefon "
-        "düğmesine basınca çıkan kodu okutun."));
+        "Bu bilgisayardaki asistan programının verdiği eşleştirme bilgisi Nirvel Asistan'a ait "
+        "değil. Nirvel Asistan'ı yeniden kurup «Tekrar dene» düğmesine basın."));
   const QJsonObject nesne = belge.object();
 
   const QJsonValue isaret = nesne.value(QLatin1String("nirvelAsistan"));
   if (!isaret.isDouble() || isaret.toDouble() != 1.0)
     throw EslestirmeHatasi(QStringLiteral(
-        "Bu QR kodu Nirvel Sesli Asistan'a ait değil ya da uygulamanın daha yeni bir "
-        "sürümünden geliyor. Uygulamayı güncelleyip tekrar deneyin."));
+        "Eşleştirme bilgisi, bu bilgisayardaki asistan programının daha yeni bir sürümünden "
+        "geliyor. Nirvel Asistan'ı güncelleyip «Tekrar dene» düğmesine basın."));
 
   EslestirmeBilgisi b;
   b.sunucu = alan(nesne, QStringLiteral("sunucu"));
   if (!b.sunucu.startsWith(QLatin1String("wss://")))
-    throw EslestirmeHatasi(
-        QStringLiteral("Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese ulaşamaz. "
-                       "Bilgisayardaki sunucu adresinin wss:// ile başlaması gerekiyor."));
+    throw EslestirmeHatasi(QStringLiteral(
+        "Bu bilgisayardaki asistan sunucuya güvenli olmayan bir adresle bağlı; bu pencere o "
+        "adrese bağlanamaz. Asistanın kurulumunda wss:// ile başlayan sunucu adresini girip "
+        "«Tekrar dene» düğmesine basın."));
   b.cihazId = alan(nesne, QStringLiteral("cihazId"));
   b.anahtar = alan(nesne, QStringLiteral("anahtar"));
   b.sertifika =
@@ -40,8 +41,8 @@ QString EslestirmeBilgisi::alan(const QJsonObject& nesne, const QString& ad) {
   const QJsonValue deger = nesne.value(ad);
   const QString metin = deger.isString() ? deger.toString().trimmed() : QString();
   if (metin.isEmpty())
-    throw EslestirmeHatasi(QStringLiteral("QR kodu eksik ya da bozuk (\"") + ad +
-                           QStringLiteral("\" yok). Yeni bir kod isteyin."));
+    throw EslestirmeHatasi(QStringLiteral("Eşleştirme bilgisi eksik (\"") + ad +
+                           QStringLiteral("\" yok). «Tekrar dene» düğmesine basın."));
   return metin;
 }
 
@@ -54,8 +55,8 @@ QByteArray EslestirmeBilgisi::_base64(const QString& metin, const QString& ad) {
   const auto sonuc = QByteArray::fromBase64Encoding(girdi, secenek);
   const qsizetype anlamli = girdi.size() - girdi.count('=');
   if (!sonuc || anlamli % 4 == 1 || sonuc.decoded.size() < 32)
-    throw EslestirmeHatasi(QStringLiteral("QR kodu bozuk (\"") + ad +
-                           QStringLiteral("\" okunamadı). Yeni bir kod isteyin."));
+    throw EslestirmeHatasi(QStringLiteral("Eşleştirme bilgisi bozuk (\"") + ad +
+                           QStringLiteral("\" okunamadı). «Tekrar dene» düğmesine basın."));
   return sonuc.decoded;
 }
 

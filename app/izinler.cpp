@@ -38,9 +38,13 @@ QList<PcIzni> eksikIzinler(const QList<PcIzni>& izinler) {
   return eksikler;
 }
 
+QString izinAnahtari(const PcIzni& izin) {
+  return izin.id.isEmpty() ? QStringLiteral("∅") + izin.title : izin.id;
+}
+
 QString izinImzasi(const QList<PcIzni>& eksikler) {
   QStringList idler;
-  for (const PcIzni& i : eksikler) idler.append(i.id);
+  for (const PcIzni& i : eksikler) idler.append(izinAnahtari(i));
   // By character codes, not by the locale's collation.
   std::sort(idler.begin(), idler.end());
   return idler.join(',');
@@ -60,9 +64,17 @@ QString izinUyarisiMetni(const QList<PcIzni>& eksikler) {
              " izinleri kapalı. Bu izinler olmadan asistan bilgisayarda bazı işleri yapamaz.");
 }
 
-IzinUyarisi::IzinUyarisi(BilgisayarDurumu* durum, QString metin)
-    : QObject(durum), _durum(durum), _metin(std::move(metin)) {
+IzinUyarisi::IzinUyarisi(BilgisayarDurumu* durum, QString metin, QSet<QString> adlar)
+    : QObject(durum), _durum(durum), _metin(std::move(metin)), _adlar(std::move(adlar)) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+void IzinUyarisi::denetle(const QList<PcIzni>& eksikler) {
+  if (_kapandi || _cozuldu) return;
+  for (const PcIzni& i : eksikler)
+    if (_adlar.contains(izinAnahtari(i))) return;
+  _cozuldu = true;
+  emit cozuldu();
 }
 
 void IzinUyarisi::izinlereBak() {

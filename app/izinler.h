@@ -29,7 +29,10 @@ IzinListesi izinListesi(const QList<PcIzni>& hepsi);
 bool izinEksik(const PcIzni& izin);
 // The missing permissions, in list order.
 QList<PcIzni> eksikIzinler(const QList<PcIzni>& izinler);
-// Their ids sorted by character codes, joined with ","; "" when none is missing.
+// What names a permission in a signature: its id, or "∅" and its title when it has none, so
+// that a permission without an id never makes the empty signature.
+QString izinAnahtari(const PcIzni& izin);
+// Their keys sorted by character codes, joined with ","; "" when none is missing.
 QString izinImzasi(const QList<PcIzni>& eksikler);
 // The warning's text for one or several missing permissions.
 QString izinUyarisiMetni(const QList<PcIzni>& eksikler);
@@ -42,18 +45,29 @@ class IzinUyarisi : public QObject {
   Q_PROPERTY(QString metin READ metin CONSTANT)
 
  public:
-  IzinUyarisi(BilgisayarDurumu* durum, QString metin);
+  IzinUyarisi(BilgisayarDurumu* durum, QString metin, QSet<QString> adlar = {});
 
   QString metin() const { return _metin; }
+  // The keys (izinAnahtari) of the permissions it names.
+  const QSet<QString>& adlar() const { return _adlar; }
+  // Called with every report: when nothing it names is missing any more, it asks its dialog to
+  // close (cozuldu), once.
+  void denetle(const QList<PcIzni>& eksikler);
   // "İzinlere bak": the dialog has closed; the permissions page opens over the chat screen.
   Q_INVOKABLE void izinlereBak();
   // The dialog is gone; so is this object, on the event loop.
   Q_INVOKABLE void kapat();
 
+ signals:
+  // Every permission it names is on again: the dialog closes itself.
+  void cozuldu();
+
  private:
   QPointer<BilgisayarDurumu> _durum;
   QString _metin;
+  QSet<QString> _adlar;
   bool _kapandi = false;
+  bool _cozuldu = false;
 };
 
 // The permissions page: one row per permission of the computer, following the link's reports

@@ -22,7 +22,7 @@ QString kartAciklamasi(SesModeli m) {
     case SesModeli::tiny:
       return QStringLiteral("En hızlısı, en az yer kaplayanı. Türkçede hataya açık.");
     case SesModeli::base:
-      return QStringLiteral("Dengeli. Eski telefonlarda small yerine bunu seçin.");
+      return QStringLiteral("Dengeli. Bilgisayarınız small ile yavaş kalırsa bunu seçin.");
     case SesModeli::small:
       return QStringLiteral(
           "Türkçesi belirgin biçimde daha iyi. Hız ve yer için küçültülmüş (q8_0) sürümü iner. "
@@ -103,8 +103,6 @@ void SesKurulumEkraniDurumu::ayarlariKoy(Ayarlar* a) {
   emit ayarlarDegisti();
   emit degisti();
 }
-
-QString SesKurulumEkraniDurumu::baslik(const QString& metin) { return metin.toUpper(); }
 
 bool SesKurulumEkraniDurumu::yazimDuzeltme() const {
   return _ayarlar ? _ayarlar->yazimDuzeltme() : true;

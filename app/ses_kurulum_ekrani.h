@@ -52,10 +52,6 @@ class SesKurulumEkraniDurumu : public QObject {
   std::optional<SesModeli> indirilen() const { return _indirilen; }
   std::optional<ModelIlerlemesi> ilerleme() const { return _ilerleme; }
 
-  // Section headings in capitals by the plain Unicode mapping, whatever the language:
-  // "Yazıya çevirme" gives "YAZIYA ÇEVIRME".
-  Q_INVOKABLE static QString baslik(const QString& metin);
-
   // Scan the model files and redraw: when the screen opens, after each download and deletion.
   Q_INVOKABLE void durumuTara();
   // A card's "İndir".

@@ -10,7 +10,7 @@
 SohbetEkraniDurumu::Parcalar::Parcalar(SohbetEkraniDurumu& sahip, const SohbetBaglami& baglam)
     : baglanti(&sahip),
       konusma(baglam.saat(), &sahip),
-      girdi([&sahip] { return sahip._gonderilebilirMi(); }, &sahip),
+      girdi([&sahip] { return sahip._bekleme(); }, &sahip),
       duzeltme(
           girdi, baglam.saat(), [this] { return baglanti.karsilandi(); }, &sahip),
       dikte(baglam.dikteUretici, &sahip),
@@ -86,12 +86,29 @@ void SohbetEkraniDurumu::basla() {
   _p->tercihler.ayarlarKur(_ayarlar);
   _p->dikte.dikteKur();
   _p->konusma.gecmisiYukle(_baglam.gecmisDosyasi());
+  if (_ayarlar && _ayarlar->yenidenEslestirildiAl())
+    _p->konusma._sistemeYaz(
+        QStringLiteral("Bu bilgisayar yeniden eşleştirildi. Yeni cihaz numarası: %1.")
+            .arg(_ayarlar->cihazId()));
   _p->baglanti.baglan();
   EtkinSohbet::ornek().kur(this);
 }
 
-bool SohbetEkraniDurumu::_gonderilebilirMi() const {
-  return _p->baglanti.pcBagli() && !_p->konusma.calisiyor() && !_p->duzeltme.bekliyor();
+GirdiKutusu::Bekleme SohbetEkraniDurumu::_bekleme() const {
+  using B = GirdiKutusu::Bekleme;
+  switch (_p->baglanti.durum()) {
+    case SohbetBaglantisi::Durum::BagliDegil:
+      return B::Baglanti;
+    case SohbetBaglantisi::Durum::Reddedildi:
+      return B::Eslestirme;
+    case SohbetBaglantisi::Durum::BilgisayarYok:
+      return B::Bilgisayar;
+    case SohbetBaglantisi::Durum::Bagli:
+      break;
+  }
+  if (_p->konusma.calisiyor()) return B::Cevap;
+  if (_p->duzeltme.bekliyor()) return B::Duzeltme;
+  return B::Yok;
 }
 
 void SohbetEkraniDurumu::gonder() {

@@ -112,7 +112,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
 
   // Makes the parts with `baglam`, once.
   void _kur(SohbetBaglami baglam);
-  bool _gonderilebilirMi() const;
+  GirdiKutusu::Bekleme _bekleme() const;
   QCoro::Task<> _ayarlarSirasi();
 
   QPointer<Ayarlar> _ayarlar;

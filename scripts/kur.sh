@@ -10,6 +10,7 @@ PAKETLER=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qtwebengine qml6-module-qtmultimedia
   qml6-module-qtqml qml6-module-qtquick-shapes qml6-module-qtqml-models
+  qml6-module-qt-labs-folderlistmodel
   libqt6svg6 libqt6opengl6 libqt6sql6-sqlite
   libssl-dev openssl ca-certificates libqrencode-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev fonts-dejavu-core

@@ -53,6 +53,10 @@ while IFS= read -r f; do
   file -L "$f" | grep -q 'ELF.*, stripped' || hata "sıyrılmamış: $f"
 done < <(find "$acik/usr/bin" "$acik/usr/lib" -type f \( -name 'nirvel-asistan' -o -name '*.so' \))
 
+# Every QML module the views load (and what those load) is in the Depends.
+python3 "$(dirname "$0")/qml_bagimliliklari.py" "$(dirname "$0")/.." --deb="$ana" \
+  || hata "Depends, görünümlerin yüklediği bir QML modülünü içermiyor"
+
 desktop-file-validate "$acik/usr/share/applications/nirvel-asistan.desktop"
 appstreamcli validate-tree --no-net --explain "$acik/usr" || hata "AppStream denetimi geçmedi"
 

@@ -15,6 +15,7 @@
 #include <tema.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QAccessible>
 #include <qcorosignal.h>
 #include <qcorotimer.h>
 #include <QFile>
@@ -130,15 +131,18 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
     QStringList metinler;
-    for (auto* b : p.hepsi(QStringLiteral("ayarlarBasligi")))
+    for (auto* b : p.hepsi(QStringLiteral("ayarlarBasligi"))) {
       metinler << b->property("text").toString();
-    QCOMPARE(metinler, (QStringList{"BU BILGISAYAR", "SES", "SOHBET", "UYGULAMA", "CIHAZ"}));
+      // Screen readers read the same capitals.
+      QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), metinler.last());
+    }
+    QCOMPARE(metinler, (QStringList{"BU BİLGİSAYAR", "SES", "SOHBET", "UYGULAMA", "CİHAZ"}));
     const auto basliklar = p.hepsi(QStringLiteral("sayfaBasligi"));
     QCOMPARE(basliklar.size(), 1);
     QCOMPARE(basliklar.first()->property("text").toString(), QStringLiteral("Ayarlar"));
     QCOMPARE(p.hepsi(QStringLiteral("ayarlarIpucu")).last()->property("text").toString(),
-             QStringLiteral("Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı "
-                            "tanımak için kullanılır."));
+             QStringLiteral("Sunucu bu bilgisayarı bu numarayla tanır. Bilgisayar yeniden "
+                            "eşleştirilince numara da yenilenir."));
   }
 
   // "Görünüm": the choice is stored and the palette switches at once, the page it is on too.

@@ -31,20 +31,25 @@ QString kod(QString degisiklik = QStringLiteral("{}")) {
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+// The payload comes from the agent on this computer: the texts speak of it, never of a phone.
 const QString kYabanci = QStringLiteral(
-    "Bu QR kodu Nirvel Sesli Asistan'a ait değil. Bilgisayardaki uygulamada telefon düğmesine "
-    "basınca çıkan kodu okutun.");
+    "Bu bilgisayardaki asistan programının verdiği eşleştirme bilgisi Nirvel Asistan'a ait "
+        "değil. Nirvel Asistan'ı yeniden kurup «Tekrar dene» düğmesine basın.");
 const QString kSurum = QStringLiteral(
-    "Bu QR kodu Nirvel Sesli Asistan'a ait değil ya da uygulamanın daha yeni bir sürümünden "
-    "geliyor. Uygulamayı güncelleyip tekrar deneyin.");
+    "Eşleştirme bilgisi, bu bilgisayardaki asistan programının daha yeni bir sürümünden "
+        "geliyor. Nirvel Asistan'ı güncelleyip «Tekrar dene» düğmesine basın.");
 const QString kWss = QStringLiteral(
-    "Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese ulaşamaz. Bilgisayardaki "
-    "sunucu adresinin wss:// ile başlaması gerekiyor.");
+    "Bu bilgisayardaki asistan sunucuya güvenli olmayan bir adresle bağlı; bu pencere o "
+        "adrese bağlanamaz. Asistanın kurulumunda wss:// ile başlayan sunucu adresini girip "
+        "«Tekrar dene» düğmesine basın.");
 QString yok(const char* ad) {
-  return QStringLiteral("QR kodu eksik ya da bozuk (\"%1\" yok). Yeni bir kod isteyin.").arg(ad);
+  return QStringLiteral("Eşleştirme bilgisi eksik (\"%1\" yok). «Tekrar dene» düğmesine basın.")
+      .arg(ad);
 }
 QString bozuk(const char* ad) {
-  return QStringLiteral("QR kodu bozuk (\"%1\" okunamadı). Yeni bir kod isteyin.").arg(ad);
+  return QStringLiteral(
+             "Eşleştirme bilgisi bozuk (\"%1\" okunamadı). «Tekrar dene» düğmesine basın.")
+      .arg(ad);
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ class GucIzinTesti : public QObject {
                                      << "X, X izinleri kapalı. Bu izinler olmadan asistan "
                                         "bilgisayarda bazı işleri yapamaz.";
     QTest::newRow("id yok") << ":g:-"
-                            << ""
+                            << "∅"
                             << " izni kapalı.";
   }
   void eksikler() {
@@ -321,6 +321,7 @@ class GucIzinTesti : public QObject {
     QTest::newRow("hepsi açıldıktan sonra yeniden")
         << QStringList{"karsila:a:g:-", "pc:bagli:a:g:+", "pc:bagli:a:g:-"}
         << QStringList{"a", "a"};
+    QTest::newRow("kimliksiz izin de uyarılır") << QStringList{"karsila::g:-"} << QStringList{"∅"};
     QTest::newRow("küme büyüyünce")
         << QStringList{"karsila:a:g:-", "pc:bagli:a:g:- b:g:-", "pc:bagli:b:g:-"}
         << QStringList{"a", "a,b", "b"};
@@ -352,6 +353,43 @@ class GucIzinTesti : public QObject {
     o->durum.reset();
     sakin();
     QVERIFY(o->acilan.isEmpty());
+  }
+
+  // A warning asks its dialog to close once nothing it names is missing any more; a report that
+  // still misses one of them, or misses others, leaves it open. Steps as in izinUyarisi; "+" is
+  // the report after which the first warning must have asked to close.
+  void uyariKendiligindenKapanir_data() {
+    QTest::addColumn<QStringList>("adimlar");
+    QTest::newRow("tek izin açıldı") << QStringList{"karsila:a:g:-", "+pc:bagli:a:g:+"};
+    QTest::newRow("biri hâlâ kapalı")
+        << QStringList{"karsila:a:g:- b:g:-", "pc:bagli:a:g:+ b:g:-", "+pc:bagli:a:g:+ b:g:+"};
+    QTest::newRow("başka bir izin kapandı")
+        << QStringList{"karsila:a:g:-", "+pc:bagli:a:g:+ c:g:-"};
+    QTest::newRow("bilinmiyor artık eksik değil") << QStringList{"karsila:a:g:-", "+pc:bagli:a:g:?"};
+    QTest::newRow("bilgisayar koptu, bir şey değişmedi")
+        << QStringList{"karsila:a:g:-", "pc:kopuk:", "+pc:bagli:a:g:+"};
+    QTest::newRow("kimliksiz izin açıldı") << QStringList{"karsila::g:- b:g:+", "+pc:bagli::g:+"};
+  }
+  void uyariKendiligindenKapanir() {
+    QFETCH(QStringList, adimlar);
+    auto o = _oturum(false);
+    QPointer<IzinUyarisi> uyari;
+    int kapanma = 0;
+    for (QString a : adimlar) {
+      const bool kapanmali = a.startsWith('+');
+      if (kapanmali) a.remove(0, 1);
+      const QString tur = a.section(':', 0, 0), liste = a.section(':', 1);
+      if (tur == "karsila") o->sunucu->karsila(true, std::nullopt, izinler(liste));
+      if (tur == "pc")
+        o->sunucu->pcDurumu(liste.section(':', 0, 0) == "bagli", izinler(liste.section(':', 1)));
+      sakin();
+      if (!uyari && !o->hepsi<IzinUyarisi>().isEmpty()) {
+        uyari = o->hepsi<IzinUyarisi>().first();
+        connect(uyari, &IzinUyarisi::cozuldu, this, [&] { ++kapanma; });
+      }
+      QVERIFY(uyari);
+      QCOMPARE(kapanma, kapanmali ? 1 : 0);
+    }
   }
 
   // "İzinlere bak" opens the permissions page over the screen and closes the warning.
@@ -511,7 +549,7 @@ class GucIzinTesti : public QObject {
     QTest::ignoreMessage(QtWarningMsg, "İzin listesi: aynı kimlikle gelen 1 izin atlandı");
     o->sunucu->karsila(true, std::nullopt, l);
     sakin();
-    QCOMPARE(o->durum->bilgisayar()->sonIzinImzasi(), QStringLiteral(",x"));
+    QCOMPARE(o->durum->bilgisayar()->sonIzinImzasi(), QStringLiteral("x,∅"));
     o->durum->bilgisayar()->izinleriGoster();
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
     QCOMPARE(sayfa->rowCount(), 2);

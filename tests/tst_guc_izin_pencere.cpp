@@ -189,6 +189,16 @@ class GucIzinPencereTesti : public QObject {
     QVERIFY(_sunucu.komut("izin ekran-kaydi ver"));
   }
 
+  // The warning closes itself when the permission it names comes back on, with the notification.
+  void uyariKendiligindenKapanir() {
+    QVERIFY(_sunucu.komut("izin ekran-kaydi al"));
+    QTRY_COMPARE(_acik("izinUyarisi").size(), 1);
+    QTRY_VERIFY(acik(_acik("izinUyarisi").first()));
+    QVERIFY(_sunucu.komut("izin ekran-kaydi ver"));
+    QTRY_COMPARE(_acik("izinUyarisi").size(), 0);
+    QTRY_COMPARE(_pencere->bul("izinDugmesi")->property("eksik").toBool(), false);
+  }
+
   // An approval: focus on "Vazgeç", a click outside changes nothing, the red button confirms.
   void onay() {
     _sunucu.temizle();

@@ -2,6 +2,7 @@
 // (reached through HF_ENDPOINT as users behind a mirror do), and the page as it is drawn.
 #include <ayarlar.h>
 #include <cekirdek/sayfalar.h>
+#include <destek/sahte_model.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
@@ -87,6 +88,11 @@ class SesKurulumEkraniTesti : public QObject {
   QTemporaryDir _kisaKok;  // a tiny model of 1000 bytes, under /kisa and (with its digest) /ozetli
   YerelNginx _nginx;
   QByteArray _bas = bas(4 * MiB);
+  // The first bytes of the file the host serves for `m`: its header, then `_bas`.
+  QByteArray ilk(SesModeli m) const {
+    const QByteArray baslik = sahteModelBasi(m, whisperBoyutu(m));
+    return baslik + _bas.mid(baslik.size());
+  }
   std::unique_ptr<QTemporaryDir> _veri;  // XDG_DATA_HOME of each test
   QString _klasor;                       // the model folder
   std::unique_ptr<Ayarlar> _ayarlar;
@@ -121,9 +127,9 @@ class SesKurulumEkraniTesti : public QObject {
 
  private slots:
   void initTestCase() {
-    seyrekYaz(_kok.path() + yol + dosyaAdi(u"tiny"_qs), whisperBoyutu(SesModeli::tiny), _bas);
-    seyrekYaz(_kok.path() + yol + dosyaAdi(u"base"_qs), whisperBoyutu(SesModeli::base), _bas);
-    seyrekYaz(_kok.path() + yol + dosyaAdi(u"small"_qs), whisperBoyutu(SesModeli::small), _bas);
+    // Each begins as the model it stands for: a download is checked to be that model.
+    for (const auto m : {SesModeli::tiny, SesModeli::base, SesModeli::small})
+      seyrekYaz(_kok.path() + yol + dosyaAdi(sesModeliAdi(m)), whisperBoyutu(m), ilk(m));
     seyrekYaz(_kisaKok.path() + yol + dosyaAdi(u"tiny"_qs), 1000, bas(1000));
     QVERIFY2(_nginx.baslat(_kok.path(), nginxAyari(true)), qPrintable(_nginx.hata()));
   }
@@ -137,22 +143,6 @@ class SesKurulumEkraniTesti : public QObject {
     _ayarlar = bitir(Ayarlar::yukle(
         _gizli,
         std::make_unique<QSettings>(_veri->filePath(u"tercihler.ini"_qs), QSettings::IniFormat)));
-  }
-
-  void basliklar_data() {
-    QTest::addColumn<QString>("metin");
-    QTest::addColumn<QString>("baslik");
-    QTest::newRow("yazıya çevirme") << u"1 · Yazıya çevirme"_qs << u"1 · YAZIYA ÇEVIRME"_qs;
-    QTest::newRow("yazım düzeltmesi")
-        << u"2 · Yapay zekâ yazım düzeltmesi"_qs << u"2 · YAPAY ZEKÂ YAZIM DÜZELTMESI"_qs;
-  }
-
-  // Plain capitals whatever the language: the dotted i becomes I, not İ.
-  void basliklar() {
-    QFETCH(QString, metin);
-    QFETCH(QString, baslik);
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    QCOMPARE(SesKurulumEkraniDurumu::baslik(metin), baslik);
   }
 
   void kartlar_data() {
@@ -297,7 +287,7 @@ class SesKurulumEkraniTesti : public QObject {
     QCOMPARE(_nginx.istekler().last(),
              u"206 \"bytes=%1-\" /yavas"_qs.arg(yarim) + yol + u"ggml-tiny.bin"_qs);
     QCOMPARE(boyut(modelYolu(u"tiny"_qs)), whisperBoyutu(SesModeli::tiny));
-    QVERIFY(basiniOku(modelYolu(u"tiny"_qs), _bas.size()) == _bas);
+    QVERIFY(basiniOku(modelYolu(u"tiny"_qs), ilk(SesModeli::tiny).size()) == ilk(SesModeli::tiny));
     QVERIFY(!QFile::exists(kismi));
     // A finished download does not change the chosen model.
     QCOMPARE(_ayarlar->sesModeli(), std::optional(SesModeli::small));
@@ -311,8 +301,9 @@ class SesKurulumEkraniTesti : public QObject {
     QTest::newRow("kapalı port") << u"kapali"_qs << u"Bağlantı kurulamadı: "_qs;
     // A finished download of the wrong size is a failure, not a quiet return to "İndir".
     QTest::newRow("kısa dosya") << u"/kisa"_qs << u"İndirme yarım kaldı: "_qs;
+    // Its digest matches, yet its bytes are no model: refused and removed.
     QTest::newRow("özeti tutan kısa dosya")
-        << u"/ozetli"_qs << u"İndirilen dosya beklenenden küçük"_qs;
+        << u"/ozetli"_qs << u"İndirilen dosya whisper tiny modeli değil ve silindi."_qs;
   }
 
   // The failure shows on the card that was pressed, not only in the box at the page's end.
@@ -510,7 +501,7 @@ class SesKurulumEkraniTesti : public QObject {
         u"Ses ve yazıya çevirme"_qs,
         u"Konuşmanız bu bilgisayarda yazıya çevrilir; ses hiçbir yere gönderilmez. Bunun için bir "
         "model gerekiyor ve bir kez indirilir."_qs,
-        u"1 · YAZIYA ÇEVIRME"_qs,
+        u"1 · YAZIYA ÇEVİRME"_qs,
         u"Kayıt bitince ekrana gelecek metni bu model yazar. Büyüğü daha doğru, küçüğü daha hızlı "
         "ve az yer kaplar. Bilgisayarınız zorlanırsa küçüğe geçin."_qs,
         u"whisper tiny"_qs,
@@ -519,7 +510,7 @@ class SesKurulumEkraniTesti : public QObject {
         u"Sil"_qs,
         u"whisper base"_qs,
         u"141 MB"_qs,
-        u"Dengeli. Eski telefonlarda small yerine bunu seçin."_qs,
+        u"Dengeli. Bilgisayarınız small ile yavaş kalırsa bunu seçin."_qs,
         u"İndir"_qs,
         u"Yarım kalan indirme: 37 / 141 MB — İndir kaldığı yerden sürdürür."_qs,
         u"whisper small — önerilen"_qs,
@@ -527,7 +518,7 @@ class SesKurulumEkraniTesti : public QObject {
         u"Türkçesi belirgin biçimde daha iyi. Hız ve yer için küçültülmüş (q8_0) sürümü iner. "
         "Kayıt başına birkaç saniye sürer ve bellek ister."_qs,
         u"İndir"_qs,
-        u"2 · YAPAY ZEKÂ YAZIM DÜZELTMESI"_qs,
+        u"2 · YAPAY ZEKÂ YAZIM DÜZELTMESİ"_qs,
         u"Metni gönderilmeden önce düzelt"_qs,
         u"Çıkan metin sunucudaki asistana gider, yazım hataları ve kurum adları düzeltilip kutuya "
         "öyle yazılır. Birkaç saniye sürer. Ses değil, yalnızca metin gönderilir."_qs,

@@ -295,6 +295,21 @@ class SohbetEkraniTesti : public QObject {
     QCOMPARE(o.sunucu->sohbetler[1].fromVoice, false);
   }
 
+  // After a re-pairing the new chat confirms it once, with the new device number.
+  void yenidenEslestirmeOnaylanir() {
+    auto ayarlar = _ayarlar();
+    bitir(ayarlar->eslestirmeKaydet(QStringLiteral("k"), QStringLiteral("feedc0de0001"),
+                                    QStringLiteral("K"), QStringLiteral("S"),
+                                    QStringLiteral("wss://127.0.0.1:9/ws")));
+    ayarlar->yenidenEslestirildiIsaretle();
+    SohbetEkraniDurumu d(ayarlar.get(), new BetikliSunucu);
+    d.basla();
+    QCoreApplication::processEvents();
+    QVERIFY(mesajlar(d).contains(QStringLiteral(
+        "sistem: Bu bilgisayar yeniden eşleştirildi. Yeni cihaz numarası: feedc0de0001.")));
+    QVERIFY(!ayarlar->yenidenEslestirildiAl());  // said once
+  }
+
   void yeniKonusmaEskiOturumuSifirlar() {
     auto o = _oturum();
     const QString eski = o.ayarlar->oturumId();
@@ -506,19 +521,25 @@ class SohbetEkraniTesti : public QObject {
     QTest::addColumn<QString>("ust");
     QTest::addColumn<QString>("alt");
     QTest::addColumn<QColor>("nokta");
-    const QColor gri(0x6B, 0x72, 0x80), yesil(0x1F, 0x8A, 0x4C);
+    QTest::addColumn<QString>("bekleme");  // the input row's line
+    const QColor gri(0x6B, 0x72, 0x80), yesil(0x1F, 0x8A, 0x4C), amber(0xB2, 0x6A, 0x00);
     QTest::newRow("bağlanıyor") << false << false << ""
                                 << "Bağlı değil"
-                                << "Bağlanıyor…" << gri;
-    QTest::newRow("asistan bekleniyor") << true << false << "Ofis"
-                                        << "Bağlı"
-                                        << "Bu bilgisayardaki asistan bekleniyor…" << yesil;
+                                << "Bağlanıyor…" << gri
+                                << "Sunucuya bağlanılınca gönderebilirsiniz.";
+    // The server is there, this computer's agent is not: the header says so, and the input
+    // row says why sending waits.
+    QTest::newRow("bu bilgisayar yok")
+        << true << false << "Ofis"
+        << "Sunucuya bağlı"
+        << "Bu bilgisayara ulaşılamıyor: üzerindeki Nirvel Asistan sunucuya bağlı değil." << amber
+        << "Bu bilgisayardaki Nirvel Asistan sunucuya bağlanınca gönderebilirsiniz.";
     QTest::newRow("adsız bilgisayar") << true << true << ""
                                       << "Bağlı"
-                                      << "Bilgisayar: bağlı" << yesil;
+                                      << "Bilgisayar: bağlı" << yesil << "";
     QTest::newRow("adlı bilgisayar") << true << true << "Ofis"
                                      << "Bağlı"
-                                     << "Bilgisayar: Ofis" << yesil;
+                                     << "Bilgisayar: Ofis" << yesil << "";
   }
   void baslik() {
     QFETCH(bool, karsila);
@@ -533,6 +554,8 @@ class SohbetEkraniTesti : public QObject {
     QTEST(g.pencere->bul(QStringLiteral("altSatir"))->property("text").toString(), "alt");
     QTEST(g.pencere->bul(QStringLiteral("durumNoktasi"))->property("color").value<QColor>(),
           "nokta");
+    auto* bekleme = g.pencere->bul(QStringLiteral("beklemeSatiri"));
+    QTEST(bekleme->isVisible() ? bekleme->property("text").toString() : QString(), "bekleme");
   }
 
   // The real window under X: the conversation is drawn, each bubble in its role's colour.

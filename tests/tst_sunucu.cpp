@@ -1,12 +1,14 @@
 #include <baglanti/wss_sunucu.h>
 #include <cekirdek/surum_bilgisi.h>
 #include <destek/gorev.h>
+#include <destek/python_wss_sunucusu.h>
 #include <destek/sahte_zaman.h>
 #include <destek/test_sertifikalari.h>
 #include <destek/test_wss_sunucusu.h>
 #include <main.h>
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -247,6 +249,21 @@ class SunucuTesti : public QObject {
     basla(_t->adres());
     QVERIFY(!_s->kimlikReddedildi());
     QTRY_COMPARE(_t->alinanlar.size(), 1);
+  }
+
+  // A server that refuses this computer's certificate during the TLS handshake (an alert after
+  // our certificate went out) refuses this computer as HTTP 400 does: "Yeniden eşleştir".
+  void tlsteSertifikaReddi() {
+    _kimlik = TestSertifikalari::hepsi().cift("yabanci_istemci");
+    const auto geriAl =
+        qScopeGuard([this] { _kimlik = TestSertifikalari::hepsi().cift("istemci"); });
+    PythonSunucusu py;
+    basla(py.url().toString());
+    QCOMPARE(durumBekle(), "durum:" + kSertifikaReddi);
+    QVERIFY(_s->kimlikReddedildi());
+    _zaman->ilerlet(60s);
+    QTest::qWait(50);
+    QCOMPARE(_k->al().filter("durum:").size(), 2);  // no further attempt
   }
 
   // A refusal on the local endpoint followed by a welcome on the direct route: the identity

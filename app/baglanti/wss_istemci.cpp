@@ -34,6 +34,22 @@ bool baglantiHatasi(QAbstractSocket::SocketError e) {
   }
 }
 
+bool sertifikaReddiAlarmi(QSsl::AlertType tur) {
+  switch (tur) {
+    case QSsl::AlertType::BadCertificate:
+    case QSsl::AlertType::UnsupportedCertificate:
+    case QSsl::AlertType::CertificateRevoked:
+    case QSsl::AlertType::CertificateExpired:
+    case QSsl::AlertType::CertificateUnknown:
+    case QSsl::AlertType::UnknownCa:
+    case QSsl::AlertType::AccessDenied:
+    case QSsl::AlertType::CertificateRequired:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool tlsHatasi(QAbstractSocket::SocketError e) {
   return e == QAbstractSocket::SslHandshakeFailedError || e == QAbstractSocket::SslInternalError ||
          e == QAbstractSocket::SslInvalidUserDataError;
@@ -124,6 +140,11 @@ void WssIstemci::ac(const QUrl& url, const QSslConfiguration& tls,
   connect(_soket, &QAbstractSocket::disconnected, this, &WssIstemci::_soketKapandi);
   connect(_soket, &QSslSocket::sslErrors, this,
           [this](const QList<QSslError>& hatalar) { _tlsHatalari += hatalar; });
+  connect(_soket, &QSslSocket::alertReceived, this,
+          [this](QSsl::AlertLevel seviye, QSsl::AlertType tur, const QString&) {
+            if (seviye == QSsl::AlertLevel::Fatal && sertifikaReddiAlarmi(tur))
+              _sertifikaAlarmi = true;
+          });
   if (guvenli) {
     QSslConfiguration c = tls.isNull() ? varsayilanTlsYapilandirmasi() : tls;
     if (c.peerVerifyMode() == QSslSocket::AutoVerifyPeer ||
@@ -365,16 +386,25 @@ void WssIstemci::_pingZamani() {
   _pingSayaci->baslat(kPingAraligi);
 }
 
+WssHataTuru WssIstemci::_tlsTuru() const {
+  const bool sunduk = _soket && !_soket->sslConfiguration().localCertificate().isNull();
+  return _sertifikaAlarmi && sunduk ? WssHataTuru::SertifikaReddedildi : WssHataTuru::Tls;
+}
+
 void WssIstemci::_soketHatasi() {
   if (_durum == Durum::Bitti || !_soket) return;
   const auto e = _soket->error();
+  if (_sertifikaAlarmi && _durum == Durum::Aciliyor) {
+    _basarisiz(_tlsTuru(), _soket->errorString());
+    return;
+  }
   if (e == QAbstractSocket::RemoteHostClosedError) {
     _uzaktanKapandi();
     return;
   }
   WssHataTuru tur = WssHataTuru::Diger;
   if (!_tlsHatalari.isEmpty() || tlsHatasi(e))
-    tur = WssHataTuru::Tls;
+    tur = _tlsTuru();
   else if (!_tcpBaglandi && baglantiHatasi(e))
     tur = WssHataTuru::BaglantiKurulamadi;
   _basarisiz(tur, _soket->errorString());
@@ -405,7 +435,7 @@ void WssIstemci::_uzaktanKapandi() {
         if (_durum == Durum::Aciliyor && guvenli && _tcpBaglandi && !_yanitGeldi) {
           // With TLS 1.3 a server that refuses our client certificate says so only after our
           // side of the handshake is done: the session ends before any HTTP answer.
-          _basarisiz(WssHataTuru::Tls,
+          _basarisiz(_tlsTuru(),
                      QStringLiteral("TLS oturumu HTTP yanıtından önce kapandı (sertifika?)"));
           return;
         }

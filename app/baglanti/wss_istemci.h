@@ -52,6 +52,9 @@ enum class WssHataTuru {
   YukseltmeReddedildi,  // the server answered the upgrade with something other than 101
   BaglantiKurulamadi,   // TCP: refused, unreachable, name not found
   Tls,                  // handshake or certificate
+  // The server refused the client certificate we presented with a TLS alert (bad_certificate,
+  // unknown_ca, certificate_required, …): a refusal of this device, like HTTP 400.
+  SertifikaReddedildi,
   Diger,                // time-out, drop, protocol violation
 };
 
@@ -145,6 +148,10 @@ class WssIstemci : public QObject {
   QList<QPair<QByteArray, QByteArray>> _basliklar;
   QList<QSslError> _tlsHatalari;
   bool _tcpBaglandi = false;
+  // The peer sent a fatal alert that rejects a client certificate.
+  bool _sertifikaAlarmi = false;
+  // Tls, or SertifikaReddedildi when such an alert came after we presented a certificate.
+  WssHataTuru _tlsTuru() const;
   bool _yanitGeldi = false;
   bool _sonKontrolBekliyor = false;
   bool _pongBekleniyor = false;

@@ -155,6 +155,10 @@ QString WssSunucu::_anlasilir(const WssHatasi& hata) {
       if (hata.httpDurumu >= 500 && hata.httpDurumu <= 599) return kKoptu;
       _kimlikReddedildi = true;
       return _sertifika ? kSertifikaReddi : kEslesmemis;
+    case WssHataTuru::SertifikaReddedildi:
+      // Refused during the handshake rather than with HTTP 400: the same verdict.
+      _kimlikReddedildi = true;
+      return _sertifika ? kSertifikaReddi : kEslesmemis;
     case WssHataTuru::BaglantiKurulamadi:
       return kUlasilamadi;
     case WssHataTuru::Tls:

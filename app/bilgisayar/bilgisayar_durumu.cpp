@@ -79,6 +79,8 @@ QCoro::Task<> BilgisayarDurumu::_onayiSor(QString imza, GucOnayi onayi) {
 void BilgisayarDurumu::_izinleriDenetle() {
   if (!_sunucu || !_sunucu->karsilama() || !_sunucu->pcBagli()) return;
   const QList<PcIzni> eksikler = eksikIzinler(_izinler());
+  _uyarilar.removeAll(nullptr);
+  for (const auto& u : std::as_const(_uyarilar)) u->denetle(eksikler);
   const QString imza = izinImzasi(eksikler);
   if (imza == _sonIzinImzasi) return;
   _sonIzinImzasi = imza;
@@ -87,7 +89,11 @@ void BilgisayarDurumu::_izinleriDenetle() {
 }
 
 void BilgisayarDurumu::izinUyarisiGoster(const QList<PcIzni>& eksikler) {
-  emit izinUyarisiIstendi(new IzinUyarisi(this, izinUyarisiMetni(eksikler)));
+  QSet<QString> adlar;
+  for (const PcIzni& i : eksikler) adlar.insert(izinAnahtari(i));
+  auto* uyari = new IzinUyarisi(this, izinUyarisiMetni(eksikler), std::move(adlar));
+  _uyarilar.append(uyari);
+  emit izinUyarisiIstendi(uyari);
 }
 
 void BilgisayarDurumu::izinleriGoster() {

@@ -76,4 +76,6 @@ class BilgisayarDurumu : public QObject {
   // The signatures of the approvals whose dialogs are open.
   QSet<QString> _acikOnaylar;
   QString _sonIzinImzasi;
+  // The warnings whose dialogs may still be open.
+  QList<QPointer<IzinUyarisi>> _uyarilar;
 };

@@ -3,6 +3,7 @@
 #include "ayarlar.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/zaman.h"
+#include "masaustu/tepsi_izleyici.h"
 #include "sohbet/etkin_sohbet.h"
 #include "sohbet_ekrani.h"
 
@@ -36,11 +37,27 @@ void MasaustuKabugu::pencereKur(QWindow* pencere) {
 
 void MasaustuKabugu::ayarlarKur(Ayarlar* ayarlar) { _ayarlar = ayarlar; }
 
+void MasaustuKabugu::tepsiKur(bool var) {
+  if (!_tepsi) {
+    _tepsi = &TepsiIzleyici::ornek();
+    connect(_tepsi, &TepsiIzleyici::degisti, this, [this] {
+      // Never hidden without a way back.
+      if (!tepsiVar() && _pencere && !_pencere->isVisible()) {
+        qCInfo(lcKabuk).noquote() << "Sistem tepsisi gitti: gizli pencere gösteriliyor";
+        goster();
+      }
+    });
+  }
+  _tepsi->baslangictaKur(var);
+}
+
+bool MasaustuKabugu::tepsiVar() const { return _tepsi && _tepsi->var(); }
+
 void MasaustuKabugu::baslat(const KomutSatiri& komut) {
-  if (komut.gizli && !_tepsiVar)
+  if (komut.gizli && !tepsiVar())
     qCInfo(lcKabuk).noquote() << QStringLiteral(
         "Simge durum çubuğu yok: pencere gizli başlatılmadan gösteriliyor");
-  if (!komut.gizli || !_tepsiVar) goster();
+  if (!komut.gizli || !tepsiVar()) goster();
   if (komut.dikte) dikte();
 }
 
@@ -110,7 +127,7 @@ void MasaustuKabugu::komutSatiri(const QStringList& argumanlar) {
 }
 
 bool MasaustuKabugu::eventFilter(QObject* nesne, QEvent* olay) {
-  if (nesne == _pencere && olay->type() == QEvent::Close && _tepsiVar && _ayarlar &&
+  if (nesne == _pencere && olay->type() == QEvent::Close && tepsiVar() && _ayarlar &&
       _ayarlar->arkaPlandaCalis()) {
     // The program and its link stay; the tray brings the window back.
     olay->ignore();

@@ -13,6 +13,7 @@
 class Ayarlar;
 class QWindow;
 class Sayac;
+class TepsiIzleyici;
 class SohbetEkraniDurumu;
 class Zaman;
 
@@ -37,9 +38,11 @@ class MasaustuKabugu : public QObject, public TekOrnekHedefi {
   // The settings store once it is open (closing to the tray reads it).
   void ayarlarKur(Ayarlar* ayarlar);
   // A tray icon is shown: closing may keep the program in it, "--gizli" may leave the window
-  // hidden. Without one, closing quits and the window always shows.
-  void tepsiKur(bool var) { _tepsiVar = var; }
-  bool tepsiVar() const { return _tepsiVar; }
+  // hidden. Without one, closing quits and the window always shows. `var` is what the host
+  // found at start; from then on the tray's presence is followed (TepsiIzleyici), and a
+  // hidden window comes back when the tray goes.
+  void tepsiKur(bool var);
+  bool tepsiVar() const;
 
   // The first start: shows the window unless started hidden with a tray; "--dikte" waits for the
   // chat screen.
@@ -82,7 +85,7 @@ class MasaustuKabugu : public QObject, public TekOrnekHedefi {
   QPointer<Ayarlar> _ayarlar;
   Sayac* _etkinlikSayaci = nullptr;
   Sayac* _cikisSayaci = nullptr;
-  bool _tepsiVar = false;
+  TepsiIzleyici* _tepsi = nullptr;
   bool _bekleyenDikte = false;
   Baglanti _baglanti = Baglanti::BagliDegil;
   bool _onayBekliyor = false;

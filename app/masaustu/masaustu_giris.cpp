@@ -45,6 +45,7 @@ void MasaustuGirisDurumu::_hataGoster(const QString& metin) {
 
 void MasaustuGirisDurumu::_eslestirmeSilindi() {
   if (_asama != Asama::Hazir) return;
+  _yenidenEslestirme = true;
   _asama = Asama::Denetleniyor;
   denetle();
 }
@@ -94,7 +95,10 @@ void MasaustuGirisDurumu::denetle() {
       ben->_asamaYap(Asama::Kimlik);
       auto eslestirme = pencereyiEslestir(ayarlar, *bilgi, zaman);
       co_await std::move(eslestirme);
-      if (gecerli()) ben->_asamaYap(Asama::Hazir);
+      if (!gecerli()) co_return;
+      if (std::exchange(ben->_yenidenEslestirme, false) && ayarlar)
+        ayarlar->yenidenEslestirildiIsaretle();
+      ben->_asamaYap(Asama::Hazir);
       co_return;
     } catch (const YerelAjanHatasi& h) {
       hata = h.mesaj;

@@ -60,4 +60,6 @@ class MasaustuGirisDurumu : public QObject {
   Asama _asama = Asama::Denetleniyor;
   QString _hata;
   int _nesil = 0;
+  // The pair was removed from the main screen: the pairing that follows is a re-pairing.
+  bool _yenidenEslestirme = false;
 };

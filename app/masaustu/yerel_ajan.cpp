@@ -27,7 +27,7 @@ const char kProgramAdi[] = "nirvel-asistan-ajan";
 
 QString kuruluDegilMetni() {
 #ifdef Q_OS_MACOS
-  return QStringLiteral("Nirvel Asistan bu Mac'te kurulu değil.");
+  return QStringLiteral("Nirvel Asistan bu bilgisayarda kurulu değil.");
 #else
   return QStringLiteral("Nirvel Asistan bu bilgisayarda kurulu değil.");
 #endif

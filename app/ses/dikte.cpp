@@ -21,7 +21,8 @@
 const QString kKonusmaKutuphanesiYok = QStringLiteral(
     "Konuşma tanıma kütüphanesi (libwhisper) bu bilgisayarda kurulu değil, bu yüzden dikte "
     "çalışmıyor. Dağıtımınız libwhisper1 paketini sunuyorsa onu ve nirvel-asistan-ses paketini "
-    "kurun; sunmuyorsa README'deki «Local speech» bölümüne bakın.");
+    "kurun. Kurduktan sonra Nirvel Asistan'ı yeniden başlatın; bu arada mesajınızı yazarak "
+    "gönderebilirsiniz.");
 const QString kSesModeliYok =
     QStringLiteral("Seçili ses modeli bu bilgisayarda yok. Ayarlar'daki ses kurulumundan indirin.");
 const QString kSesCevrilemedi = QStringLiteral(

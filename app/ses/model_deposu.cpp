@@ -3,6 +3,7 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/zaman.h"
 #include "indirme/indirme_isi.h"
+#include "ses/whisper_basligi.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,15 @@ QCoro::Task<QString> ModelDeposu::whisperIndir(SesModeli model, IlerlemeBildirim
   auto indirme = _indir(_whisperAdresi(model), whisperBoyutu(model), whisperOzeti(model), kismi,
                         bildir, std::move(iptalMi));
   co_await std::move(indirme);
+  // Whole, but is it the model? Random bytes of the right size were taken for one.
+  if (const auto sorun = whisperModeliSorunu(kismi, model)) {
+    qCWarning(lcSes).noquote() << QStringLiteral("İndirilen dosya model değil: ") + *sorun;
+    QFile::remove(kismi);
+    throw ModelHatasi(QStringLiteral("İndirilen dosya whisper %1 modeli değil ve silindi. İndir'e "
+                                     "basarak yeniden indirin; sorun sürerse başka bir sunucu "
+                                     "deneyin.")
+                          .arg(sesModeliAdi(model)));
+  }
   if (QFileInfo::exists(yol)) QFile::remove(yol);  // a too-short earlier copy
   if (!QFile::rename(kismi, yol))
     throw NirvelHatasi(QStringLiteral("İndirilen model yerine konamadı: ") + yol);

@@ -47,9 +47,11 @@ std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi,
   s.setForwardOnly(true);
   // A page starts where the last one ended (by the list's index), not at a count of rows to
   // skip: deep in a long list that count would be walked again for every page, and a
-  // conversation added meanwhile would shift it.
-  s.prepare(QStringLiteral("SELECT oturum, baslik, son, sayi, rowid FROM konusmalar"
-                           " WHERE baslik != '' AND oturum != ?") +
+  // conversation added meanwhile would shift it. The app's own notices ("Yeni konuşma
+  // başladı.") are not messages of the conversation.
+  s.prepare(QStringLiteral("SELECT oturum, baslik, son, sayi - (SELECT count(*) FROM mesajlar m"
+                           "  WHERE m.oturum = konusmalar.oturum AND m.rol = 'sistem'), rowid"
+                           " FROM konusmalar WHERE baslik != '' AND oturum != ?") +
             (sonra ? QStringLiteral(" AND (son, rowid) < (?, ?)") : QString()) +
             QStringLiteral(" ORDER BY son DESC, rowid DESC LIMIT ?"));
   s.addBindValue(haric);

@@ -1,5 +1,24 @@
 #include "sohbet/girdi_kutusu.h"
 
+QString GirdiKutusu::beklemeMetni(Bekleme b) {
+  switch (b) {
+    case Bekleme::Baglanti:
+      return QStringLiteral("Sunucuya bağlanılınca gönderebilirsiniz.");
+    case Bekleme::Eslestirme:
+      return QStringLiteral(
+          "Gönderebilmek için bu bilgisayarı üstteki “Yeniden eşleştir” ile eşleştirin.");
+    case Bekleme::Bilgisayar:
+      return QStringLiteral(
+          "Bu bilgisayardaki Nirvel Asistan sunucuya bağlanınca gönderebilirsiniz.");
+    case Bekleme::Duzeltme:
+      return QStringLiteral("Yazım düzeltmesi bitince gönderebilirsiniz.");
+    case Bekleme::Yok:
+    case Bekleme::Cevap:  // the button says "Durdur"
+      break;
+  }
+  return {};
+}
+
 void GirdiKutusu::kutuDegistir(const QString& metin) {
   if (metin == _metin) return;
   const bool etkin = gonderEtkin();

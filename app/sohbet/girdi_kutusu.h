@@ -14,13 +14,21 @@ class GirdiKutusu : public QObject {
   Q_PROPERTY(QString metin READ metin WRITE kutuDegistir NOTIFY metinDegisti)
   // The gate is open: welcomed, computer connected, nothing running, nothing pending.
   Q_PROPERTY(bool gonderilebilir READ gonderilebilir NOTIFY gonderDegisti)
+  // Why the gate is shut, and the input row's sentence for it ("" while open or answering).
+  Q_PROPERTY(Bekleme bekleme READ bekleme NOTIFY gonderDegisti)
+  Q_PROPERTY(QString beklemeMetni READ beklemeMetni NOTIFY gonderDegisti)
   // The send button: the gate open and something to send.
   Q_PROPERTY(bool gonderEtkin READ gonderEtkin NOTIFY gonderDegisti)
 
  public:
-  // `kapiAcik` reads the gate from the session's state as it is now.
-  explicit GirdiKutusu(std::function<bool()> kapiAcik, QObject* ebeveyn = nullptr)
-      : QObject(ebeveyn), _kapiAcik(std::move(kapiAcik)) {}
+  // What sending waits for, the first that holds: the server, this computer's pairing, the
+  // agent on this computer, the running answer, a spelling correction.
+  enum class Bekleme { Yok, Baglanti, Eslestirme, Bilgisayar, Cevap, Duzeltme };
+  Q_ENUM(Bekleme)
+
+  // `kapi` reads the gate from the session's state as it is now.
+  explicit GirdiKutusu(std::function<Bekleme()> kapi, QObject* ebeveyn = nullptr)
+      : QObject(ebeveyn), _kapi(std::move(kapi)) {}
 
   QString metin() const { return _metin; }
   // The user edited the box.
@@ -30,7 +38,10 @@ class GirdiKutusu : public QObject {
   // Set while _yaz runs, so that an edit signal it causes is not taken for the user's.
   bool yaziliyor() const { return _yaziliyor; }
 
-  bool gonderilebilir() const { return _kapiAcik(); }
+  Bekleme bekleme() const { return _kapi(); }
+  static QString beklemeMetni(Bekleme b);
+  QString beklemeMetni() const { return beklemeMetni(bekleme()); }
+  bool gonderilebilir() const { return bekleme() == Bekleme::Yok; }
   // Something the gate reads has changed: the view reads it again.
   void kapiDegisti() { emit gonderDegisti(); }
   bool gonderEtkin() const { return gonderilebilir() && !_metin.trimmed().isEmpty(); }
@@ -50,7 +61,7 @@ class GirdiKutusu : public QObject {
   void gonderDegisti();
 
  private:
-  std::function<bool()> _kapiAcik;
+  std::function<Bekleme()> _kapi;
   QString _metin;
   bool _sestenGeldi = false;
   bool _yaziliyor = false;

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -80,22 +81,52 @@ void KonusmaKaydiDurumu::kopyala() {
 }
 
 // The export, in one place: the file the user chose, written whole or not at all.
-bool KonusmaKaydiDurumu::disaAktar(const QUrl& adres) {
-  const QString yol = adres.isLocalFile() ? adres.toLocalFile() : adres.toString();
-  QSaveFile f(yol);
-  if (!f.open(QIODevice::WriteOnly) || f.write(markdown().toUtf8()) < 0 || !f.commit()) {
-    qCWarning(lcSohbet).noquote().nospace() << "Konuşma dışa aktarılamadı: " << f.errorString();
-    _notKur(QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(yol) +
-            QStringLiteral(" kaydedilemedi. Başka bir klasör seçin."));
+bool KonusmaKaydiDurumu::disaAktar(const QUrl& adres, bool uzerineYaz, const QString& hata) {
+  _uzerineYazilacak.clear();
+  if (!hata.isEmpty()) {
+    _notKur(hata);
     return false;
   }
-  _notKur(QStringLiteral("Konuşma kaydedildi: ") + yol);
+  const QString yol = adres.isLocalFile() ? adres.toLocalFile() : adres.toString();
+  const QString ad = QFileInfo(yol).fileName();
+  if (!uzerineYaz && QFileInfo::exists(yol)) {
+    _uzerineYazilacak = adres;
+    emit notDegisti();
+    return false;
+  }
+  QSaveFile f(yol);
+  // A document portal's folder lets the app write the chosen file only, no file beside it.
+  f.setDirectWriteFallback(true);
+  const bool tamam = f.open(QIODevice::WriteOnly) &&
+                     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                     f.write(markdown().toUtf8()) >= 0 && f.commit();
+  if (!tamam) {
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Konuşma dışa aktarılamadı: " << QDir::toNativeSeparators(yol) << ": "
+        << f.errorString();
+    // The file's name only: a long path would be cut in the note.
+    _notKur(QStringLiteral("“%1” kaydedilemedi. Başka bir klasör seçip yeniden deneyin.").arg(ad));
+    return false;
+  }
+  _notKur(QStringLiteral("Konuşma “%1” olarak kaydedildi.").arg(ad));
   return true;
+}
+
+void KonusmaKaydiDurumu::uzerineYazmaYaniti(bool evet) {
+  const QUrl adres = std::exchange(_uzerineYazilacak, QUrl());
+  if (adres.isEmpty()) return;
+  if (evet)
+    disaAktar(adres, true);
+  else
+    emit notDegisti();
 }
 
 QString KonusmaKaydiDurumu::dosyaAdi() const {
   QString ad = _baslik.left(40);
-  ad.replace(QRegularExpression(QStringLiteral("[^\\w]+")), QStringLiteral("-"));
+  // Letters of every script stay ("Şubat", "ödeme"); \w is ASCII-only without the option.
+  static const QRegularExpression kAyrac(QStringLiteral("[^\\w]+"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+  ad.replace(kAyrac, QStringLiteral("-"));
   while (ad.startsWith(QLatin1Char('-'))) ad.remove(0, 1);
   while (ad.endsWith(QLatin1Char('-'))) ad.chop(1);
   const QString tarih =
@@ -105,8 +136,10 @@ QString KonusmaKaydiDurumu::dosyaAdi() const {
 }
 
 QUrl KonusmaKaydiDurumu::onerilenDosya() const {
-  return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                             QLatin1Char('/') + dosyaAdi());
+  // The XDG documents folder where it exists, else the home folder.
+  QString klasor = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (klasor.isEmpty() || !QFileInfo(klasor).isDir()) klasor = QDir::homePath();
+  return QUrl::fromLocalFile(klasor + QLatin1Char('/') + dosyaAdi());
 }
 
 void KonusmaKaydiDurumu::_notKur(const QString& metin) {

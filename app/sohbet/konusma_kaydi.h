@@ -29,6 +29,9 @@ class KonusmaKaydiDurumu : public QObject {
   Q_PROPERTY(int acikSatir READ acikSatir CONSTANT)
   // A short note for the user (copied, exported, a failure); empty when none.
   Q_PROPERTY(QString notMetni READ notMetni NOTIFY notDegisti)
+  // The name of the file an export would replace, waiting for the user's answer; empty when
+  // none.
+  Q_PROPERTY(QString uzerineYazilacak READ uzerineYazilacak NOTIFY notDegisti)
 
  public:
   // The conversation comes into the view this many messages at a time, one batch per turn of
@@ -51,7 +54,15 @@ class KonusmaKaydiDurumu : public QObject {
 
   // The conversation as Markdown: on the clipboard, or into the file at `adres`.
   Q_INVOKABLE void kopyala();
-  Q_INVOKABLE bool disaAktar(const QUrl& adres);
+  // An existing file is replaced only with `uzerineYaz` (a dialog that asked already, or the
+  // user's answer to uzerineYazilacak); otherwise the question waits and nothing is written.
+  // A failure is a note; an empty `adres` with `hata` shows that failure. Files are the user's
+  // alone (0600).
+  Q_INVOKABLE bool disaAktar(const QUrl& adres, bool uzerineYaz = false,
+                             const QString& hata = QString());
+  // The answer to the overwrite question.
+  Q_INVOKABLE void uzerineYazmaYaniti(bool evet);
+  QString uzerineYazilacak() const { return _uzerineYazilacak.fileName(); }
   // A file name for the export: the title's words and the date.
   Q_INVOKABLE QString dosyaAdi() const;
   // Where the export is offered: the documents folder and dosyaAdi().
@@ -76,4 +87,5 @@ class KonusmaKaydiDurumu : public QObject {
   QString _oturum, _baslik, _tarih;
   int _satir = -1;
   QString _not;
+  QUrl _uzerineYazilacak;
 };

@@ -6,6 +6,9 @@
 #include "cekirdek/hata.h"
 #include "sunucu.h"
 
+const QString SohbetBaglantisi::kBilgisayarYok = QStringLiteral(
+    "Bu bilgisayara ulaşılamıyor: üzerindeki Nirvel Asistan sunucuya bağlı değil.");
+
 SohbetBaglantisi::~SohbetBaglantisi() {
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
 }
@@ -30,15 +33,32 @@ bool SohbetBaglantisi::karsilandi() const { return _sunucu && _sunucu->karsilama
 
 bool SohbetBaglantisi::pcBagli() const { return karsilandi() && _sunucu->pcBagli(); }
 
+SohbetBaglantisi::Durum SohbetBaglantisi::durum() const {
+  if (!karsilandi()) return kimlikReddedildi() ? Durum::Reddedildi : Durum::BagliDegil;
+  return _sunucu->pcBagli() ? Durum::Bagli : Durum::BilgisayarYok;
+}
+
 QString SohbetBaglantisi::baslikSatiri() const {
-  return karsilandi() ? QStringLiteral("Bağlı") : QStringLiteral("Bağlı değil");
+  switch (durum()) {
+    case Durum::Bagli:
+      return QStringLiteral("Bağlı");
+    case Durum::BilgisayarYok:
+      return QStringLiteral("Sunucuya bağlı");
+    default:
+      return QStringLiteral("Bağlı değil");
+  }
 }
 
 QString SohbetBaglantisi::altSatir() const {
-  if (!karsilandi()) return _durumMetni;
-  if (!_sunucu->pcBagli()) return QStringLiteral("Bu bilgisayardaki asistan bekleniyor…");
-  const auto ad = _sunucu->pcGorunenAdi();
-  return QStringLiteral("Bilgisayar: ") + ad.value_or(QStringLiteral("bağlı"));
+  switch (durum()) {
+    case Durum::Bagli:
+      return QStringLiteral("Bilgisayar: ") +
+             _sunucu->pcGorunenAdi().value_or(QStringLiteral("bağlı"));
+    case Durum::BilgisayarYok:
+      return kBilgisayarYok;
+    default:
+      return _durumMetni;
+  }
 }
 
 bool SohbetBaglantisi::kimlikReddedildi() const { return _sunucu && _sunucu->kimlikReddedildi(); }

@@ -22,10 +22,18 @@ class SohbetBaglantisi : public QObject {
   Q_PROPERTY(QString baslikSatiri READ baslikSatiri NOTIFY degisti)
   Q_PROPERTY(QString altSatir READ altSatir NOTIFY degisti)
   Q_PROPERTY(bool kimlikReddedildi READ kimlikReddedildi NOTIFY degisti)
+  Q_PROPERTY(Durum durum READ durum NOTIFY degisti)
 
  public:
+  // What is true of the link: no welcome (connecting, failed), this computer refused, welcomed
+  // by the server while the agent on this computer is not connected to it, or all connected.
+  enum class Durum { BagliDegil, Reddedildi, BilgisayarYok, Bagli };
+  Q_ENUM(Durum)
+
   using QObject::QObject;
   ~SohbetBaglantisi() override;
+
+  static const QString kBilgisayarYok;
 
   // Follows `sunucu` from now on.
   void kur(Sunucu* sunucu, Ayarlar* ayarlar);
@@ -38,6 +46,7 @@ class SohbetBaglantisi : public QObject {
   QString baslikSatiri() const;
   QString altSatir() const;
   bool kimlikReddedildi() const;
+  Durum durum() const;
 
   // (Re)starts the link with the settings as they are now.
   Q_INVOKABLE void baglan();

@@ -1,6 +1,7 @@
 #include <baglanti/wss_istemci.h>
 #include <destek/sahte_zaman.h>
 #include <destek/test_sertifikalari.h>
+#include <destek/python_wss_sunucusu.h>
 #include <destek/test_wss_sunucusu.h>
 
 #include <QCryptographicHash>
@@ -13,36 +14,9 @@
 
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(WssHataTuru)
+
 namespace {
-
-// The Python `websockets` peer (tests/baglanti/wss_test_sunucusu.py), one process per instance.
-class PythonSunucusu {
- public:
-  explicit PythonSunucusu(const QString& sertifika = "sunucu", bool istemciGerekli = true) {
-    auto& s = TestSertifikalari::hepsi();
-    QStringList arg{QStringLiteral(NIRVEL_KAYNAK_DIZINI "/tests/baglanti/wss_test_sunucusu.py"),
-                    s.yol(sertifika + ".crt"), s.yol(sertifika + ".key")};
-    if (istemciGerekli) arg << s.caDosyasi();
-    _surec.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _surec.start(QStringLiteral("/usr/bin/python3"), arg);
-    if (!_surec.waitForStarted(5000)) qFatal("python3 başlatılamadı");
-    while (!_surec.canReadLine() && _surec.waitForReadyRead(10000)) {
-    }
-    port = quint16(_surec.readLine().trimmed().toUInt());
-    if (!port) qFatal("python sunucusu portunu bildirmedi");
-  }
-  ~PythonSunucusu() {
-    _surec.closeWriteChannel();
-    if (!_surec.waitForFinished(2000)) _surec.kill();
-  }
-  QUrl url(const QString& yol = "/ws") const {
-    return QUrl(QStringLiteral("wss://localhost:%1%2").arg(port).arg(yol));
-  }
-  quint16 port = 0;
-
- private:
-  QProcess _surec;
-};
 
 // A hand-rolled peer for what well-behaved servers never send: it answers the upgrade request
 // with `yanit` ("%ACCEPT%" replaced by the correct key answer), then sends `sonra`.
@@ -387,10 +361,15 @@ class WssIstemciTesti : public QObject {
   void tlsHatalari_data() {
     QTest::addColumn<QString>("sunucuSertifikasi");
     QTest::addColumn<QString>("istemciKimligi");
-    QTest::newRow("sunucu adı uyuşmuyor") << QString("yanlis_ad") << QString("istemci");
-    QTest::newRow("güvenilmeyen CA") << QString("yabanci_sunucu") << QString("istemci");
-    QTest::newRow("istemci sertifikası yok") << QString("sunucu") << QString();
-    QTest::newRow("yabancı istemci sertifikası") << QString("sunucu") << QString("yabanci_istemci");
+    QTest::addColumn<WssHataTuru>("tur");
+    QTest::newRow("sunucu adı uyuşmuyor")
+        << QString("yanlis_ad") << QString("istemci") << WssHataTuru::Tls;
+    QTest::newRow("güvenilmeyen CA")
+        << QString("yabanci_sunucu") << QString("istemci") << WssHataTuru::Tls;
+    QTest::newRow("istemci sertifikası yok") << QString("sunucu") << QString() << WssHataTuru::Tls;
+    // The server's alert after it saw our certificate: this device is refused.
+    QTest::newRow("yabancı istemci sertifikası")
+        << QString("sunucu") << QString("yabanci_istemci") << WssHataTuru::SertifikaReddedildi;
   }
   void tlsHatalari() {
     QFETCH(QString, sunucuSertifikasi);
@@ -402,7 +381,7 @@ class WssIstemciTesti : public QObject {
           istemciKimligi.isEmpty() ? varsayilanTlsYapilandirmasi() : kimlikli(istemciKimligi));
     w->metinGonder("sni");
     const WssHatasi h = hataBekle(w.get());
-    QCOMPARE(h.tur, WssHataTuru::Tls);
+    QTEST(h.tur, "tur");
     QCOMPARE(metin.size(), 0);
   }
 

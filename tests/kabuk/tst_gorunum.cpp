@@ -7,6 +7,7 @@
 #include <destek/karsitlik.h>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
@@ -18,13 +19,14 @@ Q_DECLARE_METATYPE(std::optional<SistemGorunumu::RenkSemasi>)
 
 namespace {
 
-// The stand-in under a bus name of its own, driven by control lines.
+// The portal stand-in (every interface the app uses) under a bus name of its own, driven by
+// control lines.
 class PortalVekili {
  public:
   PortalVekili(const QString& ad, const QStringList& argumanlar) {
-    _surec.start(NIRVEL_IKILI_DIZINI "/tools/portal_ayarlari/nirvel-portal-ayarlari",
+    _surec.start(NIRVEL_IKILI_DIZINI "/tools/portal_yerine/nirvel-portal-yerine",
                  QStringList{"--ad", ad} + argumanlar);
-    hazir = _surec.waitForStarted() && _bekle("hazir");
+    hazir = _surec.waitForStarted() && _bekle("HAZIR");
   }
   ~PortalVekili() {
     _surec.closeWriteChannel();
@@ -268,6 +270,23 @@ class GorunumTesti : public QObject {
     QTest::qWait(50);
     QVERIFY2(degisim.count() <= 40, qPrintable(QString::number(degisim.count())));
     QDBusConnection::disconnectFromBus(QStringLiteral("sel"));
+  }
+
+  // One stand-in serves every portal interface the app uses, and says so when introspected.
+  void tekVekilHerArayuz() {
+    const QString ad = _ad();
+    PortalVekili vekil(ad, {});
+    QVERIFY(vekil.hazir);
+    auto m = QDBusMessage::createMethodCall(ad, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                            QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                            QStringLiteral("Introspect"));
+    const QDBusMessage yanit = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+    QCOMPARE(yanit.type(), QDBusMessage::ReplyMessage);
+    const QString xml = yanit.arguments().value(0).toString();
+    for (const char* arayuz : {"org.freedesktop.portal.Settings",
+                               "org.freedesktop.portal.GlobalShortcuts",
+                               "org.freedesktop.portal.FileChooser"})
+      QVERIFY2(xml.contains(QStringLiteral("<interface name=\"%1\">").arg(arayuz)), arayuz);
   }
 
   // No portal on the bus: no preference, and the light theme stands.

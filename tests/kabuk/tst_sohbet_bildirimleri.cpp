@@ -339,13 +339,15 @@ class SohbetBildirimleriTesti : public QObject {
     baska.resize(50, 50);
     baska.show();
     baska.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&baska));
+    // The X server hands the focus over when it gets to it: on a loaded machine that takes
+    // seconds, so the waits on it are generous.
+    QVERIFY(QTest::qWaitForWindowActive(&baska, 30000));
     QVERIFY(!g.w()->isActive());
 
     g.sunucu->gucYolla(onay(QStringLiteral("Kapatılsın mı?")));
-    QTRY_COMPARE(dunst.gosterilen(), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(dunst.gosterilen(), 1u, 30000);
     dunst.tikla();
-    QTRY_VERIFY(g.w()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(g.w()->isActive(), 30000);
     auto* diyalog = g.w()->findChild<QObject*>(QStringLiteral("gucOnayi"));
     QVERIFY(diyalog && diyalog->property("visible").toBool());
     islet();

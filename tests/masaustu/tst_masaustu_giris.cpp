@@ -195,6 +195,22 @@ class MasaustuGirisTesti : public QObject {
     QVERIFY(cift);
     QVERIFY(cift->sertifika.startsWith(QStringLiteral("-----BEGIN CERTIFICATE-----\n")));
     QCOMPARE(bitir(ayarlar->anahtar()), QStringLiteral("baglanti-anahtari"));
+    // The next chat confirms the new pairing, once.
+    QVERIFY(ayarlar->yenidenEslestirildiAl());
+    QVERIFY(!ayarlar->yenidenEslestirildiAl());
+  }
+
+  // A first pairing is no re-pairing: nothing to confirm.
+  void ilkEslestirmeOnaylanmaz() {
+    SahteAjan sahte;
+    sahte.yaz(betik(kBilgi, kimlikYaniti(yuk())));
+    auto ayarlar = _ayarlar(std::make_shared<BellekGizliDepo>());
+    MasaustuGirisDurumu d;
+    d.ayarlariKoy(ayarlar.get());
+    d._denetle();
+    bekle(d);
+    QCOMPARE(d.asama(), Asama::Hazir);
+    QVERIFY(!ayarlar->yenidenEslestirildiAl());
   }
 
   // A failing secure store is not left waiting: its text is shown with a retry.

@@ -1,4 +1,5 @@
 #include "destek/gorev.h"
+#include "destek/sahte_model.h"
 #include "destek/sahte_zaman.h"
 #include "destek/test_sertifikalari.h"
 #include "destek/yerel_nginx.h"
@@ -22,12 +23,18 @@ namespace {
 constexpr qint64 tinyBoyutu = 77691713;
 constexpr qint64 kaynakBoyutu = 1600000;  // the file nginx serves
 
+// `n` bytes that differ with `tohum`; from 100 kB on they begin as a tiny model's header (the
+// download is checked to be that model), the rest the tensor's data.
 QByteArray veri(qint64 n, quint32 tohum = 1) {
   QByteArray b(n, Qt::Uninitialized);
   quint32 x = tohum * 2654435761u;
   for (qint64 i = 0; i < n; ++i) {
     x = x * 1664525u + 1013904223u;
     b[i] = char(x >> 24);
+  }
+  if (n >= 100000) {
+    const QByteArray bas = sahteModelBasi(SesModeli::tiny, n);
+    b.replace(0, bas.size(), bas);
   }
   return b;
 }
@@ -484,8 +491,19 @@ void TstModelDeposu::nginxIleIndir() {
   Indirme i;
   i.baslat(*d, model);
   QVERIFY(i.bekle());
-  QCOMPARE(hataMetni(i.hata), QString());
   const QString yol = _klasor + u'/' + QFileInfo(kismi(model)).completeBaseName();
+  if (model == SesModeli::small) {
+    // The host's file is a tiny model: whole and with the announced digest, yet not the small
+    // one, so it is refused and the partial file removed.
+    QCOMPARE(hataMetni(i.hata),
+             u"ModelHatasi: İndirilen dosya whisper small modeli değil ve silindi. İndir'e basarak yeniden "
+             "indirin; sorun sürerse başka bir sunucu deneyin."_qs);
+    QVERIFY(!QFile::exists(kismi(model)));
+    QVERIFY(!QFile::exists(yol));
+    QCOMPARE(_nginx.istekler().mid(oncekiIstek), istekler);
+    return;
+  }
+  QCOMPARE(hataMetni(i.hata), QString());
   QCOMPARE(i.yol, yol);
   QVERIFY(oku(yol) == _kaynak);
   QVERIFY(!QFile::exists(kismi(model)));

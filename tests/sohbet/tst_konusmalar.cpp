@@ -6,7 +6,10 @@
 #include <sohbet/konusmalar_ekrani.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -69,7 +72,8 @@ class KonusmalarTesti : public QObject {
   void listeYenidenEskiye() {
     auto d = ekran();
     QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
-    QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("4 mesaj"));
+    // "Yeni konuşma başladı." is the app's notice, not one of the conversation's messages.
+    QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("3 mesaj"));
     QVERIFY(d->satirlar()->satirlar()[0].tarih.contains(QStringLiteral("2023")));
     QVERIFY(!d->bos());
   }
@@ -120,11 +124,68 @@ class KonusmalarTesti : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), md);
     QVERIFY(!k->disaAktar(QUrl::fromLocalFile(_dizin->filePath(QStringLiteral("yok/x.md")))));
-    QVERIFY(k->notMetni().startsWith(QStringLiteral("Dosya yazılamadı")));
+    QCOMPARE(k->notMetni(),
+             QStringLiteral("“x.md” kaydedilemedi. Başka bir klasör seçip yeniden deneyin."));
 
     // Deleting from the conversation's page goes through the list, with its undo.
     k->silAcik();
     QCOMPARE(d->silinen(), QStringLiteral("IŞIK faturası ne kadar?"));
+  }
+
+  // The export's file: the suggested name keeps Turkish letters, the folder is the documents
+  // folder where it exists (else home), an existing file is replaced only after a yes, and
+  // the file is the user's alone.
+  void disaAktarmaDosyasi() {
+    auto liste = ekran();
+    liste->ac(liste->satirlar()->satirlar()[0].oturum);
+    auto* d = liste->kayit();
+    QVERIFY2(d->dosyaAdi().startsWith(QStringLiteral("IŞIK-faturası-ne-kadar-2023-11-")),
+             qPrintable(d->dosyaAdi()));
+
+    QTemporaryDir ev;
+    const QByteArray eskiEv = qgetenv("HOME"), eskiYapilandirma = qgetenv("XDG_CONFIG_HOME");
+    const auto geriAl = qScopeGuard([&] {
+      qputenv("HOME", eskiEv);
+      qputenv("XDG_CONFIG_HOME", eskiYapilandirma);
+    });
+    qputenv("HOME", ev.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (ev.path() + "/.config").toLocal8Bit());
+    QCOMPARE(QFileInfo(d->onerilenDosya().toLocalFile()).path(), ev.path());
+    QVERIFY(QDir(ev.path()).mkpath(QStringLiteral("Belgeler")));
+    QVERIFY(QDir(ev.path()).mkpath(QStringLiteral(".config")));
+    QFile dizinler(ev.path() + QStringLiteral("/.config/user-dirs.dirs"));
+    QVERIFY(dizinler.open(QIODevice::WriteOnly));
+    dizinler.write("XDG_DOCUMENTS_DIR=\"$HOME/Belgeler\"\n");
+    dizinler.close();
+    QCOMPARE(d->onerilenDosya().toLocalFile(),
+             ev.path() + QStringLiteral("/Belgeler/") + d->dosyaAdi());
+
+    const QString yol = _dizin->filePath(QStringLiteral("var.md"));
+    {
+      QFile f(yol);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("eski");
+    }
+    const auto icerik = [&] {
+      QFile f(yol);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QVERIFY(!d->disaAktar(QUrl::fromLocalFile(yol)));
+    QCOMPARE(d->uzerineYazilacak(), QStringLiteral("var.md"));
+    QCOMPARE(icerik(), QByteArray("eski"));
+    d->uzerineYazmaYaniti(false);
+    QCOMPARE(d->uzerineYazilacak(), QString());
+    QCOMPARE(icerik(), QByteArray("eski"));
+    QVERIFY(!d->disaAktar(QUrl::fromLocalFile(yol)));
+    d->uzerineYazmaYaniti(true);
+    QCOMPARE(icerik(), d->markdown().toUtf8());
+    QCOMPARE(d->notMetni(), QStringLiteral("Konuşma “var.md” olarak kaydedildi."));
+
+    const QString yeni = _dizin->filePath(QStringLiteral("yeni.md"));
+    QVERIFY(d->disaAktar(QUrl::fromLocalFile(yeni)));
+    QCOMPARE(QFileInfo(yeni).permissions(),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser);
   }
 
   // A long conversation reaches the view in batches, the first one past the hit; copying

@@ -7,14 +7,17 @@
 //                                             object path of the caller
 //     RegisterStatusNotifierHost(s service)
 //     property RegisteredStatusNotifierItems as   ("<bus name><object path>" each)
-//     property IsStatusNotifierHostRegistered b  (always true: this process is the host too)
+//     property IsStatusNotifierHostRegistered b  (true: this process is the host too, until
+//                                                "hostsuz" on standard input; "host" again)
 //     property ProtocolVersion i                 (0)
 //     signals StatusNotifierItemRegistered(s), StatusNotifierItemUnregistered(s),
 //             StatusNotifierHostRegistered(), StatusNotifierHostUnregistered()
 //
 // An item whose bus name leaves the bus is unregistered. Standard output: "HAZIR" once the
-// name is owned, then "KAYIT <item>" and "SILINDI <item>".
+// name is owned, then "KAYIT <item>" and "SILINDI <item>", and "HOST 0|1" after each control
+// line (the panel's host gone, as when the panel quits, or back).
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -22,6 +25,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -50,7 +54,15 @@ class Izleyici : public QObject, protected QDBusContext {
   }
 
   QStringList RegisteredStatusNotifierItems() const { return _ogeler; }
-  bool IsStatusNotifierHostRegistered() const { return true; }
+  bool IsStatusNotifierHostRegistered() const { return _host; }
+  void hostKur(bool var) {
+    _host = var;
+    if (var)
+      emit StatusNotifierHostRegistered();
+    else
+      emit StatusNotifierHostUnregistered();
+    cikti() << "HOST " << (var ? 1 : 0) << Qt::endl;
+  }
   int ProtocolVersion() const { return 0; }
 
  public slots:
@@ -93,6 +105,7 @@ class Izleyici : public QObject, protected QDBusContext {
 
   QStringList _ogeler;
   QDBusServiceWatcher _bekci;
+  bool _host = true;
 };
 
 int main(int argc, char** argv) {
@@ -112,6 +125,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   cikti() << "HAZIR" << Qt::endl;
+  QSocketNotifier girdi(STDIN_FILENO, QSocketNotifier::Read);
+  QByteArray birikim;
+  QObject::connect(&girdi, &QSocketNotifier::activated, &uygulama, [&] {
+    char tampon[1024];
+    const ssize_t n = ::read(STDIN_FILENO, tampon, sizeof tampon);
+    if (n <= 0) {
+      girdi.setEnabled(false);  // the watcher stays until it is ended
+      return;
+    }
+    birikim.append(tampon, n);
+    for (qsizetype son; (son = birikim.indexOf('\n')) >= 0;) {
+      const QByteArray satir = birikim.left(son).trimmed();
+      birikim.remove(0, son + 1);
+      if (satir == "hostsuz") izleyici.hostKur(false);
+      if (satir == "host") izleyici.hostKur(true);
+    }
+  });
   return uygulama.exec();
 }
 

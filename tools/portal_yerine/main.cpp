@@ -1,17 +1,30 @@
 // nirvel-portal-yerine: org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop on the
-// session bus, serving org.freedesktop.portal.GlobalShortcuts version 1 as xdg-desktop-portal
-// 1.16 does: CreateSession, BindShortcuts and ListShortcuts answer a Request object path, then a
-// Request::Response signal (session_handle as a string); Activated and Deactivated go to the
-// session's owner. Prints "HAZIR" once it owns the name.
+// session bus, one stand-in for the three portal interfaces the app uses, with introspection:
 //
-// Control lines on standard input:
+// - GlobalShortcuts version 1 as xdg-desktop-portal 1.16 serves it: CreateSession,
+//   BindShortcuts and ListShortcuts answer a Request object path, then a Request::Response
+//   signal (session_handle as a string); Activated and Deactivated go to the session's owner.
+// - Settings (version 2, or 1 with --surum 1: no ReadOne, Read's answer wrapped in two variants)
+//   with the one setting "org.freedesktop.appearance" "color-scheme", and SettingChanged.
+// - FileChooser's SaveFile: a Request path, then a Response with "uris" as told below.
+//
+//   nirvel-portal-yerine [--ad BUS_NAME] [--surum 1|2] [--renk 0|1|2]
+//
+// Prints "HAZIR" once it owns the name. Control lines on standard input:
 //   etkin ID ZAMAN | pasif ID ZAMAN   the shortcut ID went down / up (timestamp in ms)
 //   tetik METIN                       the trigger_description given from now on
 //   surumsuz                          no GlobalShortcuts interface (a portal without a backend)
 //   bozuk KIP                         the next reply is malformed: oturum-turu, yanit-turu,
 //                                     red, cagri-hatasi, yol-turu; kisayol-turu and kisayol-yok
 //                                     break the next BindShortcuts' list
-// Output lines: "OTURUM PATH", "BAGLANDI ID|DESCRIPTION|PREFERRED_TRIGGER".
+//   renk N | renk-int N | renk-metin X   color-scheme becomes the uint32 / int32 / string, and
+//                                     SettingChanged goes out; answered "tamam"
+//   baska                             SettingChanged for another key; answered "tamam"
+//   kaydet URI                        SaveFile answers 0 with "uris" [URI] (the default: a
+//                                     file of that name in the offered folder)
+//   kaydet-vazgec | kaydet-hata       SaveFile answers 1 (cancelled) / 2 (failed)
+// Output lines: "OTURUM PATH", "BAGLANDI ID|DESCRIPTION|PREFERRED_TRIGGER",
+// "KAYDET TITLE|CURRENT_NAME|CURRENT_FOLDER".
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -26,6 +39,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 
 struct Kisayol {
@@ -52,6 +66,10 @@ namespace {
 
 const QString kKok = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kArayuz = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kAyarlar = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kDosya = QStringLiteral("org.freedesktop.portal.FileChooser");
+const QString kGorunum = QStringLiteral("org.freedesktop.appearance");
+const QString kRenk = QStringLiteral("color-scheme");
 const QString kIstek = QStringLiteral("org.freedesktop.portal.Request");
 const QString kOturum = QStringLiteral("org.freedesktop.portal.Session");
 
@@ -71,8 +89,44 @@ class Portal : public QDBusVirtualObject {
   QString tetik = QStringLiteral("Ctrl+Alt+Space");
   bool surumsuz = false;
   QString bozuk;
+  uint ayarSurumu = 2;
+  QVariant renk = QVariant::fromValue(0u);
+  // SaveFile's next answer: "" a file in the offered folder, else a URI, "vazgec" or "hata".
+  QString kayit;
 
-  QString introspect(const QString&) const override {
+  // SettingChanged built by hand: an adaptor cannot relay a QDBusVariant argument.
+  void ayarDegisti(const QString& anahtar, const QVariant& deger, const QDBusConnection& c) {
+    if (anahtar == kRenk) renk = deger;
+    auto s = QDBusMessage::createSignal(kKok, kAyarlar, QStringLiteral("SettingChanged"));
+    s << kGorunum << anahtar << QVariant::fromValue(QDBusVariant(deger));
+    QDBusConnection(c).send(s);
+  }
+
+  QString introspect(const QString& yol) const override {
+    if (yol != kKok) return {};
+    return _kisayolArayuzu() + QStringLiteral(
+        "<interface name=\"org.freedesktop.portal.Settings\">"
+        "<method name=\"ReadAll\"><arg type=\"as\" direction=\"in\"/>"
+        "<arg type=\"a{sa{sv}}\" direction=\"out\"/></method>"
+        "<method name=\"Read\"><arg type=\"s\" direction=\"in\"/>"
+        "<arg type=\"s\" direction=\"in\"/><arg type=\"v\" direction=\"out\"/></method>"
+        "<method name=\"ReadOne\"><arg type=\"s\" direction=\"in\"/>"
+        "<arg type=\"s\" direction=\"in\"/><arg type=\"v\" direction=\"out\"/></method>"
+        "<signal name=\"SettingChanged\"><arg type=\"s\"/><arg type=\"s\"/>"
+        "<arg type=\"v\"/></signal>"
+        "<property name=\"version\" type=\"u\" access=\"read\"/>"
+        "</interface>"
+        "<interface name=\"org.freedesktop.portal.FileChooser\">"
+        "<method name=\"SaveFile\"><arg type=\"s\" direction=\"in\"/>"
+        "<arg type=\"s\" direction=\"in\"/><arg type=\"a{sv}\" direction=\"in\"/>"
+        "<arg type=\"o\" direction=\"out\"/></method>"
+        "<property name=\"version\" type=\"u\" access=\"read\"/>"
+        "</interface>");
+  }
+
+ private:
+  QString _kisayolArayuzu() const {
+    if (surumsuz) return {};
     return QStringLiteral(
         "<interface name=\"org.freedesktop.portal.GlobalShortcuts\">"
         "<method name=\"CreateSession\"><arg type=\"a{sv}\" direction=\"in\"/>"
@@ -91,6 +145,7 @@ class Portal : public QDBusVirtualObject {
         "</interface>");
   }
 
+ public:
   bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
     const QString arayuz = m.interface();
     const QString ad = m.member();
@@ -100,6 +155,9 @@ class Portal : public QDBusVirtualObject {
       c.send(m.createReply());
       return true;
     }
+    if (m.path() == kKok && arayuz == kAyarlar) return _ayarOku(m, c);
+    if (m.path() == kKok && arayuz == kDosya && ad == QLatin1String("SaveFile"))
+      return _kaydet(m, c);
     if (m.path() != kKok || arayuz != kArayuz || surumsuz) return false;
     if (ad == QLatin1String("CreateSession")) return _oturumAc(m, c);
     if (ad == QLatin1String("BindShortcuts") || ad == QLatin1String("ListShortcuts"))
@@ -123,14 +181,18 @@ class Portal : public QDBusVirtualObject {
 
   bool _ozellik(const QDBusMessage& m, const QDBusConnection& c) {
     const auto a = m.arguments();
-    const bool bizim = !surumsuz && !a.isEmpty() && a[0].toString() == kArayuz;
-    if (m.member() == QLatin1String("Get") && bizim && a.size() == 2 &&
+    const QString hangi = a.isEmpty() ? QString() : a[0].toString();
+    uint surum = 0;
+    if (hangi == kArayuz && !surumsuz) surum = 1;
+    if (hangi == kAyarlar) surum = ayarSurumu;
+    if (hangi == kDosya) surum = 3;
+    if (m.member() == QLatin1String("Get") && surum && a.size() == 2 &&
         a[1].toString() == QLatin1String("version")) {
-      c.send(m.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
+      c.send(m.createReply(QVariant::fromValue(QDBusVariant(surum))));
       return true;
     }
-    if (m.member() == QLatin1String("GetAll") && bizim) {
-      c.send(m.createReply(QVariantMap{{QStringLiteral("version"), uint(1)}}));
+    if (m.member() == QLatin1String("GetAll") && surum) {
+      c.send(m.createReply(QVariantMap{{QStringLiteral("version"), surum}}));
       return true;
     }
     c.send(m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
@@ -226,6 +288,64 @@ class Portal : public QDBusVirtualObject {
     return true;
   }
 
+  bool _ayarOku(const QDBusMessage& m, const QDBusConnection& c) {
+    const auto a = m.arguments();
+    const QString ad = m.member();
+    const auto hata = [&](const char* tur, const QString& metin) {
+      c.send(m.createErrorReply(QString::fromLatin1(tur), metin));
+      return true;
+    };
+    if (ad == QLatin1String("ReadAll")) {
+      QMap<QString, QVariantMap> hepsi;
+      const QStringList adlar = a.value(0).toStringList();
+      bool ver = adlar.isEmpty();
+      for (const QString& n : adlar)
+        ver = ver || n == kGorunum ||
+              (n.endsWith(QLatin1Char('*')) && kGorunum.startsWith(n.chopped(1)));
+      if (ver) hepsi[kGorunum][kRenk] = renk;
+      c.send(m.createReply(QVariant::fromValue(hepsi)));
+      return true;
+    }
+    if (ad == QLatin1String("ReadOne") && ayarSurumu < 2)
+      return hata("org.freedesktop.DBus.Error.UnknownMethod", QStringLiteral("No such method"));
+    if (ad != QLatin1String("Read") && ad != QLatin1String("ReadOne")) return false;
+    if (a.size() != 2 || a[0].toString() != kGorunum || a[1].toString() != kRenk)
+      return hata("org.freedesktop.portal.Error.NotFound",
+                  QStringLiteral("Requested setting not found"));
+    // Before version 2, Read's answer came wrapped in two variants.
+    const QVariant deger = ad == QLatin1String("Read") && ayarSurumu < 2
+                               ? QVariant::fromValue(QDBusVariant(renk))
+                               : renk;
+    c.send(m.createReply(QVariant::fromValue(QDBusVariant(deger))));
+    return true;
+  }
+
+  bool _kaydet(const QDBusMessage& m, const QDBusConnection& c) {
+    const auto a = m.arguments();
+    const QVariantMap secenek = secenekler(a.value(2));
+    QByteArray klasor = secenek.value(QStringLiteral("current_folder")).toByteArray();
+    if (klasor.endsWith('\0')) klasor.chop(1);
+    const QString ad = secenek.value(QStringLiteral("current_name")).toString();
+    yaz(QStringLiteral("KAYDET %1|%2|%3")
+            .arg(a.value(1).toString(), ad, QString::fromLocal8Bit(klasor)));
+    const QString cevap = std::exchange(kayit, QString());
+    uint kod = 0;
+    QVariantMap sonuc;
+    if (cevap == QLatin1String("vazgec"))
+      kod = 1;
+    else if (cevap == QLatin1String("hata"))
+      kod = 2;
+    else
+      sonuc.insert(QStringLiteral("uris"),
+                   QStringList{cevap.isEmpty() ? QUrl::fromLocalFile(QString::fromLocal8Bit(klasor) +
+                                                                     u'/' + ad)
+                                                     .toString()
+                                               : cevap});
+    _sonrakiKip.clear();
+    _yanitla(m, c, _istekYolu(m, secenek), kod, sonuc);
+    return true;
+  }
+
   QString _sonrakiKip;
 };
 
@@ -235,10 +355,18 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   qDBusRegisterMetaType<Kisayol>();
   qDBusRegisterMetaType<QList<Kisayol>>();
+  qDBusRegisterMetaType<QMap<QString, QVariantMap>>();
   auto bus = QDBusConnection::sessionBus();
   Portal portal;
+  QString busAdi = QStringLiteral("org.freedesktop.portal.Desktop");
+  const QStringList arg = app.arguments();
+  for (qsizetype i = 1; i + 1 < arg.size(); i += 2) {
+    if (arg[i] == QLatin1String("--ad")) busAdi = arg[i + 1];
+    if (arg[i] == QLatin1String("--surum")) portal.ayarSurumu = arg[i + 1].toUInt();
+    if (arg[i] == QLatin1String("--renk")) portal.renk = QVariant::fromValue(arg[i + 1].toUInt());
+  }
   if (!bus.registerVirtualObject(kKok, &portal, QDBusConnection::SubPath) ||
-      !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+      !bus.registerService(busAdi)) {
     std::fputs("portal adı alınamadı\n", stderr);
     return 1;
   }
@@ -268,6 +396,23 @@ int main(int argc, char** argv) {
         portal.surumsuz = true;
       else if (p[0] == QLatin1String("bozuk") && p.size() == 2)
         portal.bozuk = p[1];
+      else if (p[0].startsWith(QLatin1String("renk")) || p[0] == QLatin1String("baska")) {
+        const QString deger = satir.section(u' ', 1);
+        if (p[0] == QLatin1String("renk"))
+          portal.ayarDegisti(kRenk, QVariant::fromValue(deger.toUInt()), bus);
+        else if (p[0] == QLatin1String("renk-int"))
+          portal.ayarDegisti(kRenk, QVariant::fromValue(deger.toInt()), bus);
+        else if (p[0] == QLatin1String("renk-metin"))
+          portal.ayarDegisti(kRenk, deger, bus);
+        else
+          portal.ayarDegisti(QStringLiteral("accent-color"), QStringLiteral("x"), bus);
+        yaz(QStringLiteral("tamam"));
+      } else if (p[0] == QLatin1String("kaydet") && p.size() == 2)
+        portal.kayit = p[1];
+      else if (p[0] == QLatin1String("kaydet-vazgec"))
+        portal.kayit = QStringLiteral("vazgec");
+      else if (p[0] == QLatin1String("kaydet-hata"))
+        portal.kayit = QStringLiteral("hata");
       else
         std::fprintf(stderr, "bilinmeyen komut: %s\n", qPrintable(satir));
     }

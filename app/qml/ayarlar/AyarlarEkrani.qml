@@ -69,7 +69,7 @@ Page {
 
                     BolumBasligi {
                         objectName: "ayarlarBasligi"
-                        text: durum.baslik("Bu bilgisayar")
+                        metin: "Bu bilgisayar"
                         bottomPadding: AsistanTemasi.boslukKartArasi
                     }
                     AcilirSatir {
@@ -95,7 +95,7 @@ Page {
                     BolumBasligi {
                         objectName: "ayarlarBasligi"
                         Layout.topMargin: AsistanTemasi.boslukBolumArasi
-                        text: durum.baslik("Ses")
+                        metin: "Ses"
                         bottomPadding: AsistanTemasi.boslukKartArasi
                     }
                     AcilirSatir {
@@ -109,7 +109,7 @@ Page {
                     BolumBasligi {
                         objectName: "ayarlarBasligi"
                         Layout.topMargin: AsistanTemasi.boslukBolumArasi
-                        text: durum.baslik("Sohbet")
+                        metin: "Sohbet"
                         bottomPadding: AsistanTemasi.boslukKartArasi
                     }
                     AnahtarSatiri {
@@ -136,7 +136,7 @@ Page {
                     BolumBasligi {
                         objectName: "ayarlarBasligi"
                         Layout.topMargin: AsistanTemasi.boslukBolumArasi
-                        text: durum.baslik("Uygulama")
+                        metin: "Uygulama"
                         bottomPadding: AsistanTemasi.boslukKartArasi
                     }
                     // Light or dark: the desktop's choice ("Sistem", the default) or one of the
@@ -164,7 +164,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.topMargin: AsistanTemasi.boslukKartArasi
                         baslik: "Kapatınca arka planda çalışsın"
-                        aciklama: "Pencere kapanınca uygulama ve bağlantı simge durum çubuğunda açık kalır."
+                        aciklama: durum.arkaPlanAciklamasi
                         acik: ekran.ayarlar ? ekran.ayarlar.arkaPlandaCalis : false
                         onDegisti: acik => { if (ekran.ayarlar) ekran.ayarlar.arkaPlandaCalis = acik }
                     }
@@ -226,7 +226,7 @@ Page {
                     BolumBasligi {
                         objectName: "ayarlarBasligi"
                         Layout.topMargin: AsistanTemasi.boslukBolumArasi
-                        text: durum.baslik("Cihaz")
+                        metin: "Cihaz"
                         bottomPadding: AsistanTemasi.boslukKartArasi
                     }
                     BilgiSatiri {
@@ -238,7 +238,7 @@ Page {
                     AyarIpucu {
                         objectName: "ayarlarIpucu"
                         Layout.fillWidth: true
-                        text: "Bu numara kurulum başına bir kez üretilir ve değişmez; panelde cihazı tanımak için kullanılır."
+                        text: "Sunucu bu bilgisayarı bu numarayla tanır. Bilgisayar yeniden eşleştirilince numara da yenilenir."
                     }
 
                     Item { implicitHeight: AsistanTemasi.boslukBolumArasi }

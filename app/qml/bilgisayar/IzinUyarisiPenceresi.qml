@@ -31,6 +31,11 @@ Diyalog {
         else k.kapat()
     }
     Component.onDestruction: if (kaynak) kaynak.kapat()
+    // Nothing it names is missing any more.
+    Connections {
+        target: pencere.kaynak
+        function onCozuldu() { pencere.close() }
+    }
 
     header: ColumnLayout {
         spacing: AsistanTemasi.boslukOgeArasi

@@ -82,12 +82,11 @@ Page {
                       + "Bunun için bir model gerekiyor ve bir kez indirilir."
             }
             Item { implicitHeight: 24 }
-            // Headings in plain capitals (the dotted i becomes I), whatever the language.
             BolumBasligi {
                 objectName: "bolumBasligi"
                 Layout.fillWidth: true
                 Layout.bottomMargin: AsistanTemasi.boslukDar
-                text: durum.baslik("1 · Yazıya çevirme")
+                metin: "1 · Yazıya çevirme"
             }
             Aciklama {
                 text: "Kayıt bitince ekrana gelecek metni bu model yazar. Büyüğü daha doğru, "
@@ -108,7 +107,7 @@ Page {
                 objectName: "bolumBasligi"
                 Layout.fillWidth: true
                 Layout.bottomMargin: AsistanTemasi.boslukDar
-                text: durum.baslik("2 · Yapay zekâ yazım düzeltmesi")
+                metin: "2 · Yapay zekâ yazım düzeltmesi"
             }
             Rectangle {
                 Layout.fillWidth: true

@@ -45,7 +45,8 @@ Rectangle {
             text: ""
             visible: !serit.silindi
             textFormat: Text.PlainText
-            elide: Text.ElideMiddle
+            // A note with a file name wraps; it is never cut in the middle.
+            wrapMode: Text.Wrap
             font.pixelSize: AsistanTemasi.yaziOrta
             color: AsistanTemasi.metin
         }
@@ -55,7 +56,8 @@ Rectangle {
             visible: serit.silindi
             text: "“" + serit.durum.silinen + "” silindi."
             textFormat: Text.PlainText
-            elide: Text.ElideMiddle
+            // A note with a file name wraps; it is never cut in the middle.
+            wrapMode: Text.Wrap
             font.pixelSize: AsistanTemasi.yaziOrta
             color: AsistanTemasi.metin
         }

@@ -11,7 +11,7 @@ Rectangle {
     required property real sutunGenisligi
 
     function odakla() { alan.forceActiveFocus() }
-    implicitHeight: satir.implicitHeight + 12 + 10
+    implicitHeight: satir.implicitHeight + 12 + 10 + (bekleme.visible ? bekleme.height + 4 : 0)
     color: AsistanTemasi.yuzey
     Rectangle {
         width: parent.width
@@ -21,6 +21,21 @@ Rectangle {
     FontMetrics {
         id: olcu
         font: alan.font
+    }
+    // Why sending waits, under the field.
+    Label {
+        id: bekleme
+        objectName: "beklemeSatiri"
+        anchors.top: satir.bottom
+        anchors.topMargin: 4
+        anchors.left: satir.left
+        anchors.right: satir.right
+        visible: text !== ""
+        text: giris.durum.girdi.beklemeMetni
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: AsistanTemasi.yaziKucuk
+        color: AsistanTemasi.ikincilMetin
     }
     RowLayout {
         id: satir

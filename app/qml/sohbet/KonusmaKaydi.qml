@@ -61,10 +61,8 @@ Page {
                     text: "Dışa aktar"
                     flat: true
                     font.capitalization: Font.MixedCase
-                    onClicked: {
-                        dosyaSecici.selectedFile = sayfa.durum.onerilenDosya()
-                        dosyaSecici.open()
-                    }
+                    enabled: !kayitSecici.soruluyor
+                    onClicked: kayitSecici.sor("Konuşmayı dışa aktar", sayfa.durum.onerilenDosya())
                 }
                 Button {
                     objectName: "kayitSil"
@@ -106,13 +104,34 @@ Page {
         }
     }
 
-    // The desktop's own file chooser where it has one (the XDG portal, GTK, KDE), Qt's otherwise.
+    // The desktop's save dialog through the XDG portal (it asks before replacing a file);
+    // Qt Quick's own where no portal offers one.
+    KayitSecici {
+        id: kayitSecici
+        onSecildi: (adres) => sayfa.durum.disaAktar(adres, true)
+        onHataOldu: (metin) => sayfa.durum.disaAktar("", false, metin)
+        onYedekGerekli: {
+            dosyaSecici.selectedFile = sayfa.durum.onerilenDosya()
+            dosyaSecici.open()
+        }
+    }
     FileDialog {
         id: dosyaSecici
+        objectName: "dosyaSecici"
         title: "Konuşmayı dışa aktar"
         fileMode: FileDialog.SaveFile
         nameFilters: ["Markdown (*.md)", "Bütün dosyalar (*)"]
         defaultSuffix: "md"
         onAccepted: sayfa.durum.disaAktar(selectedFile)
+    }
+    // Replacing an existing file is asked first.
+    MessageDialog {
+        objectName: "uzerineYazSorusu"
+        title: "Dosya zaten var"
+        text: "“" + sayfa.durum.uzerineYazilacak + "” zaten var. Üzerine yazılsın mı?"
+        buttons: MessageDialog.Yes | MessageDialog.No
+        visible: sayfa.durum.uzerineYazilacak !== ""
+        onAccepted: sayfa.durum.uzerineYazmaYaniti(true)
+        onRejected: sayfa.durum.uzerineYazmaYaniti(false)
     }
 }

@@ -41,7 +41,9 @@ Rectangle {
                 implicitWidth: AsistanTemasi.durumNoktasiCapi
                 implicitHeight: AsistanTemasi.durumNoktasiCapi
                 radius: AsistanTemasi.durumNoktasiCapi / 2
-                color: baslik.durum.baglanti.karsilandi ? AsistanTemasi.basari : AsistanTemasi.ikincilMetin
+                color: baslik.durum.baglanti.durum === SohbetBaglantisi.Bagli ? AsistanTemasi.basari
+                     : baslik.durum.baglanti.durum === SohbetBaglantisi.BilgisayarYok ? AsistanTemasi.uyari
+                     : AsistanTemasi.ikincilMetin
                 Layout.rightMargin: AsistanTemasi.boslukKucuk
             }
             // The title with "Tekrar bağlan" beside it; under them the status, which wraps to a
