@@ -1,131 +1,107 @@
 // The SIMD product, written once over a vector type V (see cekirdekler_avx2.cpp); each
 // instruction set's file includes it in its own namespace, compiled with its own flags.
 //
-// Y = X·Wᵀ with both X rows and W rows contiguous in k: a tile of RM X rows × RN W rows keeps
-// RM·RN vector accumulators over k, reduced once at the end, so neither operand is transposed.
-// Weight rows stored as f16 or q8_0 are widened to f32 a block at a time, once per block of X
-// rows, into a buffer that stays in the cache while every X tile of the block passes over it.
-// Few X rows (the decoder's tokens): each weight row is read once, widened in registers.
+// Y = X·Wᵀ: weights stored as f32, f16 or q8_0 are widened and transposed once, a panel of
+// RN·L columns × kKC values at a time, and every X row passes over the panel while it sits in
+// the cache (X rows are read in place, one broadcast value per k). Few X rows (the decoder's
+// tokens): each weight row is read once, widened in registers, no panel.
 // It includes no headers itself: the including file brings <algorithm>, <array>, <cstring>,
 // <utility> and <vector> before opening its namespace.
 #pragma once
 
-// Block sizes: MC X rows (MC·KC floats stay in L2 for every weight tile), NC weight rows
-// widened per block, KC the k span of one pass.
-constexpr int kMC = 96;
-constexpr int kNC = 48;
-constexpr int kKC = 1024;
+// k span of one packed weight panel: V::RN·V::L columns × kKC floats stay in L1/L2 while every
+// X row passes over them.
+constexpr int kKC = 256;
+constexpr int kNR = V::RN * V::L;
 
-// Sum of k in [0, K) of a tile, one vector accumulator per (row, column).
-template <int RM, int RN>
-inline void karo(const float* x, size_t ldx, const float* w, size_t ldw, int K,
-                 float sonuc[RM][RN]) {
-  V::T acc[RM][RN];
-#pragma GCC unroll 8
-  for (int r = 0; r < RM; ++r)
-#pragma GCC unroll 8
-    for (int c = 0; c < RN; ++c) acc[r][c] = V::sifir();
-  int k = 0;
-  for (; k + V::L <= K; k += V::L) {
-    V::T wv[RN];
-#pragma GCC unroll 8
-    for (int c = 0; c < RN; ++c) wv[c] = V::yukle(w + c * ldw + k);
-#pragma GCC unroll 8
-    for (int r = 0; r < RM; ++r) {
-      const V::T xv = V::yukle(x + r * ldx + k);
-#pragma GCC unroll 8
-      for (int c = 0; c < RN; ++c) acc[r][c] = V::fma(xv, wv[c], acc[r][c]);
+// Rows [m, m + R) of Y, columns [n, n + ncol) of one panel: R·RN vector accumulators, one
+// broadcast X value and RN panel vectors per k, no horizontal sums.
+template <int R>
+void mikro(const float* x, size_t ldx, const float* panel, int kc, float* y, size_t ldy,
+           int ncol, const float* sapma, bool ekle) {
+  V::T acc[R][V::RN];
+#pragma GCC unroll 16
+  for (int r = 0; r < R; ++r)
+#pragma GCC unroll 4
+    for (int j = 0; j < V::RN; ++j) {
+      const int adet = std::clamp(ncol - j * V::L, 0, V::L);
+      acc[r][j] = ekle ? V::kismiYukle(y + r * ldy + j * V::L, adet) : V::yukle(sapma + j * V::L);
+    }
+  for (int k = 0; k < kc; ++k) {
+    V::T wv[V::RN];
+#pragma GCC unroll 4
+    for (int j = 0; j < V::RN; ++j) wv[j] = V::yukle(panel + size_t(k) * kNR + j * V::L);
+#pragma GCC unroll 16
+    for (int r = 0; r < R; ++r) {
+      const V::T xb = V::yayinla(x + r * ldx + k);
+#pragma GCC unroll 4
+      for (int j = 0; j < V::RN; ++j) acc[r][j] = V::fma(xb, wv[j], acc[r][j]);
     }
   }
-  if (k < K) {
-    const int kalan = K - k;
-    V::T wv[RN];
-#pragma GCC unroll 8
-    for (int c = 0; c < RN; ++c) wv[c] = V::kismiYukle(w + c * ldw + k, kalan);
-#pragma GCC unroll 8
-    for (int r = 0; r < RM; ++r) {
-      const V::T xv = V::kismiYukle(x + r * ldx + k, kalan);
-#pragma GCC unroll 8
-      for (int c = 0; c < RN; ++c) acc[r][c] = V::fma(xv, wv[c], acc[r][c]);
-    }
-  }
-#pragma GCC unroll 8
-  for (int r = 0; r < RM; ++r) V::topla<RN>(acc[r], sonuc[r]);
-}
-
-template <int RM, int RN>
-void karoYaz(const float* x, size_t ldx, const float* w, size_t ldw, int K, float* y,
-             size_t ldy, const float* b, bool ekle) {
-  float s[RM][RN];
-  karo<RM, RN>(x, ldx, w, ldw, K, s);
-  for (int r = 0; r < RM; ++r)
-    for (int c = 0; c < RN; ++c) {
-      float& hedef = y[r * ldy + c];
-      hedef = ekle ? hedef + s[r][c] : s[r][c] + (b ? b[c] : 0.0f);
+#pragma GCC unroll 16
+  for (int r = 0; r < R; ++r)
+#pragma GCC unroll 4
+    for (int j = 0; j < V::RN; ++j) {
+      const int adet = std::clamp(ncol - j * V::L, 0, V::L);
+      if (adet == V::L)
+        V::yaz(y + r * ldy + j * V::L, acc[r][j]);
+      else if (adet > 0)
+        V::kismiYaz(y + r * ldy + j * V::L, adet, acc[r][j]);
     }
 }
 
-using KaroIslevi = void (*)(const float*, size_t, const float*, size_t, int, float*, size_t,
-                            const float*, bool);
-
-// Edge tiles: every RM ≤ V::RM, RN ≤ V::RN.
-template <int RM, int... RN>
-constexpr auto satirKarolari(std::integer_sequence<int, RN...>) {
-  return std::array<KaroIslevi, sizeof...(RN)>{&karoYaz<RM, RN + 1>...};
+using MikroIslevi = void (*)(const float*, size_t, const float*, int, float*, size_t, int,
+                             const float*, bool);
+template <int... R>
+constexpr auto mikroTablosu(std::integer_sequence<int, R...>) {
+  return std::array<MikroIslevi, sizeof...(R)>{&mikro<R + 1>...};
 }
-template <int... RM>
-constexpr auto karoTablosu(std::integer_sequence<int, RM...>) {
-  return std::array<std::array<KaroIslevi, V::RN>, sizeof...(RM)>{
-      satirKarolari<RM + 1>(std::make_integer_sequence<int, V::RN>())...};
-}
-inline constexpr auto kKarolar = karoTablosu(std::make_integer_sequence<int, V::RM>());
+inline constexpr auto kMikrolar = mikroTablosu(std::make_integer_sequence<int, V::RM>());
 
-// Weight rows [n0, n0 + adet), k in [k0, k0 + kc), widened into `hedef` (row stride kc).
-inline void agirlikAc(Tur tur, const void* W, int K, int n0, int adet, int k0, int kc,
-                      float* hedef) {
-  for (int j = 0; j < adet; ++j) {
-    float* h = hedef + size_t(j) * kc;
-    const size_t satir = size_t(n0 + j);
+// Weight rows [n0, n0 + adet), k in [k0, k0 + kc), widened and transposed into a panel:
+// panel[k][j] = W[n0 + j][k0 + k], columns past `adet` zero.
+inline void paketle(Tur tur, const void* W, int K, int n0, int adet, int k0, int kc,
+                    float* panel, float* satir) {
+  for (int j = 0; j < kNR; ++j) {
+    if (j >= adet) {
+      for (int k = 0; k < kc; ++k) panel[size_t(k) * kNR + j] = 0.0f;
+      continue;
+    }
+    const size_t n = size_t(n0 + j);
+    const float* kaynak = satir;
     switch (tur) {
       case Tur::f32:
-        std::memcpy(h, static_cast<const float*>(W) + satir * K + k0, size_t(kc) * 4);
+        kaynak = static_cast<const float*>(W) + n * K + k0;
         break;
       case Tur::f16:
-        V::f16Ac(static_cast<const uint16_t*>(W) + satir * K + k0, kc, h);
+        V::f16Ac(static_cast<const uint16_t*>(W) + n * K + k0, kc, satir);
         break;
       case Tur::q8_0:
         // k0 and kc are multiples of 32 here (K is, and kKC is).
-        V::q8Ac(static_cast<const BlokQ8*>(W) + satir * (K / 32) + k0 / 32, kc / 32, h);
+        V::q8Ac(static_cast<const BlokQ8*>(W) + n * (K / 32) + k0 / 32, kc / 32, satir);
         break;
     }
+    for (int k = 0; k < kc; ++k) panel[size_t(k) * kNR + j] = kaynak[k];
   }
 }
 
-// One (X block, weight block) task: rows [m0, m1) × weight rows [n0, n1).
-inline void blokCarp(Tur tur, const void* W, const float* b, const float* X, float* Y, int K,
-                     int ldy, int m0, int m1, int n0, int n1, std::vector<float>& tampon) {
-  const int adetN = n1 - n0;
-  for (int k0 = 0; k0 < K; k0 += kKC) {
-    const int kc = std::min(kKC, K - k0);
-    const bool ekle = k0 > 0;
-    const float* w;
-    size_t ldw;
-    if (tur == Tur::f32) {
-      w = static_cast<const float*>(W) + size_t(n0) * K + k0;
-      ldw = size_t(K);
-    } else {
-      tampon.resize(size_t(adetN) * kc);
-      agirlikAc(tur, W, K, n0, adetN, k0, kc, tampon.data());
-      w = tampon.data();
-      ldw = size_t(kc);
-    }
-    for (int n = 0; n < adetN; n += V::RN) {
-      const int rn = std::min(V::RN, adetN - n);
-      for (int m = m0; m < m1; m += V::RM) {
-        const int rm = std::min(V::RM, m1 - m);
-        kKarolar[rm - 1][rn - 1](X + size_t(m) * K + k0, size_t(K), w + n * ldw, ldw, kc,
-                                 Y + size_t(m) * ldy + n0 + n, size_t(ldy),
-                                 b ? b + n0 + n : nullptr, ekle);
+// Panels [pBas, pSon) of the weights, each packed once per k span and run over every X row.
+inline void paneller(Tur tur, const void* W, const float* b, const float* X, float* Y, int M,
+                     int N, int K, int ldy, int pBas, int pSon) {
+  thread_local std::vector<float> panel, satir;
+  panel.resize(size_t(kKC) * kNR);
+  satir.resize(kKC);
+  alignas(64) float sapma[kNR];
+  for (int p = pBas; p < pSon; ++p) {
+    const int n0 = p * kNR, adet = std::min(kNR, N - n0);
+    for (int j = 0; j < kNR; ++j) sapma[j] = b && j < adet ? b[n0 + j] : 0.0f;
+    for (int k0 = 0; k0 < K; k0 += kKC) {
+      const int kc = std::min(kKC, K - k0);
+      paketle(tur, W, K, n0, adet, k0, kc, panel.data(), satir.data());
+      for (int m = 0; m < M; m += V::RM) {
+        const int r = std::min(V::RM, M - m);
+        kMikrolar[r - 1](X + size_t(m) * K + k0, size_t(K), panel.data(), kc,
+                         Y + size_t(m) * ldy + n0, size_t(ldy), adet, sapma, k0 > 0);
       }
     }
   }
@@ -151,7 +127,10 @@ void vektorSatirlari(Tur tur, const void* W, const float* b, const float* X, flo
         }
         if (k < K) {
           alignas(64) float wt[V::L];
-          agirlikAc(tur, W, K, n, 1, k, K - k, wt);
+          if (tur == Tur::f32)
+            std::memcpy(wt, static_cast<const float*>(W) + size_t(n) * K + k, size_t(K - k) * 4);
+          else
+            V::f16Ac(static_cast<const uint16_t*>(W) + size_t(n) * K + k, K - k, wt);
           const V::T wv = V::kismiYukle(wt, K - k);
 #pragma GCC unroll 8
           for (int r = 0; r < RM; ++r)
@@ -201,14 +180,17 @@ inline void carpSablon(Tur tur, const void* W, const float* b, const float* X, f
     });
     return;
   }
-  const int mBlok = (M + kMC - 1) / kMC;
-  const int nBlok = (N + kNC - 1) / kNC;
-  havuz.paralel(mBlok * nBlok, [&](int bas, int son) {
-    thread_local std::vector<float> tampon;
-    for (int g = bas; g < son; ++g) {
-      const int mb = g / nBlok, nb = g % nBlok;
-      blokCarp(tur, W, b, X, Y, K, ldy, mb * kMC, std::min(M, (mb + 1) * kMC), nb * kNC,
-               std::min(N, (nb + 1) * kNC), tampon);
+  // Weight panels split between threads; with fewer panels than threads, X rows are split too.
+  const int panel = (N + kNR - 1) / kNR;
+  const int mParca = panel >= havuz.isSayisi() ? 1 : havuz.isSayisi();
+  const int mAdim = ((M + mParca - 1) / mParca + V::RM - 1) / V::RM * V::RM;
+  havuz.paralel(panel * mParca, [&](int bas, int son) {
+    for (int g = bas; g < son;) {
+      const int mp = g / panel, p = g % panel;
+      const int pSon = std::min(panel, p + (son - g));
+      const int m0 = std::min(M, mp * mAdim), m1 = std::min(M, m0 + mAdim);
+      paneller(tur, W, b, X + size_t(m0) * K, Y + size_t(m0) * ldy, m1 - m0, N, K, ldy, p, pSon);
+      g += pSon - p;
     }
   });
 }

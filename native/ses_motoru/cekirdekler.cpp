@@ -206,6 +206,9 @@ std::vector<CekirdekSecenegi> calisabilenler() {
   std::vector<CekirdekSecenegi> v;
 #if defined(__x86_64__)
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl"))
+    v.push_back({"avx512", &carpAvx512});
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
       __builtin_cpu_supports("f16c"))
     v.push_back({"avx2+fma+f16c", &carpAvx2});

@@ -17,9 +17,10 @@ namespace {
 struct V {
   using T = __m256;
   static constexpr int L = 8;
-  // Tile: 4 X rows × 3 weight rows = 12 accumulators, plus 3 weights and 1 X in 16 registers.
-  static constexpr int RM = 4;
-  static constexpr int RN = 3;
+  // Tile: 6 X rows × 2 vectors of weight columns = 12 accumulators, plus 2 weights and one
+  // broadcast X value in 16 registers.
+  static constexpr int RM = 6;
+  static constexpr int RN = 2;
 
   static T sifir() { return _mm256_setzero_ps(); }
   static T yukle(const float* p) { return _mm256_loadu_ps(p); }
@@ -27,6 +28,12 @@ struct V {
   static T kismiYukle(const float* p, int n) {
     const __m256i sira = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     return _mm256_maskload_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), sira));
+  }
+  static T yayinla(const float* p) { return _mm256_broadcast_ss(p); }
+  static void yaz(float* p, T v) { _mm256_storeu_ps(p, v); }
+  static void kismiYaz(float* p, int n, T v) {
+    const __m256i sira = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_maskstore_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), sira), v);
   }
   static T f16Yukle(const uint16_t* p) {
     return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));

@@ -18,6 +18,8 @@ void carpTasinabilir(Tur tur, const void* W, const float* b, const float* X, flo
 #if defined(__x86_64__)
 void carpAvx2(Tur tur, const void* W, const float* b, const float* X, float* Y, int M, int N,
               int K, int ldy, Havuz& havuz);
+void carpAvx512(Tur tur, const void* W, const float* b, const float* X, float* Y, int M, int N,
+                int K, int ldy, Havuz& havuz);
 #endif
 
 struct CekirdekSecenegi {
