@@ -107,59 +107,83 @@ inline void paneller(Tur tur, const void* W, const float* b, const float* X, flo
   }
 }
 
-// Few X rows: each weight row widened in registers and used for every X row.
+// Few X rows: NW weight rows at a time, each widened in registers and used for every X row;
+// RM·NW independent sums keep the FMA units busy despite their latency.
+template <int RM, int NW>
+void vektorAdimi(Tur tur, const void* W, const float* b, const float* X, float* Y, int K,
+                 int ldy, int n) {
+  V::T acc[RM][NW];
+#pragma GCC unroll 8
+  for (int r = 0; r < RM; ++r)
+#pragma GCC unroll 8
+    for (int j = 0; j < NW; ++j) acc[r][j] = V::sifir();
+  switch (tur) {
+    case Tur::f32:
+    case Tur::f16: {
+      int k = 0;
+      for (; k + V::L <= K; k += V::L) {
+        V::T wv[NW];
+#pragma GCC unroll 8
+        for (int j = 0; j < NW; ++j) {
+          const size_t o = size_t(n + j) * K + k;
+          wv[j] = tur == Tur::f32 ? V::yukle(static_cast<const float*>(W) + o)
+                                  : V::f16Yukle(static_cast<const uint16_t*>(W) + o);
+        }
+#pragma GCC unroll 8
+        for (int r = 0; r < RM; ++r) {
+          const V::T xv = V::yukle(X + size_t(r) * K + k);
+#pragma GCC unroll 8
+          for (int j = 0; j < NW; ++j) acc[r][j] = V::fma(xv, wv[j], acc[r][j]);
+        }
+      }
+      if (k < K) {
+        for (int j = 0; j < NW; ++j) {
+          alignas(64) float wt[V::L];
+          const size_t o = size_t(n + j) * K + k;
+          if (tur == Tur::f32)
+            std::memcpy(wt, static_cast<const float*>(W) + o, size_t(K - k) * 4);
+          else
+            V::f16Ac(static_cast<const uint16_t*>(W) + o, K - k, wt);
+          const V::T wv = V::kismiYukle(wt, K - k);
+          for (int r = 0; r < RM; ++r)
+            acc[r][j] = V::fma(V::kismiYukle(X + size_t(r) * K + k, K - k), wv, acc[r][j]);
+        }
+      }
+      break;
+    }
+    case Tur::q8_0: {
+      const BlokQ8* s = static_cast<const BlokQ8*>(W);
+      const int bloklar = K / 32;
+      for (int bl = 0; bl < bloklar; ++bl) {
+        V::T wv[NW][32 / V::L];
+#pragma GCC unroll 8
+        for (int j = 0; j < NW; ++j) V::q8Yukle(s[size_t(n + j) * bloklar + bl], wv[j]);
+#pragma GCC unroll 8
+        for (int r = 0; r < RM; ++r)
+#pragma GCC unroll 4
+          for (int i = 0; i < 32 / V::L; ++i) {
+            const V::T xv = V::yukle(X + size_t(r) * K + bl * 32 + i * V::L);
+#pragma GCC unroll 8
+            for (int j = 0; j < NW; ++j) acc[r][j] = V::fma(xv, wv[j][i], acc[r][j]);
+          }
+      }
+      break;
+    }
+  }
+  for (int r = 0; r < RM; ++r) {
+    float t[NW];
+    V::template topla<NW>(acc[r], t);
+    for (int j = 0; j < NW; ++j) Y[size_t(r) * ldy + n + j] = t[j] + (b ? b[n + j] : 0.0f);
+  }
+}
+
 template <int RM>
 void vektorSatirlari(Tur tur, const void* W, const float* b, const float* X, float* Y, int K,
                      int ldy, int nBas, int nSon) {
-  for (int n = nBas; n < nSon; ++n) {
-    V::T acc[RM];
-    for (int r = 0; r < RM; ++r) acc[r] = V::sifir();
-    switch (tur) {
-      case Tur::f32:
-      case Tur::f16: {
-        int k = 0;
-        for (; k + V::L <= K; k += V::L) {
-          const V::T wv = tur == Tur::f32
-                              ? V::yukle(static_cast<const float*>(W) + size_t(n) * K + k)
-                              : V::f16Yukle(static_cast<const uint16_t*>(W) + size_t(n) * K + k);
-#pragma GCC unroll 8
-          for (int r = 0; r < RM; ++r) acc[r] = V::fma(V::yukle(X + size_t(r) * K + k), wv, acc[r]);
-        }
-        if (k < K) {
-          alignas(64) float wt[V::L];
-          if (tur == Tur::f32)
-            std::memcpy(wt, static_cast<const float*>(W) + size_t(n) * K + k, size_t(K - k) * 4);
-          else
-            V::f16Ac(static_cast<const uint16_t*>(W) + size_t(n) * K + k, K - k, wt);
-          const V::T wv = V::kismiYukle(wt, K - k);
-#pragma GCC unroll 8
-          for (int r = 0; r < RM; ++r)
-            acc[r] = V::fma(V::kismiYukle(X + size_t(r) * K + k, K - k), wv, acc[r]);
-        }
-        break;
-      }
-      case Tur::q8_0: {
-        const BlokQ8* s = static_cast<const BlokQ8*>(W) + size_t(n) * (K / 32);
-        for (int bl = 0; bl < K / 32; ++bl) {
-          V::T wv[32 / V::L];
-          V::q8Yukle(s[bl], wv);
-#pragma GCC unroll 8
-          for (int r = 0; r < RM; ++r) {
-            const float* x = X + size_t(r) * K + bl * 32;
-#pragma GCC unroll 4
-            for (int i = 0; i < 32 / V::L; ++i)
-              acc[r] = V::fma(V::yukle(x + i * V::L), wv[i], acc[r]);
-          }
-        }
-        break;
-      }
-    }
-    for (int r = 0; r < RM; ++r) {
-      float s[1];
-      V::topla<1>(&acc[r], s);
-      Y[size_t(r) * ldy + n] = s[0] + (b ? b[n] : 0.0f);
-    }
-  }
+  constexpr int NW = V::GN / RM > 1 ? V::GN / RM : 1;
+  int n = nBas;
+  for (; n + NW <= nSon; n += NW) vektorAdimi<RM, NW>(tur, W, b, X, Y, K, ldy, n);
+  for (; n < nSon; ++n) vektorAdimi<RM, 1>(tur, W, b, X, Y, K, ldy, n);
 }
 
 inline constexpr int kVektorSiniri = 4;

@@ -21,6 +21,8 @@ struct V {
   // broadcast X value in 16 registers.
   static constexpr int RM = 6;
   static constexpr int RN = 2;
+  // Independent sums of the few-rows path (weight rows × X rows), enough to hide FMA latency.
+  static constexpr int GN = 4;
 
   static T sifir() { return _mm256_setzero_ps(); }
   static T yukle(const float* p) { return _mm256_loadu_ps(p); }

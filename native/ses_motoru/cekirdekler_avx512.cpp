@@ -21,6 +21,8 @@ struct V {
   // broadcast X value in 32 registers.
   static constexpr int RM = 8;
   static constexpr int RN = 3;
+  // Independent sums of the few-rows path (weight rows × X rows), enough to hide FMA latency.
+  static constexpr int GN = 8;
 
   static T sifir() { return _mm512_setzero_ps(); }
   static T yukle(const float* p) { return _mm512_loadu_ps(p); }
