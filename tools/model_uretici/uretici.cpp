@@ -228,8 +228,10 @@ void modelUret(const UreticiSekli& sk, Tur tur, uint64_t tohum, const std::strin
   const int eot = V >= 51865 ? 50257 : 50256;
   const int nosp = 50361 + (V >= 51865 ? V - 51765 - 1 - 98 : 0);
   const int bitis = 4 + 6 + static_cast<int>(tohum % 10);
-  const float itme = 3.0f * std::sqrt(1.0f + 2.0f * sk.metinKatmani);
-  std::vector<float> dpe = rastgele(size_t(T) * S, 1.0f);
+  const float itme = 3.0f + 4.0f * std::sqrt(1.0f + 2.0f * sk.metinKatmani);
+  // Strong positions: with the embedding shared by input and output, a weak position would
+  // make every token repeat the one before it.
+  std::vector<float> dpe = rastgele(size_t(T) * S, 3.0f);
   for (int t = bitis; t < T; ++t)
     for (int i = 0; i < S; ++i) dpe[size_t(t) * S + i] += itme * u[i];
   tensor("decoder.positional_embedding", Tur::f32, {S, T}, dpe);
