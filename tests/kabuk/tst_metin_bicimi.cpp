@@ -18,7 +18,7 @@ class MetinBicimiTesti : public QObject {
   int _istekler = 0;
 
   QString _metin() const {
-    return QStringLiteral(R"(<img src="http://127.0.0.1:%1/h.png"> x)").arg(_dinleyici.serverPort());
+    return QStringLiteral("<img src=\"http://127.0.0.1:%1/h.png\"> x").arg(_dinleyici.serverPort());
   }
 
   std::unique_ptr<Ayarlar> _ayarlar(const QString& ad) {
@@ -107,7 +107,7 @@ class MetinBicimiTesti : public QObject {
     auto* kutu = g->bul("girisKutusu");
     QVERIFY(kutu);
     kutu->forceActiveFocus();
-    QTest::keyClicks(g->w(), _metin());
+    for (const QChar c : _metin()) QTest::keyClick(g->w(), c.toLatin1());
     QTRY_COMPARE(kutu->property("text").toString(), _metin());
     _hicIstekYok(*g);
     QTest::keyClick(g->w(), Qt::Key_Return, Qt::ControlModifier);
