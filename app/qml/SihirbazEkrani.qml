@@ -16,7 +16,7 @@ Page {
         id: durum
         onBitti: if (ekran.bitince) ekran.bitince()
     }
-    Component.onCompleted: durum._baslat()
+    Component.onCompleted: durum.baslat()
 
     background: Rectangle { color: AsistanTemasi.arkaPlan }
 
@@ -46,7 +46,7 @@ Page {
                 font.pixelSize: AsistanTemasi.yaziSihirbazBasligi
                 ToolTip.visible: hovered
                 ToolTip.text: "Kapat"
-                onClicked: durum._bitir()
+                onClicked: durum.bitir()
             }
         }
     }
@@ -70,7 +70,7 @@ Page {
             objectName: "sihirbazTekrar"
             text: "Tekrar dene"
             Layout.alignment: Qt.AlignHCenter
-            onClicked: durum._baslat()
+            onClicked: durum.baslat()
         }
     }
 

@@ -86,13 +86,13 @@ class MetinBicimiTesti : public QObject {
     QFETCH(QString, tur);
     auto g = _ac(_ayarlar(QTest::currentDataTag()), _dizin.filePath(tur + ".sqlite"));
     g->sunucu->karsila();
-    QTRY_VERIFY(g->durum()->_gonderilebilir());
+    QTRY_VERIFY(g->durum()->girdi()->gonderilebilir());
     if (tur == QLatin1String("hata")) {
       g->sunucu->hataYolla(_metin());
     } else {
-      g->durum()->kutuDegistir(QStringLiteral("soru"));
+      g->durum()->girdi()->kutuDegistir(QStringLiteral("soru"));
       g->durum()->_gonder();
-      g->sunucu->bitir(*g->durum()->istekId(), _metin());
+      g->sunucu->bitir(*g->durum()->konusma()->istekId(), _metin());
     }
     QTRY_VERIFY(_gosteriliyor(*g));
     _hicIstekYok(*g);
@@ -103,7 +103,7 @@ class MetinBicimiTesti : public QObject {
   void yazilan() {
     auto g = _ac(_ayarlar(QStringLiteral("yazilan")), _dizin.filePath(QStringLiteral("y.sqlite")));
     g->sunucu->karsila();
-    QTRY_VERIFY(g->durum()->_gonderilebilir());
+    QTRY_VERIFY(g->durum()->girdi()->gonderilebilir());
     auto* kutu = g->bul("girisKutusu");
     QVERIFY(kutu);
     kutu->forceActiveFocus();
@@ -122,11 +122,11 @@ class MetinBicimiTesti : public QObject {
     {
       auto g = _ac(_ayarlar(tercihler), gecmis);
       g->sunucu->karsila();
-      QTRY_VERIFY(g->durum()->_gonderilebilir());
-      g->durum()->kutuDegistir(_metin());
+      QTRY_VERIFY(g->durum()->girdi()->gonderilebilir());
+      g->durum()->girdi()->kutuDegistir(_metin());
       g->durum()->_gonder();
-      g->sunucu->bitir(*g->durum()->istekId(), _metin());
-      QTRY_VERIFY(!g->durum()->calisiyor());
+      g->sunucu->bitir(*g->durum()->konusma()->istekId(), _metin());
+      QTRY_VERIFY(!g->durum()->konusma()->calisiyor());
       g->sunucu->hataYolla(_metin());
       QTRY_COMPARE(g->pencere->hepsi(QStringLiteral("balon")).size() >= 3, true);
     }

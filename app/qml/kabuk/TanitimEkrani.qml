@@ -12,8 +12,8 @@ Item {
     // Enter presses the main button.
     focus: true
     Component.onCompleted: forceActiveFocus()
-    Keys.onReturnPressed: durum._ileri()
-    Keys.onEnterPressed: durum._ileri()
+    Keys.onReturnPressed: durum.ileri()
+    Keys.onEnterPressed: durum.ileri()
 
     TanitimEkraniDurumu {
         id: durum
@@ -106,7 +106,7 @@ Item {
             Layout.rightMargin: AsistanTemasi.boslukBolumArasi
             Layout.topMargin: AsistanTemasi.tanitimUstBoslugu
             Layout.bottomMargin: AsistanTemasi.boslukBuyuk
-            onClicked: durum._ileri()
+            onClicked: durum.ileri()
         }
     }
 
