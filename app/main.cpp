@@ -108,8 +108,11 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu) {
   sistem->setParent(uygulama);
   auto* tema = AsistanTemasi::motorunki(*p->engine());
   new TemaSecici(ayarlar.get(), sistem, tema, uygulama);
-  p->setColor(tema->arkaPlan);
-  QObject::connect(tema, &AsistanTemasi::paletDegisti, p, [p, tema] { p->setColor(tema->arkaPlan); });
+  if (tema) {
+    p->setColor(tema->arkaPlan);
+    QObject::connect(tema, &AsistanTemasi::paletDegisti, p,
+                     [p, tema] { p->setColor(tema->arkaPlan); });
+  }
   if (kabuk) kabuk->ayarlarKur(ayarlar.get());
   ayarlar.release()->setParent(uygulama);
   p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});

@@ -1,8 +1,8 @@
 #include "tema.h"
 
-#include <QJSEngine>
 #include <QList>
 #include <QQmlEngine>
+#include <QtQml/qqml.h>
 #include <algorithm>
 
 namespace {
@@ -80,14 +80,9 @@ void AsistanTemasi::koyuKur(bool koyu) {
 }
 
 AsistanTemasi* AsistanTemasi::motorunki(QQmlEngine& motor) {
-  auto* tema = motor.findChild<AsistanTemasi*>(QStringLiteral("motorunTemasi"),
-                                                Qt::FindDirectChildrenOnly);
-  if (!tema) {
-    tema = new AsistanTemasi(&motor);
-    tema->setObjectName(QStringLiteral("motorunTemasi"));
-    QJSEngine::setObjectOwnership(tema, QJSEngine::CppOwnership);
-  }
-  return tema;
+  // The engine's own singleton, made now if no view has read it yet.
+  static const int tur = qmlTypeId("Nirvel", 1, 0, "AsistanTemasi");
+  return tur < 0 ? nullptr : motor.singletonInstance<AsistanTemasi*>(tur);
 }
 
-AsistanTemasi* AsistanTemasi::create(QQmlEngine* motor, QJSEngine*) { return motorunki(*motor); }
+AsistanTemasi* AsistanTemasi::create(QQmlEngine*, QJSEngine*) { return new AsistanTemasi; }

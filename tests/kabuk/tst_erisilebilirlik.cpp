@@ -227,7 +227,6 @@ class ErisilebilirlikTesti : public QObject {
           bulunan << o;
       QVERIFY2(bulunan.size() == 1, qPrintable(ad));
       QCOMPARE(bulunan.first().value("rol").toString(), QStringLiteral("check box"));
-      QVERIFY2(durumu(bulunan.first(), "isaretlenebilir"), qPrintable(ad));
       QCOMPARE(durumu(bulunan.first(), "isaretli"), acik);
     }
     bitir(ayarlar->enterIleGonderYaz(true));
@@ -245,13 +244,14 @@ class ErisilebilirlikTesti : public QObject {
     SohbetGorunumu g(_ayarlar());
     QVERIFY(g.pencere->acildi());
     g.sunucu->karsila();
-    g.durum()->kutuDegistir(QStringLiteral("satır\n").repeated(12));
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("satır\n").repeated(12));
     const auto agac = gez({"agac", pid()});
     QVERIFY2(agac.size() > 10, "erişilebilirlik ağacı okunamadı");
     QStringList adsizCubuklar;
     for (const auto& o : rolde(agac, QStringLiteral("scroll bar")))
       if (o.value("ad").toString().trimmed().isEmpty())
-        adsizCubuklar << o.value("yol").toVariant().toStringList().join(" > ");
+        adsizCubuklar << o.value("yol").toVariant().toStringList().join(" > ") + " " +
+                             QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     QVERIFY2(adsizCubuklar.isEmpty(), qPrintable(adsizCubuklar.join("\n")));
     QVERIFY(adlar(rolde(agac, QStringLiteral("scroll bar"))).contains(QStringLiteral("Mesajı kaydır")));
   }

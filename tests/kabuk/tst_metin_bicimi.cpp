@@ -18,7 +18,7 @@ class MetinBicimiTesti : public QObject {
   int _istekler = 0;
 
   QString _metin() const {
-    return QStringLiteral(R"(<img src="http://127.0.0.1:%1/h.png"> x)").arg(_dinleyici.serverPort());
+    return QStringLiteral("<img src=\"http://127.0.0.1:%1/h.png\"> x").arg(_dinleyici.serverPort());
   }
 
   std::unique_ptr<Ayarlar> _ayarlar(const QString& ad) {
@@ -86,13 +86,13 @@ class MetinBicimiTesti : public QObject {
     QFETCH(QString, tur);
     auto g = _ac(_ayarlar(QTest::currentDataTag()), _dizin.filePath(tur + ".sqlite"));
     g->sunucu->karsila();
-    QTRY_VERIFY(g->durum()->_gonderilebilir());
+    QTRY_VERIFY(g->durum()->girdi()->gonderilebilir());
     if (tur == QLatin1String("hata")) {
       g->sunucu->hataYolla(_metin());
     } else {
-      g->durum()->kutuDegistir(QStringLiteral("soru"));
+      g->durum()->girdi()->kutuDegistir(QStringLiteral("soru"));
       g->durum()->_gonder();
-      g->sunucu->bitir(*g->durum()->istekId(), _metin());
+      g->sunucu->bitir(*g->durum()->konusma()->istekId(), _metin());
     }
     QTRY_VERIFY(_gosteriliyor(*g));
     _hicIstekYok(*g);
@@ -103,11 +103,11 @@ class MetinBicimiTesti : public QObject {
   void yazilan() {
     auto g = _ac(_ayarlar(QStringLiteral("yazilan")), _dizin.filePath(QStringLiteral("y.sqlite")));
     g->sunucu->karsila();
-    QTRY_VERIFY(g->durum()->_gonderilebilir());
+    QTRY_VERIFY(g->durum()->girdi()->gonderilebilir());
     auto* kutu = g->bul("girisKutusu");
     QVERIFY(kutu);
     kutu->forceActiveFocus();
-    QTest::keyClicks(g->w(), _metin());
+    for (const QChar c : _metin()) QTest::keyClick(g->w(), c.toLatin1());
     QTRY_COMPARE(kutu->property("text").toString(), _metin());
     _hicIstekYok(*g);
     QTest::keyClick(g->w(), Qt::Key_Return, Qt::ControlModifier);
@@ -122,11 +122,11 @@ class MetinBicimiTesti : public QObject {
     {
       auto g = _ac(_ayarlar(tercihler), gecmis);
       g->sunucu->karsila();
-      QTRY_VERIFY(g->durum()->_gonderilebilir());
-      g->durum()->kutuDegistir(_metin());
+      QTRY_VERIFY(g->durum()->girdi()->gonderilebilir());
+      g->durum()->girdi()->kutuDegistir(_metin());
       g->durum()->_gonder();
-      g->sunucu->bitir(*g->durum()->istekId(), _metin());
-      QTRY_VERIFY(!g->durum()->calisiyor());
+      g->sunucu->bitir(*g->durum()->konusma()->istekId(), _metin());
+      QTRY_VERIFY(!g->durum()->konusma()->calisiyor());
       g->sunucu->hataYolla(_metin());
       QTRY_COMPARE(g->pencere->hepsi(QStringLiteral("balon")).size() >= 3, true);
     }

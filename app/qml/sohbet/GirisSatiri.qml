@@ -80,6 +80,16 @@ Rectangle {
                 visible: false
                 Accessible.ignored: true
             }
+            // The style's own bars stay behind, unused, once these take their place: hidden,
+            // so that no reader meets an unnamed bar.
+            Component.onCompleted: {
+                for (let i = 0; i < kaydirici.children.length; ++i) {
+                    const c = kaydirici.children[i]
+                    if (c !== kaydirici.ScrollBar.vertical && c !== kaydirici.ScrollBar.horizontal
+                            && c.policy !== undefined && c.orientation !== undefined)
+                        c.visible = false
+                }
+            }
             MetinAlani {
                 id: alan
                 objectName: "girisKutusu"
