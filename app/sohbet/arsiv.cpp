@@ -52,7 +52,7 @@ std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi,
                            " WHERE baslik != '' AND oturum != ?") +
             (sonra ? QStringLiteral(" AND (son, rowid) < (?, ?)") : QString()) +
             QStringLiteral(" ORDER BY son DESC, rowid DESC LIMIT ?"));
-  s.addBindValue(haric);
+  s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
   if (sonra) {
     s.addBindValue(sonra->son);
     s.addBindValue(sonra->sira);
@@ -98,7 +98,7 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   s.addBindValue(terimler.first());
   s.addBindValue(terimler.first());
   s.addBindValue(sorgu);
-  s.addBindValue(haric);
+  s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
   s.addBindValue(sayi);
   if (!s.exec()) {
     _hataAl(s);
@@ -172,7 +172,7 @@ std::optional<QString> temizle(GecmisVeritabani& vt, const QString& haric,
   for (qint64 a = en; a <= son && son > 0; a += kAdim) {
     QSqlQuery s(vt.db());
     s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum != ? AND kimlik BETWEEN ? AND ?"));
-    s.addBindValue(haric);
+    s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
     s.addBindValue(a);
     s.addBindValue(a + kAdim - 1);
     if (!s.exec()) {

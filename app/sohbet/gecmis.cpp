@@ -238,9 +238,9 @@ bool Gecmis::_yeniden() {
 
 // The file was replaced, removed or damaged while the program ran: it is set aside as at the
 // start, a new one begun, and what is on screen written into it again.
-void Gecmis::_bozuldu() {
+void Gecmis::_bozuldu(const QString& neden) {
   qCWarning(lcSohbet).noquote().nospace()
-      << "Konuşma geçmişi dosyası çalışırken bozuldu ya da değiştirildi: " << _vt.hata().text();
+      << "Konuşma geçmişi dosyası çalışırken bozuldu ya da değiştirildi: " << neden;
   _kapat();
   _vt.kenaraAl();
   std::vector<std::pair<qint64, std::shared_ptr<Mesaj>>> yeniden;
@@ -269,10 +269,11 @@ void Gecmis::_bozuldu() {
 
 void Gecmis::bosalt() {
   if (_durum == Durum::Kapali || !bekleyenVar()) return;
-  if (_vt.acik() && _vt.dosyaDegisti()) _bozuldu();
+  if (_vt.acik() && _vt.dosyaDegisti())
+    _bozuldu(QStringLiteral("dosya yerinde değil ya da başka bir dosya"));
   bool yazildi = _yeniden() && _yazHepsini();
   if (!yazildi && GecmisVeritabani::bozukMu(_vt.hata())) {
-    _bozuldu();
+    _bozuldu(_vt.hata().text());
     yazildi = _yeniden() && _yazHepsini();
   }
   if (yazildi) {
