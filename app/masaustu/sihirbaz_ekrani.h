@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cekirdek/son_istek.h"
 #include "masaustu/yerel_ajan.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -27,9 +29,12 @@ class SihirbazEkraniDurumu : public QObject {
   QUrl adres() const { return _oturum ? _oturum->adres() : QUrl(); }
 
   // Starts (or restarts) the agent's wizard.
-  Q_INVOKABLE void _baslat();
+  Q_INVOKABLE void baslat();
   // Ends the wizard: closes it and reports `bitti`, at most once.
-  Q_INVOKABLE void _bitir();
+  Q_INVOKABLE void bitir();
+  // The same actions by the names they are known by.
+  void _baslat() { baslat(); }
+  void _bitir() { bitir(); }
 
  signals:
   void degisti();
@@ -37,9 +42,11 @@ class SihirbazEkraniDurumu : public QObject {
   void bitti();
 
  private:
+  QCoro::Task<> _sihirbaziAc(SonIstek::Bilet bilet);
+
   Zaman* _zaman = &Zaman::sistem();
   std::unique_ptr<SihirbazOturumu> _oturum;
   QString _hata;
   bool _bitirildi = false;
-  int _nesil = 0;
+  SonIstek _istekler;
 };

@@ -16,7 +16,7 @@ Page {
         id: durum
         onBitti: if (ekran.bitince) ekran.bitince()
     }
-    Component.onCompleted: durum._baslat()
+    Component.onCompleted: durum.baslat()
 
     background: Rectangle { color: AsistanTemasi.arkaPlan }
 
@@ -45,7 +45,7 @@ Page {
                 font.pixelSize: 18
                 ToolTip.visible: hovered
                 ToolTip.text: "Kapat"
-                onClicked: durum._bitir()
+                onClicked: durum.bitir()
             }
         }
     }
@@ -68,7 +68,7 @@ Page {
             objectName: "sihirbazTekrar"
             text: "Tekrar dene"
             Layout.alignment: Qt.AlignHCenter
-            onClicked: durum._baslat()
+            onClicked: durum.baslat()
         }
     }
 

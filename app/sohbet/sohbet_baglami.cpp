@@ -21,10 +21,23 @@ class Tutucu : public QObject {
 
 Zaman& SohbetBaglami::saat() const { return zaman ? *zaman : Zaman::sistem(); }
 
-Sunucu* SohbetBaglami::sunucuYap() const { return sunucuUretici ? sunucuUretici() : new WssSunucu(); }
+Sunucu* SohbetBaglami::sunucuYap() const {
+  return sunucuUretici ? sunucuUretici() : new WssSunucu();
+}
 
 QString SohbetBaglami::gecmisDosyasi() const {
   return gecmisYolu.isEmpty() ? Gecmis::varsayilanYol() : gecmisYolu;
+}
+
+QCoro::Task<std::optional<SurumBilgisi>> SohbetBaglami::surumOku() const {
+  return surum ? surum() : surumBilgisiOku();
+}
+
+GuncellemeBaglami SohbetBaglami::guncellemeBaglami() const {
+  GuncellemeBaglami b = guncelleme;
+  if (!b.zaman) b.zaman = &saat();
+  if (!b.surum) b.surum = surum;
+  return b;
 }
 
 void SohbetBaglami::motoraKur(QQmlEngine& motor, SohbetBaglami baglam) {

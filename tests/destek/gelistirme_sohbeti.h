@@ -66,7 +66,7 @@ struct GelistirmeSohbeti {
     if (!pencere->acildi()) return false;
     pencere->pencere()->requestActivate();
     (void)QTest::qWaitForWindowActive(pencere->pencere());
-    return QTest::qWaitFor([this] { return durum() && durum()->_gonderilebilir(); }, 10000);
+    return QTest::qWaitFor([this] { return durum() && durum()->girdi()->gonderilebilir(); }, 10000);
   }
 
   SohbetEkraniDurumu* durum() const {
