@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QScopeGuard>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -165,9 +166,11 @@ QCoro::Task<> IndirmeIsi::calistir(Zaman& zaman) const {
       // The announced size is trusted up to twice the expected one: a newer build, not a flood.
       if (is.sinir > 0)
         d.sinir = is.sinir;
-      else
+      else if (is.beklenen > 0)
         d.sinir = duyuruBoyutu > 0 ? std::min(duyuruBoyutu, 2 * is.beklenen)
                                    : payliSinir(is.beklenen);
+      else  // nothing to measure against but the host's own word
+        d.sinir = duyuruBoyutu > 0 ? duyuruBoyutu : std::numeric_limits<qint64>::max();
       bool devam = kod == 206;
       std::optional<Aralik> aralik;
       if (devam) {

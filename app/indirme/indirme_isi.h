@@ -68,7 +68,8 @@ struct IndirmeIsi {
   // partial file this long or longer is started again.
   qint64 beklenen = 0;
   // The partial file may not grow past this; 0: the expected size and a tenth, or the size
-  // the host announces (X-Linked-Size) up to twice the expected one.
+  // the host announces (X-Linked-Size) up to twice the expected one (with no expected size,
+  // the announced one or none).
   qint64 sinir = 0;
   // A size stated in the headers above the cap fails before anything is written.
   bool basliktaSinir = true;

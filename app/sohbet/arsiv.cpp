@@ -54,7 +54,7 @@ std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi,
                            " FROM konusmalar WHERE baslik != '' AND oturum != ?") +
             (sonra ? QStringLiteral(" AND (son, rowid) < (?, ?)") : QString()) +
             QStringLiteral(" ORDER BY son DESC, rowid DESC LIMIT ?"));
-  s.addBindValue(haric);
+  s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
   if (sonra) {
     s.addBindValue(sonra->son);
     s.addBindValue(sonra->sira);
@@ -84,21 +84,23 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   // first page costs the same however many messages match. A long text comes as the stretch
   // around its first hit, found in the index's folded copy (the same positions as the text):
   // a large answer is never carried whole to the window.
+  // Plain placeholders: the SQLite driver counts numbered ones used twice as too few.
   s.prepare(QStringLiteral(
-      "SELECT a.rowid, m.oturum, coalesce(k.baslik, ''),"
-      " CASE WHEN length(m.metin) <= ?1 THEN m.metin"
-      "  ELSE substr(m.metin, max(1, instr(a.metin, ?2) - ?3), ?1) END,"
-      " m.zaman,"
-      " CASE WHEN length(m.metin) <= ?1 THEN 1 ELSE max(1, instr(a.metin, ?2) - ?3) END"
-      " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
-      " LEFT JOIN konusmalar k ON k.oturum = m.oturum"
-      " WHERE arama MATCH ?4 AND m.oturum != ?5 AND m.rol != 'sistem'"
-      " ORDER BY a.rowid DESC LIMIT ?6"));
-  s.addBindValue(kParca);
+                "SELECT a.rowid, m.oturum, coalesce(k.baslik, ''),"
+                " CASE WHEN length(m.metin) <= %1 THEN m.metin"
+                "  ELSE substr(m.metin, max(1, instr(a.metin, ?) - %2), %1) END,"
+                " m.zaman,"
+                " CASE WHEN length(m.metin) <= %1 THEN 1 ELSE max(1, instr(a.metin, ?) - %2) END"
+                " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
+                " LEFT JOIN konusmalar k ON k.oturum = m.oturum"
+                " WHERE arama MATCH ? AND m.oturum != ? AND m.rol != 'sistem'"
+                " ORDER BY a.rowid DESC LIMIT ?")
+                .arg(kParca)
+                .arg(kOnce));
   s.addBindValue(terimler.first());
-  s.addBindValue(kOnce);
+  s.addBindValue(terimler.first());
   s.addBindValue(sorgu);
-  s.addBindValue(haric);
+  s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
   s.addBindValue(sayi);
   if (!s.exec()) {
     _hataAl(s);
@@ -172,7 +174,7 @@ std::optional<QString> temizle(GecmisVeritabani& vt, const QString& haric,
   for (qint64 a = en; a <= son && son > 0; a += kAdim) {
     QSqlQuery s(vt.db());
     s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum != ? AND kimlik BETWEEN ? AND ?"));
-    s.addBindValue(haric);
+    s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
     s.addBindValue(a);
     s.addBindValue(a + kAdim - 1);
     if (!s.exec()) {

@@ -238,9 +238,9 @@ bool Gecmis::_yeniden() {
 
 // The file was replaced, removed or damaged while the program ran: it is set aside as at the
 // start, a new one begun, and what is on screen written into it again.
-void Gecmis::_bozuldu() {
+void Gecmis::_bozuldu(const QString& neden) {
   qCWarning(lcSohbet).noquote().nospace()
-      << "Konuşma geçmişi dosyası çalışırken bozuldu ya da değiştirildi: " << _vt.hata().text();
+      << "Konuşma geçmişi dosyası çalışırken bozuldu ya da değiştirildi: " << neden;
   _kapat();
   _vt.kenaraAl();
   std::vector<std::pair<qint64, std::shared_ptr<Mesaj>>> yeniden;
@@ -269,10 +269,11 @@ void Gecmis::_bozuldu() {
 
 void Gecmis::bosalt() {
   if (_durum == Durum::Kapali || !bekleyenVar()) return;
-  if (_vt.acik() && _vt.dosyaDegisti()) _bozuldu();
+  if (_vt.acik() && _vt.dosyaDegisti())
+    _bozuldu(QStringLiteral("dosya yerinde değil ya da başka bir dosya"));
   bool yazildi = _yeniden() && _yazHepsini();
   if (!yazildi && GecmisVeritabani::bozukMu(_vt.hata())) {
-    _bozuldu();
+    _bozuldu(_vt.hata().text());
     yazildi = _yeniden() && _yazHepsini();
   }
   if (yazildi) {
@@ -372,8 +373,9 @@ bool Gecmis::_yazHepsini() {
   for (size_t i = 0; tamam && i < _birakilanlar.size(); ++i) {
     QSqlQuery s(db);
     s.prepare(QStringLiteral(
-        "DELETE FROM mesajlar WHERE oturum = ?1 AND NOT EXISTS"
-        " (SELECT 1 FROM mesajlar WHERE oturum = ?1 AND rol != 'sistem')"));
+        "DELETE FROM mesajlar WHERE oturum = ? AND NOT EXISTS"
+        " (SELECT 1 FROM mesajlar WHERE oturum = ? AND rol != 'sistem')"));
+    s.addBindValue(_birakilanlar[i]);
     s.addBindValue(_birakilanlar[i]);
     if (!s.exec()) hata(s);
   }

@@ -89,7 +89,7 @@ class Gecmis {
   void _kapat();
   bool _yazHepsini();
   bool _yeniden();
-  void _bozuldu();
+  void _bozuldu(const QString& neden);
   void _isaretle(const std::shared_ptr<Mesaj>& m);
   void _sayacKur(std::chrono::milliseconds sure);
   void _bildir(const QString& metin);
