@@ -254,6 +254,11 @@ class MasaustuKabuguTesti : public QObject {
   }
   void sonlanmaSinyali() {
     QFETCH(int, sinyal);
+    // A program left from an earlier case (or run alone, from initTestCase) ends first.
+    if (_uygulama && _uygulama->state() != QProcess::NotRunning) {
+      _uygulama->terminate();
+      QVERIFY(_uygulama->waitForFinished(10000));
+    }
     const int once = _g.baglantilar();
     const QString istek = QStringLiteral("/uzun");
     const int alinanlar = int(_g.sunucuCiktisi().count(QStringLiteral("ALINDI")));

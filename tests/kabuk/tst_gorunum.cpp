@@ -7,6 +7,7 @@
 #include <destek/karsitlik.h>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>

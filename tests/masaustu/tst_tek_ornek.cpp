@@ -1,6 +1,6 @@
 // One program per session bus: the command line as read, and the hand-over from a later start
 // to the one that owns the name, on the real session bus.
-#include "sahte_zaman.h"
+#include <destek/sahte_zaman.h>
 
 #include <masaustu/komut_satiri.h>
 #include <masaustu/tek_ornek.h>
