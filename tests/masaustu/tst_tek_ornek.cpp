@@ -185,7 +185,7 @@ class TekOrnekTesti : public QObject {
     QVERIFY(sahip.registerService(QLatin1String(TekOrnek::kAd)));
 
     KayitliHedef hedef;
-    TekOrnek sonraki(veriYolu.baglan(QStringLiteral("sonraki")), nullptr, nullptr,
+    TekOrnek sonraki(veriYolu.baglan(QStringLiteral("yanitsiz-sonraki")), nullptr, nullptr,
                      {std::chrono::milliseconds(50), std::chrono::milliseconds(400)});
     QTest::ignoreMessage(QtWarningMsg,
                          "Nirvel Asistan zaten çalışıyor ama henüz yanıt vermedi; yanıtı "
