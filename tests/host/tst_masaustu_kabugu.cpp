@@ -254,6 +254,11 @@ class MasaustuKabuguTesti : public QObject {
   }
   void sonlanmaSinyali() {
     QFETCH(int, sinyal);
+    // A program left from an earlier case (or run alone, from initTestCase) ends first.
+    if (_uygulama && _uygulama->state() != QProcess::NotRunning) {
+      _uygulama->terminate();
+      QVERIFY(_uygulama->waitForFinished(10000));
+    }
     const int once = _g.baglantilar();
     const QString istek = QStringLiteral("/uzun");
     const int alinanlar = int(_g.sunucuCiktisi().count(QStringLiteral("ALINDI")));
@@ -262,25 +267,26 @@ class MasaustuKabuguTesti : public QObject {
     QVERIFY2(GercekProgram::bekle([&] { return _g.baglantilar() == once + 1; }, 60000),
              qPrintable(_g.sunucuCiktisi() + _uygulama->readAll()));
     QVERIFY(GercekProgram::bekle([&] { return _gorunur(); }, 10000));
-    // Typed and sent as a hand does.
-    QProcess el;
-    el.start(QStringLiteral("bash"),
-             {"-c",
-              QStringLiteral(
-                  "w=$(xdotool search --onlyvisible --pid %1 | head -n1); "
-                  "eval \"$(xdotool getwindowgeometry --shell \"$w\")\"; "
-                  "xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT - 40)) click 1 "
-                  "type --delay 5 '%2'; xdotool key Return")
-                  .arg(_pid())
-                  .arg(istek)});
-    QVERIFY(el.waitForFinished(20000));
-    QVERIFY2(GercekProgram::bekle(
-                 [&] {
-                   return _g.sunucuCiktisi().count(QStringLiteral("ALINDI")) > alinanlar &&
-                          _g.sunucuCiktisi().contains(istek);
-                 },
-                 20000),
-             qPrintable(_g.sunucuCiktisi()));
+    // Typed and sent as a hand does, again while the chat screen is still coming up.
+    auto gitti = [&] {
+      return _g.sunucuCiktisi().count(QStringLiteral("ALINDI")) > alinanlar &&
+             _g.sunucuCiktisi().contains(istek);
+    };
+    for (int deneme = 0; deneme < 8 && !gitti(); ++deneme) {
+      QProcess el;
+      el.start(QStringLiteral("bash"),
+               {"-c", QStringLiteral(
+                          "w=$(xdotool search --onlyvisible --pid %1 | head -n1); "
+                          "eval \"$(xdotool getwindowgeometry --shell \"$w\")\"; "
+                          "xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT - 40)) click 1 "
+                          "key ctrl+a type --delay 5 '%2'; "
+                          "xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 40)) click 1")
+                          .arg(_pid())
+                          .arg(istek)});
+      QVERIFY(el.waitForFinished(20000));
+      GercekProgram::bekle(gitti, 2500);
+    }
+    QVERIFY2(gitti(), qPrintable(_g.sunucuCiktisi()));
     // Some of the answer has streamed and been written (at most a second behind).
     QTest::qWait(1500);
     QCOMPARE(_uygulama->state(), QProcess::Running);

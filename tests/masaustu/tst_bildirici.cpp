@@ -33,6 +33,14 @@ class SahteSunucu : public QObject {
   uint _siradaki = 7;
 };
 
+// Puts `sunucu` on the bus as the notification daemon, under a connection of its own.
+bool sun(SahteSunucu& sunucu, const QString& baglanti) {
+  auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, baglanti);
+  return bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &sunucu,
+                            QDBusConnection::ExportScriptableSlots) &&
+         bus.registerService(kServis);
+}
+
 }  // namespace
 
 class BildiriciTesti : public QObject {
@@ -50,12 +58,7 @@ class BildiriciTesti : public QObject {
     QSignalSpy degisim(&izleyici, &QDBusServiceWatcher::serviceOwnerChanged);
 
     SahteSunucu eski;
-    {
-      auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("eski"));
-      QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &eski,
-                                 QDBusConnection::ExportScriptableSlots));
-      QVERIFY(bus.registerService(kServis));
-    }
+    QVERIFY(sun(eski, QStringLiteral("eski")));
     QTRY_COMPARE(degisim.count(), 1);
     bildirici.goster(Bildirici::Tur::Cevap, QStringLiteral("Cevap hazır"), QStringLiteral("a"));
     QTRY_COMPARE(eski.cagrilar, QStringList{"Notify 0"});
@@ -66,12 +69,7 @@ class BildiriciTesti : public QObject {
     // The daemon restarts; the new one gave 7 to another program.
     QDBusConnection::disconnectFromBus(QStringLiteral("eski"));
     SahteSunucu yeni;
-    {
-      auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("yeni"));
-      QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &yeni,
-                                 QDBusConnection::ExportScriptableSlots));
-      QVERIFY(bus.registerService(kServis));
-    }
+    QVERIFY(sun(yeni, QStringLiteral("yeni")));
     QTRY_COMPARE(degisim.count(), 3);
     bildirici.kapat(Bildirici::Tur::Cevap);
     bildirici.goster(Bildirici::Tur::Cevap, QStringLiteral("Cevap hazır"), QStringLiteral("c"));

@@ -1,4 +1,4 @@
-#include "sahte_zaman.h"
+#include <destek/sahte_zaman.h>
 
 #include <destek/portal_yerine.h>
 #include <masaustu/genel_kisayol.h>

@@ -1,6 +1,6 @@
 // One program per session bus: the command line as read, and the hand-over from a later start
 // to the one that owns the name, on the real session bus.
-#include "sahte_zaman.h"
+#include <destek/sahte_zaman.h>
 
 #include <masaustu/komut_satiri.h>
 #include <masaustu/tek_ornek.h>
@@ -185,7 +185,7 @@ class TekOrnekTesti : public QObject {
     QVERIFY(sahip.registerService(QLatin1String(TekOrnek::kAd)));
 
     KayitliHedef hedef;
-    TekOrnek sonraki(veriYolu.baglan(QStringLiteral("sonraki")), nullptr, nullptr,
+    TekOrnek sonraki(veriYolu.baglan(QStringLiteral("yanitsiz-sonraki")), nullptr, nullptr,
                      {std::chrono::milliseconds(50), std::chrono::milliseconds(400)});
     QTest::ignoreMessage(QtWarningMsg,
                          "Nirvel Asistan zaten çalışıyor ama henüz yanıt vermedi; yanıtı "
