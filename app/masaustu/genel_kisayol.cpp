@@ -267,16 +267,17 @@ void GenelKisayol::_iste(Adim adim, const QString& yontem, const QVariantList& a
           });
 }
 
-void GenelKisayol::_istekYolunuDinle(const QString& yol) {
-  if (yol == _istekYolu) return;
+void portal::istegiDinle(QObject* hedef, const char* yuva, QString& mevcut, const QString& yeni) {
+  if (yeni == mevcut) return;
   auto bus = QDBusConnection::sessionBus();
-  if (!_istekYolu.isEmpty())
-    bus.disconnect(kServis, _istekYolu, kIstek, QStringLiteral("Response"), this,
-                   SLOT(_yanitGeldi(QDBusMessage)));
-  _istekYolu = yol;
-  if (!yol.isEmpty())
-    bus.connect(kServis, yol, kIstek, QStringLiteral("Response"), this,
-                SLOT(_yanitGeldi(QDBusMessage)));
+  if (!mevcut.isEmpty())
+    bus.disconnect(kServis, mevcut, kIstek, QStringLiteral("Response"), hedef, yuva);
+  mevcut = yeni;
+  if (!yeni.isEmpty()) bus.connect(kServis, yeni, kIstek, QStringLiteral("Response"), hedef, yuva);
+}
+
+void GenelKisayol::_istekYolunuDinle(const QString& yol) {
+  portal::istegiDinle(this, SLOT(_yanitGeldi(QDBusMessage)), _istekYolu, yol);
 }
 
 void GenelKisayol::_istekYoluGeldi(const QDBusMessage& yanit) {

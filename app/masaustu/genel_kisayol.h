@@ -40,6 +40,10 @@ struct Tetikleme {
 };
 std::optional<Tetikleme> tetiklemeOku(const QVariantList& argumanlar);
 
+// Follows Request::Response on the request path `yeni` instead of `mevcut` (empty: none),
+// delivered to `yuva` of `hedef` (a SLOT taking a QDBusMessage); `mevcut` becomes `yeni`.
+void istegiDinle(QObject* hedef, const char* yuva, QString& mevcut, const QString& yeni);
+
 }  // namespace portal
 
 // Dictation from anywhere: the shortcut "dikte" bound through the portal's GlobalShortcuts

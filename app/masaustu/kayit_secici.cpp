@@ -16,7 +16,6 @@ namespace {
 const QString kServis = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kYol = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kArayuz = QStringLiteral("org.freedesktop.portal.FileChooser");
-const QString kIstek = QStringLiteral("org.freedesktop.portal.Request");
 
 const QString kPortalHatasi = QStringLiteral(
     "Kaydetme penceresi açılamadı. “Dışa aktar”a yeniden basın ya da konuşmayı “Kopyala” ile "
@@ -117,15 +116,7 @@ void KayitSecici::sor(const QString& baslik, const QUrl& onerilen) {
 }
 
 void KayitSecici::_istekYolunuDinle(const QString& yol) {
-  if (yol == _istekYolu) return;
-  auto bus = QDBusConnection::sessionBus();
-  if (!_istekYolu.isEmpty())
-    bus.disconnect(kServis, _istekYolu, kIstek, QStringLiteral("Response"), this,
-                   SLOT(_yanitGeldi(QDBusMessage)));
-  _istekYolu = yol;
-  if (!yol.isEmpty())
-    bus.connect(kServis, yol, kIstek, QStringLiteral("Response"), this,
-                SLOT(_yanitGeldi(QDBusMessage)));
+  portal::istegiDinle(this, SLOT(_yanitGeldi(QDBusMessage)), _istekYolu, yol);
 }
 
 void KayitSecici::_bitir() {

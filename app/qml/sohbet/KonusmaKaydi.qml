@@ -122,16 +122,21 @@ Page {
         fileMode: FileDialog.SaveFile
         nameFilters: ["Markdown (*.md)", "Bütün dosyalar (*)"]
         defaultSuffix: "md"
+        // The app asks itself, once, before replacing a file.
+        options: FileDialog.DontConfirmOverwrite
         onAccepted: sayfa.durum.disaAktar(selectedFile)
     }
-    // Replacing an existing file is asked first.
     MessageDialog {
+        id: uzerineYazSorusu
         objectName: "uzerineYazSorusu"
         title: "Dosya zaten var"
         text: "“" + sayfa.durum.uzerineYazilacak + "” zaten var. Üzerine yazılsın mı?"
         buttons: MessageDialog.Yes | MessageDialog.No
-        visible: sayfa.durum.uzerineYazilacak !== ""
         onAccepted: sayfa.durum.uzerineYazmaYaniti(true)
         onRejected: sayfa.durum.uzerineYazmaYaniti(false)
+    }
+    Connections {
+        target: sayfa.durum
+        function onNotDegisti() { if (sayfa.durum.uzerineYazilacak !== "") uzerineYazSorusu.open() }
     }
 }
