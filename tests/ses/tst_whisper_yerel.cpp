@@ -417,7 +417,7 @@ class WhisperYerelTesti : public QObject {
     QDir().mkpath(d.filePath(QStringLiteral("b")));
     QFile::link(QStringLiteral(SAHTE_WHISPER), d.filePath(QStringLiteral("b/") + yerlesik));
     const QByteArray onceki = qgetenv("LD_LIBRARY_PATH");
-    qputenv("LD_LIBRARY_PATH", QFile::encodeName(d.filePath(QStringLiteral("a")) + u"::" +
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(d.filePath(QStringLiteral("a")) + QStringLiteral("::") +
                                                  d.filePath(QStringLiteral("b"))));
     const QString bulunan = WhisperYerel::kutuphaneYolu(WhisperKutuphane::yerlesik);
     qputenv("LD_LIBRARY_PATH", onceki);
