@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from a build folder and checks them: lintian (no error, no warning
 # beyond the waivers shipped in paket/lintian/), AppStream (appstreamcli validate-tree, offline),
-# the desktop entry, stripped binaries with their symbols in -dbgsym, and the speech layer in its
-# own package. Usage: scripts/paket.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
+# the desktop entry, stripped binaries with their symbols in -dbgsym, our speech engine in the
+# main package and the libwhisper layer in its own. Usage: scripts/paket.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
 # NIRVEL_PAKET_DERLEME=0 skips building the installed targets (the test suite has built them).
 set -euo pipefail
 kok=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ cikti=$(cd "$cikti" && pwd)
 ses_var=0
 if grep -q '^build nirvel-whisper:' "$yapi/build.ninja" 2>/dev/null; then ses_var=1; fi
 if [ "${NIRVEL_PAKET_DERLEME:-1}" != 0 ]; then
-  hedefler=(nirvel-asistan nirvel-paket-belgeleri)
+  hedefler=(nirvel-asistan nirvel-ses-motoru nirvel-paket-belgeleri)
   [ $ses_var = 1 ] && hedefler+=(nirvel-whisper)
   cmake --build "$yapi" --target "${hedefler[@]}"
 fi
@@ -33,8 +33,10 @@ hata() {
 ana=$(ls "$cikti"/nirvel-asistan_*.deb)
 [ -n "$(ls "$cikti"/nirvel-asistan-dbgsym_*.ddeb 2>/dev/null)" ] || hata "nirvel-asistan-dbgsym yok"
 
-# The speech layer lives only in its own package, present exactly when it was built.
-dpkg-deb -c "$ana" | grep -q libnirvel-whisper && hata "konuşma katmanı ana pakette"
+# Our engine is in the main package: dictation works on a stock system. The libwhisper layer
+# lives only in its own package, present exactly when it was built.
+dpkg-deb -c "$ana" | grep -q 'usr/lib/.*/nirvel-asistan/libnirvel-ses-motoru.so' || hata "ana pakette konuşma motoru yok"
+dpkg-deb -c "$ana" | grep -q libnirvel-whisper && hata "libwhisper katmanı ana pakette"
 ses=$(ls "$cikti"/nirvel-asistan-ses_*.deb 2>/dev/null || true)
 if [ $ses_var = 1 ]; then
   [ -n "$ses" ] || hata "nirvel-asistan-ses paketi yok"
@@ -43,7 +45,8 @@ if [ $ses_var = 1 ]; then
 else
   [ -z "$ses" ] || hata "konuşma katmanı derlenmeden ses paketi çıktı"
 fi
-dpkg-deb -f "$ana" Recommends | grep -q 'nirvel-asistan-ses' || hata "ana paket ses paketini önermiyor"
+dpkg-deb -f "$ana" Suggests | grep -q 'nirvel-asistan-ses' || hata "ana paket ses paketini anmıyor"
+dpkg-deb -f "$ana" Recommends | grep -q 'nirvel-asistan-ses' && hata "ana paket ses paketini öneriyor"
 
 # Unpacked, the binaries are stripped and carry a link to their debug file.
 acik=$(mktemp -d)

@@ -413,6 +413,19 @@ class SesKurulumEkraniTesti : public QObject {
     QTRY_VERIFY(kapandi);
   }
 
+  // Our speech engine lies beside the app library: the screen says nothing of a missing one.
+  void kutuphaneEksikDenmez() {
+    QmlPencere p(u"SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }"_qs, _ayarlar.get(),
+                 {480, 760});
+    QVERIFY(p.acildi());
+    auto* durum = p.bul<SesKurulumEkraniDurumu>(u"sesKurulumDurumu"_qs);
+    QVERIFY(durum);
+    QCOMPARE(durum->kutuphaneUyarisi(), QString());
+    auto* uyari = p.bul(u"kutuphaneUyarisi"_qs);
+    QVERIFY(uyari);
+    QVERIFY(!uyari->isVisible());
+  }
+
   // Keyboard alone in a short window: Tab reaches every action in order, each scrolled into
   // view with its ring; Enter presses buttons and flips the switch.
   void klavyeIle() {

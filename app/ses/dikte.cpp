@@ -18,11 +18,10 @@
 #include <QStandardPaths>
 #include <cmath>
 
+// The engine comes with the app itself: missing, the installation is damaged.
 const QString kKonusmaKutuphanesiYok = QStringLiteral(
-    "Konuşma tanıma kütüphanesi (libwhisper) bu bilgisayarda kurulu değil, bu yüzden dikte "
-    "çalışmıyor. Dağıtımınız libwhisper1 paketini sunuyorsa onu ve nirvel-asistan-ses paketini "
-    "kurun. Kurduktan sonra Nirvel Asistan'ı yeniden başlatın; bu arada mesajınızı yazarak "
-    "gönderebilirsiniz.");
+    "Konuşma tanıma kütüphanesi yüklenemedi, bu yüzden dikte çalışmıyor. Nirvel Asistan "
+    "paketini yeniden kurun.");
 const QString kSesModeliYok =
     QStringLiteral("Seçili ses modeli bu bilgisayarda yok. Ayarlar'daki ses kurulumundan indirin.");
 const QString kSesCevrilemedi = QStringLiteral(

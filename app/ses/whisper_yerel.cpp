@@ -26,7 +26,20 @@ constexpr auto kCevirSiniri = 150s;
 constexpr auto kBosBekleme = 180s;
 constexpr auto kArkaPlanBekleme = 45s;
 
-const char kKutuphaneDosyasi[] = "libnirvel-whisper.so";
+QLatin1String dosyaAdi(WhisperKutuphane kutuphane) {
+  switch (kutuphane) {
+    case WhisperKutuphane::temel:
+      return QLatin1String("libnirvel-whisper.so");
+    case WhisperKutuphane::yerlesik:
+      break;
+  }
+  return QLatin1String("libnirvel-ses-motoru.so");
+}
+
+// When both are installed our engine answers: on this project's benchmark (README, "Local
+// speech") it transcribes faster than libwhisper with the same models and threads, loads faster
+// and takes no more memory. libwhisper's layer remains for distributions that ship it.
+constexpr WhisperKutuphane kTercih[] = {WhisperKutuphane::yerlesik, WhisperKutuphane::temel};
 
 using IstekFonksiyonu = char* (*)(const char*);
 
@@ -112,19 +125,24 @@ QString etiket(WhisperKutuphane kutuphane) {
   switch (kutuphane) {
     case WhisperKutuphane::temel:
       return QStringLiteral("temel");
+    case WhisperKutuphane::yerlesik:
+      return QStringLiteral("yerleşik motor");
   }
   return {};
 }
 
 WhisperYerel& WhisperYerel::ornek() {
   // Lives as long as the process; never destroyed, as a worker may still be in the library.
-  static auto* o = new WhisperYerel(varsayilanKutuphaneYolu());
+  static auto* o = new WhisperYerel(varsayilanKutuphaneYolu(), Zaman::sistem(), nullptr,
+                                     destekledigiEnIyi());
   return *o;
 }
 
-WhisperYerel::WhisperYerel(QString kutuphaneYolu, Zaman& zaman, QObject* ust)
+WhisperYerel::WhisperYerel(QString kutuphaneYolu, Zaman& zaman, QObject* ust,
+                           WhisperKutuphane kutuphane)
     : QObject(ust),
       _kutuphaneYolu(std::move(kutuphaneYolu)),
+      _kutuphane(kutuphane),
       _zaman(zaman),
       _kuyrukSonu(std::make_shared<Bekleyen>()) {
   _kuyrukSonu->tamam = true;
@@ -138,17 +156,25 @@ std::optional<QString> WhisperYerel::kutuphaneSorunu() const {
   return kutuphane.errorString();
 }
 
-QString WhisperYerel::varsayilanKutuphaneYolu() {
+QString WhisperYerel::kutuphaneYolu(WhisperKutuphane kutuphane) {
+  const QLatin1String ad = dosyaAdi(kutuphane);
+  const QStringList dizinler =
+      qEnvironmentVariable("LD_LIBRARY_PATH").split(u':', Qt::SkipEmptyParts);
+  for (const QString& d : dizinler) {
+    const QFileInfo f(d + u'/' + ad);
+    if (f.exists()) return f.absoluteFilePath();
+  }
   Dl_info bilgi{};
-  if (dladdr(reinterpret_cast<void*>(&WhisperYerel::varsayilanKutuphaneYolu), &bilgi) &&
-      bilgi.dli_fname) {
-    const QString yol = QFileInfo(QString::fromLocal8Bit(bilgi.dli_fname)).absolutePath() + u'/' +
-                        QLatin1String(kKutuphaneDosyasi);
+  if (dladdr(reinterpret_cast<void*>(&WhisperYerel::kutuphaneYolu), &bilgi) && bilgi.dli_fname) {
+    const QString yol =
+        QFileInfo(QString::fromLocal8Bit(bilgi.dli_fname)).absolutePath() + u'/' + ad;
     if (QFileInfo::exists(yol)) return yol;
   }
-  // Left to the loader's own search (LD_LIBRARY_PATH, an already loaded copy).
-  return QLatin1String(kKutuphaneDosyasi);
+  // Left to the loader's own search (an already loaded copy, the system folders).
+  return ad;
 }
+
+QString WhisperYerel::varsayilanKutuphaneYolu() { return kutuphaneYolu(destekledigiEnIyi()); }
 
 int WhisperYerel::baglamKareleri(qint64 ornekSayisi) {
   const qint64 kare = (std::max<qint64>(ornekSayisi, 0) * 50 + 15999) / 16000;
@@ -159,7 +185,12 @@ int WhisperYerel::baglamKareleri(qint64 ornekSayisi) {
 WhisperKutuphane WhisperYerel::otomatikKutuphane() { return destekledigiEnIyi(); }
 
 WhisperKutuphane WhisperYerel::destekledigiEnIyi() {
-  static const WhisperKutuphane en = WhisperKutuphane::temel;
+  // Decided once: a library that loads stays loaded for the life of the process anyway.
+  static const WhisperKutuphane en = [] {
+    for (const WhisperKutuphane k : kTercih)
+      if (QLibrary(kutuphaneYolu(k)).load()) return k;
+    return kTercih[0];  // none loads: the one whose absence the user is told about
+  }();
   return en;
 }
 
@@ -282,7 +313,7 @@ WhisperSonucu WhisperYerel::_sonucOku(const QJsonObject& c) {
 
 QCoro::Task<WhisperSonucu> WhisperYerel::cevir(QString modelYolu, qint64 ornekSayisi,
                                                QString wavYolu) {
-  const WhisperKutuphane v = otomatikKutuphane();
+  const WhisperKutuphane v = _kutuphane;
   const QByteArray istek = _istekMetni(modelYolu, wavYolu, baglamKareleri(ornekSayisi));
 
   auto onceki = _kuyrukSonu;

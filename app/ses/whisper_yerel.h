@@ -38,8 +38,10 @@ class WhisperZamanAsimi : public WhisperCagriHatasi {
   using WhisperCagriHatasi::WhisperCagriHatasi;
 };
 
-// Build of the native library; the label only appears in log lines.
-enum class WhisperKutuphane { temel };
+// Which native speech library answers: `temel` over libwhisper (its own package, where the
+// distribution has libwhisper), `yerlesik` our own engine (in the main package, everywhere).
+// The label only appears in log lines.
+enum class WhisperKutuphane { temel, yerlesik };
 QString etiket(WhisperKutuphane kutuphane);
 
 struct WhisperSonucu {
@@ -65,9 +67,11 @@ class WhisperYerel : public QObject {
   Q_OBJECT
  public:
   static WhisperYerel& ornek();
-  // An instance over another library file or clock (tests, benchmarks).
+  // An instance over another library file or clock (tests, benchmarks); `kutuphane` names the
+  // library in results and log lines.
   explicit WhisperYerel(QString kutuphaneYolu, Zaman& zaman = Zaman::sistem(),
-                        QObject* ust = nullptr);
+                        QObject* ust = nullptr,
+                        WhisperKutuphane kutuphane = WhisperKutuphane::temel);
   ~WhisperYerel() override;
 
   QCoro::Task<WhisperSonucu> cevir(QString modelYolu, qint64 ornekSayisi, QString wavYolu);
@@ -76,9 +80,12 @@ class WhisperYerel : public QObject {
   QCoro::Task<> serbestBirak();
 
   static int baglamKareleri(qint64 ornekSayisi);
+  // The library the shared instance uses: the first in the order of preference that loads here.
   static WhisperKutuphane otomatikKutuphane();
   static WhisperKutuphane destekledigiEnIyi();
-  // Where the app looks for the native library: beside the app library.
+  // Where the app looks for a native library: in the folders of LD_LIBRARY_PATH (as the loader
+  // would), then beside the app library; else the bare file name, left to the loader.
+  static QString kutuphaneYolu(WhisperKutuphane kutuphane);
   static QString varsayilanKutuphaneYolu();
 
   static QHash<QString, double> _sureleriAyikla(const QString& rapor);
@@ -103,6 +110,7 @@ class WhisperYerel : public QObject {
   void _sayaciDurdur();
 
   QString _kutuphaneYolu;
+  WhisperKutuphane _kutuphane;
   Zaman& _zaman;
   std::shared_ptr<Bekleyen> _kuyrukSonu;
   QList<WhisperKutuphane> _yukluler;  // variants that may hold a loaded model

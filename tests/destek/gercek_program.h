@@ -40,10 +40,11 @@ class GercekProgram {
     ortam.insert(QStringLiteral("SSL_CERT_FILE"),
                  yol("ev/.local/share/nirvel-gelistirme/guven.pem"));
     ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The scripted speech library where the loader looks, and a model it accepts.
+    // The scripted speech library where the loader looks first, under the names of both
+    // libraries, and a model it accepts.
     QDir().mkpath(yol("kutuphane"));
-    QFile::link(ikili("/tests/ses/libnirvel-sahte-whisper.so"),
-                yol("kutuphane/libnirvel-whisper.so"));
+    for (const char* ad : {"kutuphane/libnirvel-whisper.so", "kutuphane/libnirvel-ses-motoru.so"})
+      QFile::link(ikili("/tests/ses/libnirvel-sahte-whisper.so"), yol(ad));
     ortam.insert(QStringLiteral("LD_LIBRARY_PATH"),
                  yol("kutuphane") + u':' + ortam.value(QStringLiteral("LD_LIBRARY_PATH")));
     QDir().mkpath(yol("whisper"));

@@ -7,9 +7,13 @@
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
 #include <destek/qml_pencere.h>
+#include <ses/metin_temizle.h>
 #include <ses/model_deposu.h>
+#include <ses/sozluk.h>
+#include <ses/wav.h>
 #include <ses/whisper_yerel.h>
 #include <sohbet_ekrani.h>
+#include <uretici.h>
 
 #include <QFile>
 #include <QProcess>
@@ -178,20 +182,41 @@ class DikteSohbetTesti : public QObject {
     QTRY_VERIFY(g->oge("gonderDugmesi")->isEnabled());
   }
 
+  // Turkish speech from espeak-ng as 16 kHz mono PCM, whole 0.1 s chunks; empty without the tools.
+  static QByteArray turkceKonusma(const QString& metin) {
+    QProcess konus;
+    konus.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("espeak-ng -v tr -s 220 --stdout '%1' | "
+                                "sox -t wav - -t raw -r 16000 -c 1 -b 16 -e signed-integer -")
+                     .arg(metin)});
+    konus.waitForFinished(20000);
+    QByteArray konusma = konus.readAllStandardOutput();
+    if (konusma.size() < 9600) return {};
+    konusma.append(QByteArray((3200 - konusma.size() % 3200) % 3200, '\0'));
+    return konusma;
+  }
+
+  // Speech into the virtual microphone while the recorder listens, one chunk per level update.
+  static bool mikrofonaSoyle(Gorunum& g, const QString& mikrofon, const QByteArray& konusma) {
+    QSignalSpy seviye(g.durum()->dikte(), &SohbetDiktesi::seviyeDegisti);
+    QFile fifo(mikrofon);
+    if (!fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    for (qsizetype i = 0; i < konusma.size(); i += 3200) {
+      const qsizetype onceki = seviye.size();
+      if (fifo.write(konusma.mid(i, 3200)) != 3200) return false;
+      if (!QTest::qWaitFor([&] { return seviye.size() > onceki; }, 3000)) return false;
+    }
+    return true;
+  }
+
   // The whole road: the button, Turkish speech into the virtual microphone, the button again,
   // and the outcome of the real engine in the conversation, never a hang.
   void gercekSesYolu() {
     const QString mikrofon = qEnvironmentVariable("NIRVEL_SANAL_MIKROFON");
     if (mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
-    QProcess konus;
-    konus.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("espeak-ng -v tr -s 220 --stdout 'egzel dosyasını aç' | "
-                                "sox -t wav - -t raw -r 16000 -c 1 -b 16 -e signed-integer -")});
-    konus.waitForFinished(20000);
-    QByteArray konusma = konus.readAllStandardOutput();
-    if (konusma.size() < 9600) QSKIP("espeak-ng ve sox ile konuşma üretilemedi");
-    konusma.append(QByteArray((3200 - konusma.size() % 3200) % 3200, '\0'));
+    const QByteArray konusma = turkceKonusma(QStringLiteral("egzel dosyasını aç"));
+    if (konusma.isEmpty()) QSKIP("espeak-ng ve sox ile konuşma üretilemedi");
 
     // A model file of the size of "small" (the default choice) in the app's model folder; with
     // the real library and whisper.cpp's header-only test model, that model.
@@ -220,18 +245,9 @@ class DikteSohbetTesti : public QObject {
       QCOMPARE(g->durum()->girdi()->metin(), QString());
       return;
     }
-    QSignalSpy seviye(g->durum()->dikte(), &SohbetDiktesi::seviyeDegisti);
     g->pencere->tikla(g->oge("mikrofonDugmesi"));
     QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikte()->asamaAdi(), QStringLiteral("dinliyor"), 10000);
-
-    QFile fifo(mikrofon);
-    QVERIFY(fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    for (qsizetype i = 0; i < konusma.size(); i += 3200) {
-      const qsizetype onceki = seviye.size();
-      QCOMPARE(fifo.write(konusma.mid(i, 3200)), 3200);
-      QVERIFY(QTest::qWaitFor([&] { return seviye.size() > onceki; }, 3000));
-    }
-    fifo.close();
+    QVERIFY(mikrofonaSoyle(*g, mikrofon, konusma));
 
     g->pencere->tikla(g->oge("mikrofonDugmesi"));
     QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikte()->asamaAdi(), QStringLiteral("bos"), 60000);
@@ -248,6 +264,58 @@ class DikteSohbetTesti : public QObject {
       QCOMPARE(g->sistemMesajlari(), QStringList{kSesCevrilemedi});
       QCOMPARE(g->durum()->girdi()->metin(), QString());
     }
+  }
+
+  // With no libwhisper anywhere, our own engine answers: the real window, the microphone
+  // button, the stages, and the transcript in the input box. The model has the real tiny shape
+  // with seeded random weights, so its text is arbitrary but fixed: the box holds exactly what
+  // the engine makes of the same recording, cleaned as the app cleans it.
+  void yerlesikMotorlaDikte() {
+    const QString mikrofon = qEnvironmentVariable("NIRVEL_SANAL_MIKROFON");
+    if (mikrofon.isEmpty()) QSKIP("sanal mikrofon yok: scripts/test-ortami.sh içinde çalıştırın");
+    if (WhisperYerel::destekledigiEnIyi() != WhisperKutuphane::yerlesik)
+      QSKIP("bu derlemede libwhisper katmanı önce geliyor");
+    QVERIFY2(!WhisperYerel::ornek().kutuphaneSorunu(),
+             qPrintable(WhisperYerel::ornek().kutuphaneSorunu().value_or(QString())));
+    const QByteArray konusma = turkceKonusma(QStringLiteral("yarın sabah toplantı var"));
+    if (konusma.isEmpty()) QSKIP("espeak-ng ve sox ile konuşma üretilemedi");
+
+    ModelDeposu depo;
+    QVERIFY(QDir().mkpath(depo.whisperKlasoru()));
+    const QString model = depo._whisperDosyasi(SesModeli::tiny);
+    nirvel::motor::UreticiSekli sekil{};
+    QVERIFY(nirvel::motor::sekilBul("tiny", sekil));
+    nirvel::motor::modelUret(sekil, nirvel::motor::Tur::f16, 24, QFile::encodeName(model).toStdString());
+    QVERIFY(depo.whisperYolu(SesModeli::tiny));
+
+    // What the engine gives for this recording, through the app's own request.
+    const QString wav = _dizin.filePath(QStringLiteral("beklenen.wav"));
+    QFile w(wav);
+    QVERIFY(w.open(QIODevice::WriteOnly));
+    w.write(wavYap(konusma));
+    w.close();
+    WhisperYerel motor(WhisperYerel::kutuphaneYolu(WhisperKutuphane::yerlesik), Zaman::sistem(),
+                       nullptr, WhisperKutuphane::yerlesik);
+    const WhisperSonucu dogrudan = bitir(motor.cevir(model, konusma.size() / 2, wav), 120000);
+    const QString beklenen = NirvelSozlugu::duzelt(whisperMetniniTemizle(dogrudan.metin).trimmed());
+    QVERIFY2(!beklenen.isEmpty(), qPrintable(dogrudan.metin));
+
+    auto g = _gorunum(true);
+    bitir(g->ayarlar->sesModeliYaz(SesModeli::tiny));
+    QVERIFY(g->pencere->acildi());
+    QList<DikteAsamasi> asamalar;
+    g->pencere->tikla(g->oge("mikrofonDugmesi"));
+    QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikte()->asamaAdi(), QStringLiteral("dinliyor"), 10000);
+    QVERIFY(g->durum()->dikte()->dikte());
+    connect(g->durum()->dikte()->dikte(), &Dikte::asama, this, [&](DikteAsamasi a) { asamalar << a; });
+    QVERIFY(mikrofonaSoyle(*g, mikrofon, konusma));
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^whisper tiny: yerleşik motor, ")));
+    g->pencere->tikla(g->oge("mikrofonDugmesi"));
+    QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikte()->asamaAdi(), QStringLiteral("bos"), 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(g->durum()->girdi()->metin(), beklenen, 5000);
+    QCOMPARE(asamalar, (QList<DikteAsamasi>{DikteAsamasi::cevriliyor, DikteAsamasi::bos}));
+    QCOMPARE(g->sistemMesajlari(), QStringList());
   }
 };
 

@@ -3,6 +3,7 @@
 #include <destek/sahte_zaman.h>
 #include <ses/wav.h>
 #include <ses/whisper_yerel.h>
+#include <uretici.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(WhisperKutuphane)
 
 class WhisperYerelTesti : public QObject {
   Q_OBJECT
@@ -366,10 +369,10 @@ class WhisperYerelTesti : public QObject {
     const QString model = QStringLiteral(DENEME_MODELI);
     if (model.isEmpty() || !QFile::exists(model))
       QSKIP("NIRVEL_WHISPER_DENEME_MODELI ile küçük bir model verilmedi");
-    // The shared instance finds the library beside the app library.
-    QCOMPARE(QFileInfo(WhisperYerel::varsayilanKutuphaneYolu()).canonicalFilePath(),
+    // The app finds the library beside the app library.
+    QCOMPARE(QFileInfo(WhisperYerel::kutuphaneYolu(WhisperKutuphane::temel)).canonicalFilePath(),
              QFileInfo(QStringLiteral(GERCEK_WHISPER)).canonicalFilePath());
-    WhisperYerel& w = WhisperYerel::ornek();
+    WhisperYerel w(WhisperYerel::kutuphaneYolu(WhisperKutuphane::temel));
     const auto ilk = bitir(w.cevir(model, 16000, _wav), 60000);
     QCOMPARE(ilk.audioCtx, 700);
     QVERIFY(ilk.loadMs > 0);
@@ -389,6 +392,81 @@ class WhisperYerelTesti : public QObject {
       QVERIFY(h.mesaj.contains(QStringLiteral("yüklenemedi")));
     }
 #endif
+  }
+
+  void etiketler_data() {
+    QTest::addColumn<WhisperKutuphane>("kutuphane");
+    QTest::addColumn<QString>("etiket");
+    QTest::newRow("libwhisper") << WhisperKutuphane::temel << QStringLiteral("temel");
+    QTest::newRow("yerleşik") << WhisperKutuphane::yerlesik << QStringLiteral("yerleşik motor");
+  }
+  void etiketler() {
+    QFETCH(WhisperKutuphane, kutuphane);
+    QFETCH(QString, etiket);
+    QCOMPARE(::etiket(kutuphane), etiket);
+  }
+
+  // Each library is looked for in the loader's own folders first, then beside the app library.
+  void kutuphaneYolu() {
+    const QString yerlesik = QStringLiteral("libnirvel-ses-motoru.so");
+    const QString yanYol = QFileInfo(WhisperYerel::kutuphaneYolu(WhisperKutuphane::yerlesik)).absolutePath();
+    QCOMPARE(QFileInfo(yanYol + u'/' + yerlesik).canonicalFilePath(),
+             QFileInfo(QStringLiteral(YERLESIK_MOTOR)).canonicalFilePath());
+
+    QTemporaryDir d;
+    QDir().mkpath(d.filePath(QStringLiteral("b")));
+    QFile::link(QStringLiteral(SAHTE_WHISPER), d.filePath(QStringLiteral("b/") + yerlesik));
+    const QByteArray onceki = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(d.filePath(QStringLiteral("a")) + QStringLiteral("::") +
+                                                 d.filePath(QStringLiteral("b"))));
+    const QString bulunan = WhisperYerel::kutuphaneYolu(WhisperKutuphane::yerlesik);
+    qputenv("LD_LIBRARY_PATH", onceki);
+    QCOMPARE(bulunan, d.filePath(QStringLiteral("b/") + yerlesik));
+#ifndef GERCEK_WHISPER
+    // Nowhere to be found: the bare name, left to the loader.
+    QCOMPARE(WhisperYerel::kutuphaneYolu(WhisperKutuphane::temel),
+             QStringLiteral("libnirvel-whisper.so"));
+#endif
+  }
+
+  // Our engine answers whenever it loads; the shared instance names it in its results.
+  void yerlesikOnceGelir() {
+    QCOMPARE(WhisperYerel::destekledigiEnIyi(), WhisperKutuphane::yerlesik);
+    QCOMPARE(WhisperYerel::otomatikKutuphane(), WhisperKutuphane::yerlesik);
+    QCOMPARE(WhisperYerel::varsayilanKutuphaneYolu(),
+             WhisperYerel::kutuphaneYolu(WhisperKutuphane::yerlesik));
+    QVERIFY(!WhisperYerel::ornek().kutuphaneSorunu());
+  }
+
+  // Our engine through the app's request: a scaled-down model with seeded weights, kept loaded
+  // between calls, released on request, and its failure as the engine's own message.
+  void yerlesikMotor() {
+    const QString model = _dizin.filePath(QStringLiteral("kucuk.bin"));
+    nirvel::motor::UreticiSekli sekil{};
+    QVERIFY(nirvel::motor::sekilBul("kucuk", sekil));
+    nirvel::motor::modelUret(sekil, nirvel::motor::Tur::f16, 7, QFile::encodeName(model).toStdString());
+    WhisperYerel w(WhisperYerel::kutuphaneYolu(WhisperKutuphane::yerlesik), Zaman::sistem(),
+                   nullptr, WhisperKutuphane::yerlesik);
+    const auto ilk = bitir(w.cevir(model, 16000, _wav), 60000);
+    QCOMPARE(ilk.kutuphane, WhisperKutuphane::yerlesik);
+    QCOMPARE(ilk.audioCtx, 700);
+    QVERIFY(ilk.loadMs > 0);
+    QVERIFY(ilk.fullMs > 0);
+    QVERIFY(ilk.sureler.contains(QStringLiteral("encode")));
+    QVERIFY(ilk.sureler.contains(QStringLiteral("total")));
+    const auto ikinci = bitir(w.cevir(model, 16000, _wav), 60000);
+    QCOMPARE(ikinci.loadMs, 0.0);
+    QCOMPARE(ikinci.metin, ilk.metin);
+    bitir(w.serbestBirak(), 60000);
+    const auto ucuncu = bitir(w.cevir(model, 16000, _wav), 60000);
+    QVERIFY(ucuncu.loadMs > 0);
+    QCOMPARE(ucuncu.metin, ilk.metin);
+    try {
+      bitir(w.cevir(_dizin.filePath(QStringLiteral("yok.bin")), 16000, _wav), 60000);
+      QFAIL("olmayan model başarısız olmalıydı");
+    } catch (const WhisperHatasi& h) {
+      QVERIFY(!h.mesaj.isEmpty());
+    }
   }
 };
 
