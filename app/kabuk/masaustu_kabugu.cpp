@@ -3,6 +3,7 @@
 #include "ayarlar.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/zaman.h"
+#include "kabuk/sohbet_eklentisi.h"
 #include "sohbet/etkin_sohbet.h"
 #include "sohbet_ekrani.h"
 
@@ -50,11 +51,7 @@ bool MasaustuKabugu::pencereAcik() const {
 
 void MasaustuKabugu::goster() {
   if (!_pencere) return;
-  if (_pencere->windowStates() & Qt::WindowMinimized)
-    _pencere->setWindowStates(_pencere->windowStates() & ~Qt::WindowMinimized);
-  _pencere->show();
-  _pencere->raise();
-  _pencere->requestActivate();
+  pencereyiOneGetir(_pencere);
   _etkinlikSayaci->baslat(kEtkinlikSuresi);
 }
 
