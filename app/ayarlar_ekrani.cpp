@@ -5,7 +5,6 @@
 #include "cekirdek/hata.h"
 #include "cekirdek/surum_bilgisi.h"
 #include "masaustu/oturum_baslangici.h"
-#include "sohbet/arsiv.h"
 #include "sohbet/sohbet_baglami.h"
 
 namespace {
@@ -228,11 +227,8 @@ void AyarlarEkraniDurumu::gorunumSec(int secilen) {
               "Görünüm kaydedilemedi");
 }
 
-QString AyarlarEkraniDurumu::gecmisiTemizle() {
+void AyarlarEkraniDurumu::gecmisiTemizle() {
   const QString yol =
       _gecmisYolu.isEmpty() ? SohbetBaglami::motordan(this).gecmisDosyasi() : _gecmisYolu;
-  Arsiv arsiv(yol);
-  if (arsiv.temizle(_ayarlar ? _ayarlar->oturumId() : QString()))
-    return QStringLiteral("Eski konuşmalar silindi.");
-  return QStringLiteral("Geçmiş temizlenemedi: ") + arsiv.hata();
+  _temizlik.baslat(yol, _ayarlar ? _ayarlar->oturumId() : QString());
 }

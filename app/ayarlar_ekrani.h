@@ -2,6 +2,7 @@
 
 #include "ayarlar.h"
 #include "masaustu/genel_kisayol.h"
+#include "sohbet/gecmis_temizligi.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -27,6 +28,8 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList satirlar READ satirlar NOTIFY degisti)
   // The history file whose archive "Geçmişi temizle" clears; empty: the session's own.
   Q_PROPERTY(QString gecmisYolu MEMBER _gecmisYolu NOTIFY degisti)
+  // "Geçmişi temizle" while it runs and when it has ended.
+  Q_PROPERTY(GecmisTemizligi* temizlik READ temizlik CONSTANT)
 
  public:
   // In QML `AyarlarEkraniDurumu.Baslik`.
@@ -60,8 +63,9 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   // reads "BU BILGISAYAR").
   static QString baslikMetni(const QString& metin);
 
-  // Deletes every kept conversation but the one on the chat screen; the sentence to show.
-  Q_INVOKABLE QString gecmisiTemizle();
+  // Starts deleting every kept conversation but the one on the chat screen (temizlik()).
+  Q_INVOKABLE void gecmisiTemizle();
+  GecmisTemizligi* temizlik() { return &_temizlik; }
 
   // Reads the certificate pair, then the connection key; the values are not kept.
   // The appearance row's choice, by its place in `secenekler` (Ayarlar::GorunumTercihi).
@@ -75,6 +79,7 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
 
  private:
   QPointer<Ayarlar> _ayarlar;
+  GecmisTemizligi _temizlik{this};
   QPointer<GenelKisayol> _kisayol;
   QMetaObject::Connection _ayarAboneligi;
   bool _yuklendi = false;

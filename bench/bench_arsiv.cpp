@@ -19,7 +19,9 @@
 
 #include "acilis_olcumu.h"
 
+#include <sohbet/arama_sorgusu.h>
 #include <sohbet/gecmis.h>
+#include <sohbet/gecmis_veritabani.h>
 #include <sohbet/konusmalar_ekrani.h>
 
 #include <pthread.h>
@@ -72,10 +74,9 @@ QString cumle(QRandomGenerator& r, int kelime) {
 // `konusma` conversations of `mesaj` messages each, one transaction, as the app stores them;
 // `uzun` more messages in conversation "uzun".
 void doldur(const QString& yol, int konusma, int mesaj, int uzun) {
-  QSqlDatabase db;
-  QSqlError hata;
-  if (!Gecmis::ac(db, yol, QStringLiteral("doldur"), false, hata))
-    qFatal("%s", qPrintable(hata.text()));
+  GecmisVeritabani vt(yol, QStringLiteral("doldur"));
+  if (!vt.ac()) qFatal("%s", qPrintable(vt.hata().text()));
+  QSqlDatabase& db = vt.db();
   QRandomGenerator r(7);
   db.transaction();
   QSqlQuery s(db);
@@ -91,16 +92,13 @@ void doldur(const QString& yol, int konusma, int mesaj, int uzun) {
     s.addBindValue(metin);
     s.addBindValue(zaman += 1000);
     if (!s.exec()) qFatal("%s", qPrintable(s.lastError().text()));
-    if (!Gecmis::aramayaYaz(db, s.lastInsertId().toLongLong(), metin, true, hata))
-      qFatal("%s", qPrintable(hata.text()));
+    if (!vt.aramayaYaz(s.lastInsertId().toLongLong(), metin, true))
+      qFatal("%s", qPrintable(vt.hata().text()));
   };
   for (int k = 0; k < konusma; ++k)
     for (int i = 0; i < mesaj; ++i) ekle(QStringLiteral("k%1").arg(k), i);
   for (int i = 0; i < uzun; ++i) ekle(QStringLiteral("uzun"), i);
   db.commit();
-  db.close();
-  db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(QStringLiteral("doldur"));
 }
 
 // The current conversation: ten messages, the same in both files.
@@ -137,18 +135,19 @@ double isSuresiMs() {
   KonusmalarEkraniDurumu d(Zaman::sistem());
   d.gecmisYoluKur(gecmisYolu);
   d.componentComplete();
-  QmlPencere pencere(QStringLiteral("KonusmaKaydi { anchors.fill: parent; durum: girdi }"), &d);
-  if (!pencere.acildi()) std::_Exit(2);
   d.ac(oturum);
+  QmlPencere pencere(QStringLiteral("KonusmaKaydi { anchors.fill: parent; durum: girdi }"),
+                     d.kayit());
+  if (!pencere.acildi()) std::_Exit(2);
   QElapsedTimer t;
   t.start();
   const auto listeler = pencere.hepsi(QStringLiteral("kayitListesi"));
   if (listeler.isEmpty()) std::_Exit(2);
   QQuickItem* liste = listeler.first();
   // Every batch in, then the end shown.
-  while (t.elapsed() < 30'000 && d.acik()->sayi() < sayi)
+  while (t.elapsed() < 30'000 && d.kayit()->acik()->sayi() < sayi)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if (d.acik()->sayi() != sayi) std::_Exit(2);
+  if (d.kayit()->acik()->sayi() != sayi) std::_Exit(2);
   ilkKareyiBekle(pencere);
   const qint64 acilis = rssKb();
   QMetaObject::invokeMethod(liste, "positionViewAtEnd");
@@ -245,6 +244,110 @@ int kaydirmaOlc() {
   return tamam ? 0 : 1;
 }
 
+// Large answers and a long list ("--buyuk"): 60 answers of about 0.9 MB searched, and the last
+// page of 100,000 conversations. Each beside the way it was done before (the whole text to the
+// window and marked there; a page found by skipping rows), measured in the same process.
+int buyukOlc() {
+  QTemporaryDir dizin;
+  QTextStream cikti(stdout);
+  QRandomGenerator r(11);
+  const QString yol = dizin.filePath(QStringLiteral("buyuk.sqlite"));
+  {
+    GecmisVeritabani vt(yol, QStringLiteral("buyuk"));
+    if (!vt.ac()) qFatal("%s", qPrintable(vt.hata().text()));
+    vt.db().transaction();
+    QSqlQuery s(vt.db());
+    s.prepare(QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, akiyor, durduruldu, "
+                             "kesildi, zaman) VALUES (?, ?, ?, 0, 0, 0, ?)"));
+    qint64 zaman = 1'600'000'000'000;
+    auto ekle = [&](const QString& oturum, const QString& rol, const QString& metin, bool ara) {
+      s.addBindValue(oturum);
+      s.addBindValue(rol);
+      s.addBindValue(metin);
+      s.addBindValue(zaman += 1000);
+      if (!s.exec()) qFatal("%s", qPrintable(s.lastError().text()));
+      if (ara && !vt.aramayaYaz(s.lastInsertId().toLongLong(), metin, true))
+        qFatal("%s", qPrintable(vt.hata().text()));
+    };
+    for (int k = 0; k < 60; ++k) {
+      QString cevap;
+      while (cevap.size() < 900'000) cevap += cumle(r, 40) + QStringLiteral("\n\n");
+      ekle(QStringLiteral("b%1").arg(k), QStringLiteral("kullanici"), cumle(r, 6), true);
+      ekle(QStringLiteral("b%1").arg(k), QStringLiteral("asistan"), cevap, true);
+    }
+    for (int k = 0; k < 100'000; ++k)
+      ekle(QStringLiteral("l%1").arg(k), QStringLiteral("kullanici"), QStringLiteral("soru %1").arg(k),
+           false);
+    vt.db().commit();
+  }
+
+  KonusmalarEkraniDurumu d(Zaman::sistem());
+  d.setProperty("vurguRengi", QStringLiteral("#ffeeaa"));
+  d.gecmisYoluKur(yol);
+  d.componentComplete();
+  QElapsedTimer t;
+  QList<qint64> simdi, once;
+  for (int i = 0; i < 5; ++i) {
+    d.aranamKur(QString());
+    t.start();
+    d.aranamKur(QStringLiteral("rapor"));
+    simdi << t.nsecsElapsed() / 1000;
+  }
+  {
+    // Before: whole texts carried to the window and marked there.
+    GecmisVeritabani vt(yol, QStringLiteral("once"));
+    vt.ac();
+    for (int i = 0; i < 5; ++i) {
+      t.start();
+      QSqlQuery s(vt.db());
+      s.prepare(QStringLiteral(
+          "SELECT a.rowid, m.metin FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
+          " WHERE arama MATCH ? AND m.rol != 'sistem' ORDER BY a.rowid DESC LIMIT 50"));
+      s.addBindValue(AramaSorgusu::fts5(QStringLiteral("rapor")));
+      s.exec();
+      while (s.next())
+        AramaSorgusu::vurgula(s.value(1).toString(), {QStringLiteral("rapor")},
+                              QStringLiteral("#ffeeaa"));
+      once << t.nsecsElapsed() / 1000;
+    }
+  }
+  cikti << QStringLiteral("60 büyük cevapta arama: %1 satır, %2 ms (önceki yol %3 ms; ortanca, 5 "
+                          "kez; hedef ≤ 50)\n")
+               .arg(d.satirlar()->rowCount())
+               .arg(ortanca(simdi) / 1000.0, 0, 'f', 1)
+               .arg(ortanca(once) / 1000.0, 0, 'f', 1);
+
+  d.aranamKur(QString());
+  QList<qint64> sayfalar;
+  while (d.dahaVar()) {
+    t.start();
+    d.devami();
+    sayfalar << t.nsecsElapsed() / 1000;
+  }
+  qint64 atlayarak = 0;
+  {
+    GecmisVeritabani vt(yol, QStringLiteral("once"));
+    vt.ac();
+    t.start();
+    QSqlQuery s(vt.db());
+    s.exec(QStringLiteral("SELECT oturum, baslik, son, sayi FROM konusmalar WHERE baslik != ''"
+                          " AND oturum != '' ORDER BY son DESC LIMIT 51 OFFSET ") +
+           QString::number(d.satirlar()->rowCount() - 50));
+    while (s.next()) {
+    }
+    atlayarak = t.nsecsElapsed() / 1000;
+  }
+  cikti << QStringLiteral("liste: %1 satır, %2 sayfa; son sayfa %3 ms, en yavaş %4 ms (önceki yol, "
+                          "satır atlayarak: son sayfa %5 ms)\n")
+               .arg(d.satirlar()->rowCount())
+               .arg(sayfalar.size() + 1)
+               .arg(sayfalar.isEmpty() ? 0 : sayfalar.last() / 1000.0, 0, 'f', 1)
+               .arg(sayfalar.isEmpty() ? 0 : *std::max_element(sayfalar.begin(), sayfalar.end()) / 1000.0,
+                    0, 'f', 1)
+               .arg(atlayarak / 1000.0, 0, 'f', 1);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +358,7 @@ int main(int argc, char** argv) {
     kaydirmaTek(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                 QByteArray(argv[4]).toInt());
   if (argc == 2 && QByteArray(argv[1]) == "--kaydirma") return kaydirmaOlc();
+  if (argc == 2 && QByteArray(argv[1]) == "--buyuk") return buyukOlc();
   const int konusma = argc > 1 ? QByteArray(argv[1]).toInt() : 10'000;
   QTemporaryDir dizin;
   QTextStream cikti(stdout);
@@ -317,7 +421,7 @@ int main(int argc, char** argv) {
     // running window whose engine has built the page once before (as the app's has).
     QmlPencere pencere(
         QStringLiteral("Loader { objectName: \"yukleyici\"; anchors.fill: parent; "
-                       "active: false; sourceComponent: KonusmaKaydi { durum: girdi } }"),
+                       "active: false; sourceComponent: KonusmaKaydi { durum: girdi.kayit } }"),
         &d);
     auto* yukleyici = pencere.bul<QQuickItem>(QStringLiteral("yukleyici"));
     auto goster = [&] {

@@ -4,47 +4,25 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/surum_bilgisi.h"
 #include "cekirdek/zaman.h"
+#include "indirme/dosya_ozeti.h"
+#include "indirme/indirme_isi.h"
 #include "sunucu.h"
 
 #include <QGuiApplication>
 
-#include <openssl/evp.h>
-#include <qcorosignal.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTimer>
 #include <memory>
-#include <vector>
 
 namespace {
 
 const QString kGenelHata = QStringLiteral("İndirilemedi; tekrar deneyin.");
-constexpr qint64 kOkumaParcasi = 1 << 20;  // one read of the digest
-constexpr qint64 kSiraAraligi = 8 << 20;   // the event loop runs after this many bytes
-constexpr qint64 kAgTamponu = 256 << 10;   // network bytes held before they are written
-
-// Lets the event loop run once before the caller goes on.
-QCoro::Task<> siraVer() {
-  QTimer t;
-  t.setSingleShot(true);
-  t.start(0);
-  co_await qCoro(&t, &QTimer::timeout);
-}
-
 // The manager went away while a step was waiting; the step just ends.
 struct Kapandi {};
 
 }  // namespace
-
-QCoro::Task<QVariant> YontemKanali::cagir(QString, QVariantMap) {
-  throw KanalIsleyicisiYok{};
-  co_return QVariant();
-}
 
 Guncelleyici::Guncelleyici(GuncellemeBaglami baglam, QObject* ust)
     : QObject(ust),
@@ -258,32 +236,11 @@ QCoro::Task<QString> Guncelleyici::_klasor() {
 QCoro::Task<bool> Guncelleyici::dosyaDogruMu(QString dosya, GuncellemePaketi paket) {
   const QFileInfo bilgi(dosya);
   if (!bilgi.isFile() || bilgi.size() != paket.boyut) co_return false;
-  QFile f(dosya);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) co_return false;
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ozet(EVP_MD_CTX_new(),
-                                                                     &EVP_MD_CTX_free);
-  if (!ozet || EVP_DigestInit_ex(ozet.get(), EVP_sha256(), nullptr) != 1) co_return false;
-  std::vector<char> tampon(kOkumaParcasi);
-  qint64 toplam = 0;
-  qint64 sonSira = 0;
-  for (;;) {
-    const qint64 n = f.read(tampon.data(), kOkumaParcasi);
-    if (n < 0) co_return false;
-    if (n == 0) break;
-    if (EVP_DigestUpdate(ozet.get(), tampon.data(), static_cast<size_t>(n)) != 1) co_return false;
-    toplam += n;
-    if (toplam - sonSira >= kSiraAraligi) {
-      sonSira = toplam;
-      co_await siraVer();
-    }
-  }
-  if (toplam != paket.boyut) co_return false;  // the file changed while it was read
-  unsigned char sonuc[EVP_MAX_MD_SIZE];
-  unsigned int uzunluk = 0;
-  if (EVP_DigestFinal_ex(ozet.get(), sonuc, &uzunluk) != 1) co_return false;
-  const QString hesaplanan = QString::fromLatin1(
-      QByteArray(reinterpret_cast<const char*>(sonuc), static_cast<int>(uzunluk)).toHex());
-  co_return hesaplanan == paket.sha256;
+  auto hesap = dosyaOzeti(dosya);
+  const DosyaOzeti ozet = co_await std::move(hesap);
+  // A file that changed while it was read is not the one measured.
+  if (ozet.hex.isEmpty() || ozet.okunan != paket.boyut) co_return false;
+  co_return QString::fromLatin1(ozet.hex) == paket.sha256;
 }
 
 QCoro::Task<QString> Guncelleyici::_indir(GuncellemePaketi paket) {
@@ -336,103 +293,34 @@ QCoro::Task<QString> Guncelleyici::_indir(GuncellemePaketi paket) {
 // Steps 6 to 10 of a download: the body goes into `kismi` from its start, piece by piece.
 QCoro::Task<> Guncelleyici::_getir(GuncellemePaketi paket, QString kismi) {
   QPointer<Guncelleyici> ben(this);
-  // Owned by the manager: if it goes away mid-download, the transfer goes with it.
-  auto* istemci = new QNetworkAccessManager(this);
-  auto istemciKapat = qScopeGuard([istemci] { istemci->deleteLater(); });
-
-  QNetworkRequest istek(paket.url);
-  istek.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply* cevap = istemci->get(istek);
-  cevap->setReadBufferSize(kAgTamponu);
-
-  struct Durum {
-    QFile dosya;
-    qint64 toplam = 0;
-    bool baglandi = false;
-    bool zamanAsimi = false;
-    std::exception_ptr hata;
-  } d;
-  d.dosya.setFileName(kismi);
-  const auto durumKodu = [cevap] {
-    return cevap->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  IndirmeIsi is;
+  is.adres = paket.url;
+  is.kismi = kismi;
+  is.surdur = false;
+  is.beklenen = paket.boyut;
+  is.sinir = paket.boyut;
+  // The body is counted as it comes; the partial file stays for the next attempt.
+  is.basliktaSinir = false;
+  is.fazlaysaSil = false;
+  is.dogrula = false;  // by dosyaDogruMu, against the notice
+  is.baglantiSiniri = kBaglantiSiniri;
+  is.duraklamaSiniri = _duraklamaSiniri;
+  is.raporAraligi = 0;
+  is.bildir = [this, ben, paket](qint64 inen, qint64) {
+    if (ben)
+      _durumYaz(
+          GuncellemeIniyor{paket, static_cast<double>(inen) / static_cast<double>(paket.boyut)});
   };
-
-  // 20 s to make the connection; then the pause limit up to the headers and between pieces.
-  Sayac* sayac = _zaman->sayacYap(cevap);
-  QObject::connect(sayac, &Sayac::doldu, cevap, [&d, cevap] {
-    d.zamanAsimi = true;
-    cevap->abort();
-  });
-  sayac->baslat(kBaglantiSiniri);
-  const auto canli = [&, sayac] {
-    d.baglandi = true;
-    sayac->baslat(_duraklamaSiniri);
-  };
-  QObject::connect(cevap, &QNetworkReply::requestSent, cevap, canli);
-  QObject::connect(cevap, &QNetworkReply::metaDataChanged, cevap, canli);
-
-  const auto parcaGeldi = [&, this, ben] {
-    if (d.hata) return;
-    try {
-      if (durumKodu() != 200) {
-        cevap->readAll();  // a redirect's or an error's body is not the package
-        return;
-      }
-      if (!d.dosya.isOpen() && !d.dosya.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw NirvelHatasi(QStringLiteral("Dosya yazılamadı: ") + d.dosya.errorString());
-      const QByteArray parca = cevap->readAll();
-      if (parca.isEmpty()) return;
-      d.toplam += parca.size();
-      if (d.toplam > paket.boyut)
-        throw GuncellemeBildirisiHatasi(QStringLiteral("Dosya bildiridekinden büyük."));
-      if (d.dosya.write(parca) != parca.size())
-        throw NirvelHatasi(QStringLiteral("Dosya yazılamadı: ") + d.dosya.errorString());
-      if (ben)
-        _durumYaz(GuncellemeIniyor{
-            paket, static_cast<double>(d.toplam) / static_cast<double>(paket.boyut)});
-    } catch (...) {
-      d.hata = std::current_exception();
-      cevap->abort();
-    }
-  };
-  QObject::connect(cevap, &QNetworkReply::readyRead, cevap, [&, canli, parcaGeldi] {
-    canli();
-    parcaGeldi();
-  });
-
-  if (!cevap->isFinished()) {
-    auto bitis = qCoro(cevap, &QNetworkReply::finished);
-    co_await std::move(bitis);
+  // The manager went away: the transfer goes with it.
+  is.iptalMi = [ben] { return !ben; };
+  try {
+    auto indirme = is.calistir(*_zaman);
+    co_await std::move(indirme);
+  } catch (const IndirmeHatasi& h) {
+    if (h.tur == IndirmeHatasi::Tur::FazlaGeldi)
+      throw GuncellemeBildirisiHatasi(QStringLiteral("Dosya bildiridekinden büyük."));
+    throw;
   }
-  sayac->durdur();
-  QObject::disconnect(cevap, nullptr, nullptr, nullptr);
-  if (!d.hata && !d.zamanAsimi && cevap->error() == QNetworkReply::NoError) parcaGeldi();
-
-  const int kod = durumKodu();
-  std::exception_ptr sonuc = d.hata;
-  if (!sonuc && d.zamanAsimi)
-    sonuc = std::make_exception_ptr(
-        NirvelHatasi(d.baglandi ? QStringLiteral("Sunucu veri göndermeyi bıraktı.")
-                                : QStringLiteral("Sunucuya 20 saniyede bağlanılamadı.")));
-  if (!sonuc && kod != 0 && kod != 200)
-    sonuc = std::make_exception_ptr(
-        NirvelHatasi(QStringLiteral("Sunucu ") + QString::number(kod) + QStringLiteral(" döndü.")));
-  if (!sonuc && cevap->error() != QNetworkReply::NoError)
-    sonuc = std::make_exception_ptr(NirvelHatasi(cevap->errorString()));
-  // An empty body still leaves an (empty) partial file for the check that follows.
-  if (!sonuc && !d.dosya.isOpen() && !d.dosya.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    sonuc = std::make_exception_ptr(
-        NirvelHatasi(QStringLiteral("Dosya yazılamadı: ") + d.dosya.errorString()));
-
-  if (d.dosya.isOpen()) {
-    const bool yazildi = d.dosya.flush();
-    d.dosya.close();
-    if (!sonuc && !yazildi)
-      sonuc = std::make_exception_ptr(NirvelHatasi(QStringLiteral("Dosya yazılamadı: ") + kismi));
-  }
-  cevap->deleteLater();
-  if (sonuc) std::rethrow_exception(sonuc);
 }
 
 QCoro::Task<> Guncelleyici::_kur(GuncellemePaketi paket, QString yol) {

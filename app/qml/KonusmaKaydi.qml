@@ -10,7 +10,7 @@ import Nirvel
 Page {
     id: sayfa
     objectName: "konusmaKaydi"
-    required property KonusmalarEkraniDurumu durum
+    required property KonusmaKaydiDurumu durum
 
     background: Rectangle { color: AsistanTemasi.arkaPlan }
     readonly property real sutunGenisligi: Math.min(width, 760)
@@ -100,7 +100,8 @@ Page {
 
         GeriAlmaSeridi {
             Layout.fillWidth: true
-            durum: sayfa.durum
+            durum: sayfa.durum.liste
+            kayit: sayfa.durum
         }
     }
 

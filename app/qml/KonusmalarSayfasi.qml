@@ -18,7 +18,7 @@ Page {
         gecmisYolu: sayfa.gecmisYolu
         haric: sayfa.haric
         vurguRengi: AsistanTemasi.uyariZemini
-        onAcildi: Sayfalar.git(Sayfalar.KonusmaKaydi, { durum: durumNesnesi })
+        onAcildi: kayit => Sayfalar.git(Sayfalar.KonusmaKaydi, { durum: kayit })
     }
 
     background: Rectangle { color: AsistanTemasi.arkaPlan }
@@ -89,7 +89,8 @@ Page {
                 visible: durumNesnesi.bos
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: durumNesnesi.aranan.trim() !== "" ? "Aradığınız sözcükler hiçbir konuşmada yok."
+                text: durumNesnesi.okunamiyor ? "Konuşma geçmişi şu anda okunamıyor: başka bir uygulama kilitlemiş. Birazdan yeniden denenecek."
+                      : durumNesnesi.aranan.trim() !== "" ? "Aradığınız sözcükler hiçbir konuşmada yok."
                       : "Henüz kayıtlı konuşma yok. \"Yeni konuşma\" ile başlattığınızda eski konuşma burada saklanır."
                 font.pixelSize: AsistanTemasi.yaziNormal
                 color: AsistanTemasi.ikincilMetin

@@ -1,78 +1,104 @@
 #include "sohbet/arsiv.h"
 
 #include "cekirdek/gunluk.h"
+#include "cekirdek/isci.h"
 #include "sohbet/arama_sorgusu.h"
-#include "sohbet/gecmis.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
-int gBaglantiSayaci = 0;
-}  // namespace
 
-Arsiv::Arsiv(const QString& yol)
-    : _baglanti(QStringLiteral("nirvel-arsiv-%1").arg(++gBaglantiSayaci)) {
-  if (!QFileInfo::exists(yol)) return;
-  QSqlError hata;
-  if (Gecmis::ac(_db, yol, _baglanti, false, hata)) return;
-  _hata = hata.text();
-  qCWarning(lcSohbet).noquote().nospace() << "Konuşma arşivi açılamadı: " << _hata;
-  _db.close();
+// A worker's statements may wait for the chat's short writes.
+constexpr std::chrono::milliseconds kIsciBekleme{5000};
+
+void okunamadi(const QString& hata) {
+  qCWarning(lcSohbet).noquote().nospace() << "Konuşma arşivi okunamadı: " << hata;
 }
 
-Arsiv::~Arsiv() {
-  if (!_db.isValid()) return;
-  _db.close();
-  _db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(_baglanti);
+}  // namespace
+
+Arsiv::Arsiv(const QString& yol) : _vt(yol, QStringLiteral("arsiv")) {
+  if (!QFileInfo::exists(yol)) return;
+  if (_vt.ac()) return;
+  _hata = _vt.hata().text();
+  _mesgul = GecmisVeritabani::mesgulMu(_vt.hata());
+  qCWarning(lcSohbet).noquote().nospace() << "Konuşma arşivi açılamadı: " << _hata;
+  _vt.kapat();
 }
 
 bool Arsiv::_hataAl(const QSqlQuery& s) {
   _hata = s.lastError().text();
-  qCWarning(lcSohbet).noquote().nospace() << "Konuşma arşivi okunamadı: " << _hata;
+  _mesgul = GecmisVeritabani::mesgulMu(s.lastError());
+  okunamadi(_hata);
   return false;
 }
 
-std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi, int atla) {
+std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi,
+                                           std::optional<Imlec> sonra) {
   std::vector<Ozet> l;
   if (!acik()) return l;
-  QSqlQuery s(_db);
+  _mesgul = false;
+  QSqlQuery s(_vt.db());
   s.setForwardOnly(true);
-  s.prepare(
-      QStringLiteral("SELECT oturum, baslik, son, sayi FROM konusmalar"
-                     " WHERE baslik != '' AND oturum != ? ORDER BY son DESC LIMIT ? OFFSET ?"));
-  s.addBindValue(haric);
+  // A page starts where the last one ended (by the list's index), not at a count of rows to
+  // skip: deep in a long list that count would be walked again for every page, and a
+  // conversation added meanwhile would shift it.
+  s.prepare(QStringLiteral("SELECT oturum, baslik, son, sayi, rowid FROM konusmalar"
+                           " WHERE baslik != '' AND oturum != ?") +
+            (sonra ? QStringLiteral(" AND (son, rowid) < (?, ?)") : QString()) +
+            QStringLiteral(" ORDER BY son DESC, rowid DESC LIMIT ?"));
+  s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
+  if (sonra) {
+    s.addBindValue(sonra->son);
+    s.addBindValue(sonra->sira);
+  }
   s.addBindValue(sayi);
-  s.addBindValue(atla);
   if (!s.exec()) {
     _hataAl(s);
     return l;
   }
   while (s.next())
     l.push_back({s.value(0).toString(), s.value(1).toString(),
-                 QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), s.value(3).toInt()});
+                 QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), s.value(3).toInt(),
+                 s.value(4).toLongLong()});
+  if (s.lastError().isValid()) _hataAl(s);
   return l;
 }
 
 std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric, int sayi) {
   std::vector<Isabet> l;
   const QString sorgu = AramaSorgusu::fts5(girdi);
-  if (!acik() || sorgu.isEmpty()) return l;
-  QSqlQuery s(_db);
+  const QStringList terimler = AramaSorgusu::terimler(girdi);
+  if (!acik() || sorgu.isEmpty() || terimler.isEmpty()) return l;
+  _mesgul = false;
+  QSqlQuery s(_vt.db());
   s.setForwardOnly(true);
   // The index drives (CROSS JOIN keeps it outermost) and yields its newest rows first, so the
-  // first page costs the same however many messages match.
-  s.prepare(
-      QStringLiteral("SELECT a.rowid, m.oturum, coalesce(k.baslik, ''), m.metin, m.zaman"
-                     " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
-                     " LEFT JOIN konusmalar k ON k.oturum = m.oturum"
-                     " WHERE arama MATCH ? AND m.oturum != ? AND m.rol != 'sistem'"
-                     " ORDER BY a.rowid DESC LIMIT ?"));
+  // first page costs the same however many messages match. A long text comes as the stretch
+  // around its first hit, found in the index's folded copy (the same positions as the text):
+  // a large answer is never carried whole to the window.
+  // Plain placeholders: the SQLite driver counts numbered ones used twice as too few.
+  s.prepare(QStringLiteral(
+                "SELECT a.rowid, m.oturum, coalesce(k.baslik, ''),"
+                " CASE WHEN length(m.metin) <= %1 THEN m.metin"
+                "  ELSE substr(m.metin, max(1, instr(a.metin, ?) - %2), %1) END,"
+                " m.zaman,"
+                " CASE WHEN length(m.metin) <= %1 THEN 1 ELSE max(1, instr(a.metin, ?) - %2) END"
+                " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
+                " LEFT JOIN konusmalar k ON k.oturum = m.oturum"
+                " WHERE arama MATCH ? AND m.oturum != ? AND m.rol != 'sistem'"
+                " ORDER BY a.rowid DESC LIMIT ?")
+                .arg(kParca)
+                .arg(kOnce));
+  s.addBindValue(terimler.first());
+  s.addBindValue(terimler.first());
   s.addBindValue(sorgu);
-  s.addBindValue(haric);
+  s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
   s.addBindValue(sayi);
   if (!s.exec()) {
     _hataAl(s);
@@ -80,7 +106,9 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   }
   while (s.next())
     l.push_back({s.value(1).toString(), s.value(2).toString(), s.value(0).toLongLong(),
-                 s.value(3).toString(), QDateTime::fromMSecsSinceEpoch(s.value(4).toLongLong())});
+                 (s.value(5).toLongLong() > 1 ? QStringLiteral("…") : QString()) +
+                     s.value(3).toString(),
+                 QDateTime::fromMSecsSinceEpoch(s.value(4).toLongLong())});
   return l;
 }
 
@@ -88,7 +116,7 @@ std::vector<std::shared_ptr<Mesaj>> Arsiv::oku(const QString& oturum,
                                                std::vector<qint64>* kimlikler) {
   std::vector<std::shared_ptr<Mesaj>> l;
   if (!acik()) return l;
-  QSqlQuery s(_db);
+  QSqlQuery s(_vt.db());
   s.setForwardOnly(true);
   s.prepare(
       QStringLiteral("SELECT kimlik, rol, metin, durduruldu, kesildi, zaman FROM mesajlar"
@@ -99,7 +127,7 @@ std::vector<std::shared_ptr<Mesaj>> Arsiv::oku(const QString& oturum,
     return l;
   }
   while (s.next()) {
-    const auto rol = Gecmis::rolOku(s.value(1).toString());
+    const auto rol = GecmisVeritabani::rolOku(s.value(1).toString());
     if (!rol) continue;
     auto m = std::make_shared<Mesaj>(*rol, s.value(2).toString(), false,
                                      QDateTime::fromMSecsSinceEpoch(s.value(5).toLongLong()));
@@ -113,16 +141,100 @@ std::vector<std::shared_ptr<Mesaj>> Arsiv::oku(const QString& oturum,
 
 bool Arsiv::sil(const QString& oturum) {
   if (!acik()) return false;
-  QSqlQuery s(_db);
+  QSqlQuery s(_vt.db());
   s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum = ?"));
   s.addBindValue(oturum);
   return s.exec() || _hataAl(s);
 }
 
+namespace {
+
+// Every conversation but `haric` in one transaction (a sudden end rolls it back), deleted a
+// stretch of rows at a time so that progress can be told, then nothing of it left on disk.
+std::optional<QString> temizle(GecmisVeritabani& vt, const QString& haric,
+                               const std::function<void(double)>& ilerleme) {
+  const auto bildir = [&](double o) {
+    if (ilerleme) ilerleme(o);
+  };
+  const auto hata = [&](const QSqlError& h) -> std::optional<QString> {
+    qCWarning(lcSohbet).noquote().nospace() << "Geçmiş temizlenemedi: " << h.text();
+    return h.text();
+  };
+  QSqlQuery aralik(vt.db());
+  aralik.prepare(
+      QStringLiteral("SELECT min(kimlik), max(kimlik) FROM mesajlar WHERE oturum != ?"));
+  aralik.addBindValue(haric);
+  if (!aralik.exec() || !aralik.next()) return hata(aralik.lastError());
+  const qint64 en = aralik.value(0).toLongLong(), son = aralik.value(1).toLongLong();
+  aralik.finish();
+  if (!vt.db().transaction()) return hata(vt.db().lastError());
+  constexpr qint64 kAdim = 20000;
+  for (qint64 a = en; a <= son && son > 0; a += kAdim) {
+    QSqlQuery s(vt.db());
+    s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum != ? AND kimlik BETWEEN ? AND ?"));
+    s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
+    s.addBindValue(a);
+    s.addBindValue(a + kAdim - 1);
+    if (!s.exec()) {
+      const QSqlError h = s.lastError();
+      vt.db().rollback();
+      return hata(h);
+    }
+    bildir(0.6 * double(std::min(a + kAdim, son + 1) - en) / double(son - en + 1));
+  }
+  if (!vt.db().commit()) {
+    const QSqlError h = vt.db().lastError();
+    vt.db().rollback();
+    return hata(h);
+  }
+  bildir(0.6);
+  if (!vt.silineniTemizle(true, [&](double o) { bildir(0.6 + 0.4 * o); }))
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Silinen konuşmalar diskten tam kaldırılamadı: " << vt.hata().text();
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool Arsiv::temizle(const QString& haric) {
   if (!acik()) return true;
-  QSqlQuery s(_db);
-  s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE oturum != ?"));
-  s.addBindValue(haric);
-  return s.exec() || _hataAl(s);
+  if (const auto h = ::temizle(_vt, haric, {})) {
+    _hata = *h;
+    return false;
+  }
+  return true;
+}
+
+QCoro::Task<std::optional<QString>> Arsiv::temizleArkada(QString yol, QString haric,
+                                                         QObject* baglam,
+                                                         std::function<void(double)> ilerleme) {
+  QPointer<QObject> hedef(baglam);
+  auto is = isciyle([yol, haric, hedef, ilerleme]() -> std::optional<QString> {
+    if (!QFileInfo::exists(yol)) return std::nullopt;
+    GecmisVeritabani vt(yol, QStringLiteral("temizlik"));
+    vt.mesgulBeklemeKur(kIsciBekleme);
+    if (!vt.ac()) return vt.hata().text();
+    return ::temizle(vt, haric, [&](double o) {
+      // Told on the caller's thread, and only while it is there to hear.
+      if (ilerleme)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [hedef, ilerleme, o] { if (hedef) ilerleme(o); },
+            Qt::QueuedConnection);
+    });
+  });
+  co_return co_await std::move(is);
+}
+
+QCoro::Task<bool> Arsiv::temizlikArkada(QString yol) {
+  auto is = isciyle([yol] {
+    GecmisVeritabani vt(yol, QStringLiteral("temizlik"));
+    vt.mesgulBeklemeKur(kIsciBekleme);
+    if (!vt.ac() || !vt.silineniTemizle(false)) {
+      qCWarning(lcSohbet).noquote().nospace()
+          << "Silinen konuşma diskten tam kaldırılamadı: " << vt.hata().text();
+      return false;
+    }
+    return true;
+  });
+  co_return co_await std::move(is);
 }

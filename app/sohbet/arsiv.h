@@ -1,11 +1,14 @@
 #pragma once
 
 #include "mesaj.h"
+#include "sohbet/gecmis_veritabani.h"
 
+#include <qcorotask.h>
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The conversations kept in the history file, as the "Konuşmalar" page and the settings hub
@@ -18,41 +21,63 @@ class Arsiv {
     QString baslik;  // the first request
     QDateTime son;   // the last message
     int sayi = 0;    // messages
+    qint64 sira = 0;  // the list's own row, with `son` where the next page starts
+  };
+  // Where a page of the list ends: the next page holds the rows after it.
+  struct Imlec {
+    qint64 son = 0;
+    qint64 sira = 0;
   };
   struct Isabet {
     QString oturum;
     QString baslik;
     qint64 kimlik = 0;  // the message's row
-    QString metin;      // the message's whole text
+    QString metin;      // the stretch of the message's text around its first hit
     QDateTime zaman;
   };
 
   // Opens the file at `yol`; a file that does not exist holds no conversation.
   explicit Arsiv(const QString& yol);
-  ~Arsiv();
   Arsiv(const Arsiv&) = delete;
   Arsiv& operator=(const Arsiv&) = delete;
 
-  bool acik() const { return _db.isOpen(); }
+  bool acik() const { return _vt.acik(); }
   // The last failure, for the log.
   QString hata() const { return _hata; }
+  // The last open or read found the file locked by another program: nothing is known now.
+  bool mesgul() const { return _mesgul; }
 
-  // The conversations with at least one request, but `haric` (the one on screen), newest first.
-  std::vector<Ozet> konusmalar(const QString& haric, int sayi, int atla = 0);
+  // The conversations with at least one request, but `haric` (the one on screen), newest first;
+  // after `sonra` when given.
+  std::vector<Ozet> konusmalar(const QString& haric, int sayi,
+                               std::optional<Imlec> sonra = std::nullopt);
   // The newest `sayi` messages (not notices) outside `haric` that hold every word of `girdi`
   // as the start of a word, folded the Turkish way.
   std::vector<Isabet> ara(const QString& girdi, const QString& haric, int sayi);
   // A conversation's messages, oldest first, with their rows in `kimlikler` if asked.
   std::vector<std::shared_ptr<Mesaj>> oku(const QString& oturum,
                                           std::vector<qint64>* kimlikler = nullptr);
+  // Deletes a conversation; temizlikArkada() then takes its words off the disk.
   bool sil(const QString& oturum);
-  // Every conversation but `haric`.
+  // Every conversation but `haric`, at once, with what is left of them on disk.
   bool temizle(const QString& haric);
+
+  // The same as temizle(), on a worker thread with its own connection, so that a large archive
+  // never holds the window; `ilerleme` hears 0..1 on the caller's thread while `baglam` lives.
+  // Nothing (success) or the failure's text.
+  static QCoro::Task<std::optional<QString>> temizleArkada(QString yol, QString haric,
+                                                          QObject* baglam,
+                                                          std::function<void(double)> ilerleme);
+  // After a deletion: the index merged, the log emptied, on a worker thread.
+  static QCoro::Task<bool> temizlikArkada(QString yol);
+
+  // The stretch of a hit's text taken around the hit.
+  static constexpr int kOnce = 100, kParca = 400;
 
  private:
   bool _hataAl(const class QSqlQuery& s);
 
-  QString _baglanti;
-  QSqlDatabase _db;
+  GecmisVeritabani _vt;
   QString _hata;
+  bool _mesgul = false;
 };

@@ -1,7 +1,6 @@
 #include "sohbet/gecmis.h"
 
 #include "cekirdek/gunluk.h"
-#include "sohbet/arama_sorgusu.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,138 +9,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QVariant>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
+bool mesgulMu(const QSqlError& h) { return GecmisVeritabani::mesgulMu(h); }
+bool saltOkunurMu(const QSqlError& h) { return GecmisVeritabani::saltOkunurMu(h); }
 
-// SQLite's result codes that say the file is busy, not bad: such a file is left alone.
-bool mesgulMu(const QSqlError& h) {
-  const int kod = h.nativeErrorCode().toInt();
-  return kod == 5 || kod == 6;  // SQLITE_BUSY, SQLITE_LOCKED
-}
-// The file or its folder cannot be written: left alone too.
-bool saltOkunurMu(const QSqlError& h) {
-  const int kod = h.nativeErrorCode().toInt();
-  return kod == 8 || kod == 14;  // SQLITE_READONLY, SQLITE_CANTOPEN
-}
-
-// The file (or, before it exists, its folder) cannot be written by this process. Asked with
-// the effective identity, as the open itself will be.
-bool yazilamaz(const QString& yol) {
-  const QFileInfo dosya(yol);
-  const QByteArray klasor = QFile::encodeName(dosya.absolutePath());
-  if (faccessat(AT_FDCWD, klasor.constData(), W_OK | X_OK, AT_EACCESS) != 0) return true;
-  return dosya.exists() &&
-         faccessat(AT_FDCWD, QFile::encodeName(yol).constData(), W_OK, AT_EACCESS) != 0;
-}
-
-int gBaglantiSayaci = 0;
-
-const QString kEkler[] = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                          QStringLiteral("-journal")};
-
-// The schema's version in PRAGMA user_version. 0: the current conversation's messages only;
-// 1: every conversation kept, with a list of conversations and a full-text index.
-constexpr int kSemaSurumu = 1;
-
-bool calistir(QSqlDatabase& db, const QString& sql, QSqlError& hata) {
-  QSqlQuery s(db);
-  if (s.exec(sql)) return true;
-  hata = s.lastError();
-  return false;
-}
-
-const char* const kTablolar[] = {
-    "CREATE TABLE IF NOT EXISTS mesajlar ("
-    " kimlik INTEGER PRIMARY KEY,"
-    " oturum TEXT NOT NULL,"
-    " rol TEXT NOT NULL,"
-    " metin TEXT NOT NULL,"
-    " akiyor INTEGER NOT NULL,"
-    " durduruldu INTEGER NOT NULL,"
-    " kesildi INTEGER NOT NULL,"
-    " zaman INTEGER NOT NULL)",
-};
-
-// Added by version 1. The list of conversations follows the messages through triggers; the
-// searchable text is the message's text folded the Turkish way (AramaSorgusu::katla), under the
-// message's row number, written by the program.
-const char* const kSurum1[] = {
-    "CREATE INDEX IF NOT EXISTS mesajlar_oturum ON mesajlar (oturum, kimlik)",
-    "CREATE TABLE IF NOT EXISTS konusmalar ("
-    " oturum TEXT PRIMARY KEY,"
-    " baslik TEXT NOT NULL,"
-    " baslangic INTEGER NOT NULL,"
-    " son INTEGER NOT NULL,"
-    " sayi INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS konusmalar_son ON konusmalar (son)",
-    "CREATE VIRTUAL TABLE IF NOT EXISTS arama USING fts5("
-    " metin, tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2 3 4 5 6 7 8')",
-    "INSERT OR IGNORE INTO konusmalar (oturum, baslik, baslangic, son, sayi)"
-    " SELECT m.oturum,"
-    "  coalesce((SELECT substr(k.metin, 1, 200) FROM mesajlar k"
-    "            WHERE k.oturum = m.oturum AND k.rol = 'kullanici' ORDER BY k.kimlik LIMIT 1), ''),"
-    "  min(m.zaman), max(m.zaman), count(*)"
-    " FROM mesajlar m GROUP BY m.oturum",
-    "CREATE TRIGGER IF NOT EXISTS mesaj_eklendi AFTER INSERT ON mesajlar BEGIN"
-    " INSERT INTO konusmalar (oturum, baslik, baslangic, son, sayi)"
-    "  VALUES (NEW.oturum,"
-    "   CASE WHEN NEW.rol = 'kullanici' THEN substr(NEW.metin, 1, 200) ELSE '' END,"
-    "   NEW.zaman, NEW.zaman, 1)"
-    "  ON CONFLICT (oturum) DO UPDATE SET"
-    "   baslik = CASE WHEN baslik = '' AND NEW.rol = 'kullanici'"
-    "                 THEN substr(NEW.metin, 1, 200) ELSE baslik END,"
-    "   son = max(son, NEW.zaman), sayi = sayi + 1;"
-    " END",
-    "CREATE TRIGGER IF NOT EXISTS mesaj_silindi AFTER DELETE ON mesajlar BEGIN"
-    " UPDATE konusmalar SET sayi = sayi - 1 WHERE oturum = OLD.oturum;"
-    " DELETE FROM konusmalar WHERE oturum = OLD.oturum AND sayi <= 0;"
-    " DELETE FROM arama WHERE rowid = OLD.kimlik;"
-    " END",
-};
-
-// Version 0 to 1: the messages stored so far become searchable.
-bool aramayiDoldur(QSqlDatabase& db, QSqlError& hata) {
-  QSqlQuery s(db);
-  s.setForwardOnly(true);
-  if (!s.exec(QStringLiteral("SELECT kimlik, metin FROM mesajlar"))) {
-    hata = s.lastError();
-    return false;
-  }
-  while (s.next())
-    if (!Gecmis::aramayaYaz(db, s.value(0).toLongLong(), s.value(1).toString(), true, hata))
-      return false;
-  return true;
-}
-
-bool semayiKur(QSqlDatabase& db, QSqlError& hata) {
-  QSqlQuery surum(db);
-  if (!surum.exec(QStringLiteral("PRAGMA user_version")) || !surum.next()) {
-    hata = surum.lastError();
-    return false;
-  }
-  const int eski = surum.value(0).toInt();
-  surum.finish();
-  if (eski >= kSemaSurumu) return true;
-  if (!db.transaction()) {
-    hata = db.lastError();
-    return false;
-  }
-  bool tamam = true;
-  for (const char* sql : kTablolar) tamam = tamam && calistir(db, QString::fromUtf8(sql), hata);
-  for (const char* sql : kSurum1) tamam = tamam && calistir(db, QString::fromUtf8(sql), hata);
-  tamam = tamam && aramayiDoldur(db, hata) &&
-          calistir(db, QStringLiteral("PRAGMA user_version = %1").arg(kSemaSurumu), hata);
-  if (tamam && db.commit()) return true;
-  if (tamam) hata = db.lastError();
-  db.rollback();
-  return false;
-}
-
+const QString kKilitliBaslangic = QStringLiteral(
+    "Konuşma geçmişi başka bir uygulama tarafından kilitli; kayıtlı mesajlar şimdilik "
+    "gösterilemiyor. Yeni mesajlar saklanıyor, kilit kalkınca kaydedilecek.");
+const QString kBozuldu = QStringLiteral(
+    "Konuşma geçmişi dosyası program çalışırken bozuldu ya da değiştirildi; kenara alındı ve "
+    "yenisi başlatıldı. Ekrandaki konuşma yeni dosyaya kaydediliyor.");
 }  // namespace
 
 QString Gecmis::varsayilanYol() {
@@ -149,71 +29,15 @@ QString Gecmis::varsayilanYol() {
          QStringLiteral("/gecmis.sqlite");
 }
 
-QString Gecmis::rolMetni(Mesaj::Gonderen rol) {
-  switch (rol) {
-    case Mesaj::Gonderen::Kullanici:
-      return QStringLiteral("kullanici");
-    case Mesaj::Gonderen::Asistan:
-      return QStringLiteral("asistan");
-    case Mesaj::Gonderen::Sistem:
-      break;
-  }
-  return QStringLiteral("sistem");
-}
-
-std::optional<Mesaj::Gonderen> Gecmis::rolOku(const QString& metin) {
-  for (auto rol : {Mesaj::Gonderen::Kullanici, Mesaj::Gonderen::Asistan, Mesaj::Gonderen::Sistem})
-    if (metin == rolMetni(rol)) return rol;
-  return std::nullopt;
-}
-
-bool Gecmis::ac(QSqlDatabase& db, const QString& yol, const QString& ad, bool saltOku,
-                QSqlError& hata) {
-  db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ad);
-  // Read-only, the file is taken as unchanging: its log's index file cannot be made in a folder
-  // that cannot be written, and SQLite then reads without one.
-  db.setDatabaseName(saltOku ? QUrl::fromLocalFile(yol).toString(QUrl::FullyEncoded) +
-                                   QStringLiteral("?immutable=1")
-                             : yol);
-  db.setConnectOptions(
-      QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kMesgulBekleme.count()) +
-      (saltOku ? QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI") : QString()));
-  if (saltOku && !QFileInfo::exists(yol)) {
-    hata = QSqlError(QStringLiteral("dosya yok"), {}, QSqlError::ConnectionError);
-    return false;
-  }
-  if (!db.open()) {
-    hata = db.lastError();
-    return false;
-  }
-  if (saltOku) return true;
-  // A write-ahead log without a sync per write: adding a message stays cheap, and readers
-  // (the archive's page) never wait for the writer.
-  return calistir(db, QStringLiteral("PRAGMA journal_mode=WAL"), hata) &&
-         calistir(db, QStringLiteral("PRAGMA synchronous=NORMAL"), hata) && semayiKur(db, hata);
-}
-
-bool Gecmis::aramayaYaz(QSqlDatabase& db, qint64 kimlik, const QString& metin, bool yeni,
-                        QSqlError& hata) {
-  QSqlQuery s(db);
-  s.prepare(yeni ? QStringLiteral("INSERT INTO arama (metin, rowid) VALUES (?, ?)")
-                 : QStringLiteral("UPDATE arama SET metin = ? WHERE rowid = ?"));
-  s.addBindValue(AramaSorgusu::katla(metin));
-  s.addBindValue(kimlik);
-  if (s.exec()) return true;
-  hata = s.lastError();
-  return false;
-}
-
 Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
     : _yol(std::move(yol)),
       _oturum(std::move(oturumId)),
       _zaman(zaman),
-      _baglanti(QStringLiteral("nirvel-gecmis-%1").arg(++gBaglantiSayaci)) {
+      _vt(_yol, QStringLiteral("gecmis")) {
   _sayac = _zaman.sayacYap(&_sahip);
   QObject::connect(_sayac, &Sayac::doldu, &_sahip, [this] { bosalt(); });
   QDir().mkpath(QFileInfo(_yol).absolutePath());
-  if (yazilamaz(_yol)) {
+  if (GecmisVeritabani::yazilamaz(_yol)) {
     _saltOkunurAc(QSqlError());
     return;
   }
@@ -221,16 +45,17 @@ Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
     _durum = Durum::Acik;
     return;
   }
-  const QSqlError hata = _hata;
+  const QSqlError hata = _vt.hata();
   _kapat();
   _okunan.clear();
   _kayitlar.clear();
   if (mesgulMu(hata)) {
+    // Not off for the session: what is said is kept and written once the lock is gone.
     qCWarning(lcSohbet).noquote().nospace()
-        << "Konuşma geçmişi meşgul, bu sefer kullanılmıyor: " << hata.text();
-    _sorun = QStringLiteral(
-        "Konuşma geçmişi başka bir uygulama tarafından kilitli; bu oturumdaki mesajlar "
-        "kaydedilmeyecek.");
+        << "Konuşma geçmişi meşgul, yazma sonraya kaldı: " << hata.text();
+    _sorun = kKilitliBaslangic;
+    _bildirildi = true;
+    _durum = Durum::Mesgul;
     return;
   }
   if (saltOkunurMu(hata)) {
@@ -238,7 +63,7 @@ Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
     return;
   }
   qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi okunamadı: " << hata.text();
-  _kenaraAl();
+  _vt.kenaraAl();
   if (_ac()) {
     _durum = Durum::Acik;
     _sorun = QStringLiteral(
@@ -246,7 +71,7 @@ Gecmis::Gecmis(QString yol, QString oturumId, Zaman& zaman)
         "sohbet boş başladı.");
     return;
   }
-  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi açılamadı: " << _hata.text();
+  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi açılamadı: " << _vt.hata().text();
   _kapat();
   _sorun = QStringLiteral("Kayıtlı konuşma okunamadı; bu konuşma kaydedilmeyecek.");
 }
@@ -257,11 +82,12 @@ void Gecmis::_saltOkunurAc(const QSqlError& neden) {
       << "Konuşma geçmişi yazılamıyor, salt okunur açılıyor: "
       << (neden.isValid() ? neden.text() : QStringLiteral("izin yok"));
   if (_ac(true) && _oku()) {
+    _saltOkunur = true;
     _sorun = QStringLiteral(
         "Konuşma geçmişi salt okunur; yeni mesajlar kaydedilmeyecek, sohbet sürüyor.");
     return;
   }
-  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi okunamadı: " << _hata.text();
+  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişi okunamadı: " << _vt.hata().text();
   _kapat();
   _okunan.clear();
   _kayitlar.clear();
@@ -270,20 +96,25 @@ void Gecmis::_saltOkunurAc(const QSqlError& neden) {
       "kaydedilmeyecek.");
 }
 
-Gecmis::~Gecmis() {
+Gecmis::~Gecmis() { kapat(); }
+
+void Gecmis::kapat() {
   bosalt();
+  // Nothing stays in the log, where deleted text would outlive its deletion.
+  if (_vt.acik() && !_saltOkunur && !_vt.logBosalt())
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Konuşma geçmişinin günlüğü boşaltılamadı: " << _vt.hata().text();
   _kapat();
+  _durum = Durum::Kapali;
+  _sayac->durdur();
 }
 
-bool Gecmis::_ac(bool saltOku) {
-  if (!saltOku) QDir().mkpath(QFileInfo(_yol).absolutePath());
-  return ac(_db, _yol, _baglanti, saltOku, _hata);
-}
+bool Gecmis::_ac(bool saltOku) { return _vt.ac(saltOku); }
 
 bool Gecmis::_oku() {
   // Messages of another conversation id stay on disk: that id may have been lost with a
   // damaged preferences file, and nothing stored is thrown away by opening.
-  QSqlQuery s(_db);
+  QSqlQuery s(_vt.db());
   s.setForwardOnly(true);
   s.prepare(
       QStringLiteral("SELECT kimlik, rol, metin, akiyor, durduruldu, kesildi, zaman FROM mesajlar"
@@ -291,7 +122,7 @@ bool Gecmis::_oku() {
                      " ORDER BY kimlik"));
   s.addBindValue(_oturum);
   if (!s.exec()) {
-    _hata = s.lastError();
+    _vt.hataKur(s.lastError());
     return false;
   }
   while (s.next()) {
@@ -316,27 +147,11 @@ bool Gecmis::_oku() {
     _okunan.push_back(std::move(m));
   }
   if (!s.lastError().isValid()) return true;
-  _hata = s.lastError();
+  _vt.hataKur(s.lastError());
   return false;
 }
 
-void Gecmis::_kapat() {
-  if (!_db.isValid()) return;
-  _db.close();
-  _db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(_baglanti);
-}
-
-void Gecmis::_kenaraAl() {
-  const QString damga = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  for (const QString& ek : kEkler) {
-    const QString dosya = _yol + ek;
-    if (!QFile::exists(dosya)) continue;
-    const QString yeni = _yol + QStringLiteral(".bozuk-") + damga + ek;
-    if (!QFile::rename(dosya, yeni) && !QFile::remove(dosya))
-      qCWarning(lcSohbet).noquote().nospace() << "Bozuk geçmiş dosyası kenara alınamadı: " << dosya;
-  }
-}
+void Gecmis::_kapat() { _vt.kapat(); }
 
 void Gecmis::_isaretle(const std::shared_ptr<Mesaj>& m) {
   auto& kayit = _kayitlar[m];
@@ -352,14 +167,30 @@ void Gecmis::_sayacKur(std::chrono::milliseconds sure) {
 
 void Gecmis::yaz(const std::shared_ptr<Mesaj>& m) {
   if (!m || _durum == Durum::Kapali) return;
+  if (_kayitlar.find(m) == _kayitlar.end()) {
+    // The same notice again ("Anlaşılmadı" after every failed dictation) is kept once.
+    if (m->rol == Mesaj::Gonderen::Sistem) {
+      auto& son = _sonNot[_oturum];
+      if (son == m->metin) return;
+      son = m->metin;
+    } else {
+      _sonNot.erase(_oturum);
+    }
+  }
   _isaretle(m);
-  if (_durum == Durum::Acik) bosalt();
+  if (_durum == Durum::Acik)
+    bosalt();
+  else
+    _sayacKur(kYenidenDeneme);
 }
 
 void Gecmis::buyudu(const std::shared_ptr<Mesaj>& m) {
   if (!m || _durum == Durum::Kapali) return;
   _isaretle(m);
-  if (_durum != Durum::Acik) return;
+  if (_durum != Durum::Acik) {
+    _sayacKur(kYenidenDeneme);
+    return;
+  }
   const auto gecen = _zaman.simdi() - _kayitlar[m].yazildi;
   if (_kayitlar[m].kimlik == 0 || gecen >= kAraKayit)
     bosalt();
@@ -375,27 +206,85 @@ void Gecmis::sil(const std::shared_ptr<Mesaj>& m) {
   _kayitlar.erase(k);
   if (_durum == Durum::Kapali || kimlik == 0) return;
   _silinecekler.push_back(kimlik);
-  if (_durum == Durum::Acik) bosalt();
+  if (_durum == Durum::Acik)
+    bosalt();
+  else
+    _sayacKur(kYenidenDeneme);
 }
 
 void Gecmis::yeniOturum(const QString& oturumId) {
-  // What waits keeps the conversation it was written for (Kayit::oturum).
+  // What waits keeps the conversation it was written for (Kayit::oturum). The one left is
+  // not kept when it holds nothing but notices.
+  if (_durum != Durum::Kapali && oturumId != _oturum) _birakilanlar.push_back(_oturum);
+  _sonNot.erase(_oturum);
   _oturum = oturumId;
   for (auto it = _kayitlar.begin(); it != _kayitlar.end();)
     it = it->second.bekliyor ? std::next(it) : _kayitlar.erase(it);
-  if (_durum == Durum::Acik) bosalt();
+  if (_durum == Durum::Acik)
+    bosalt();
+  else if (_durum == Durum::Mesgul)
+    _sayacKur(kYenidenDeneme);
+}
+
+// Locked at the start: opened once the lock is gone; what was said meanwhile is written then.
+bool Gecmis::_yeniden() {
+  if (_vt.acik()) return true;
+  if (_ac()) return true;
+  const QSqlError hata = _vt.hata();
+  _kapat();
+  _vt.hataKur(hata);
+  return false;
+}
+
+// The file was replaced, removed or damaged while the program ran: it is set aside as at the
+// start, a new one begun, and what is on screen written into it again.
+void Gecmis::_bozuldu(const QString& neden) {
+  qCWarning(lcSohbet).noquote().nospace()
+      << "Konuşma geçmişi dosyası çalışırken bozuldu ya da değiştirildi: " << neden;
+  _kapat();
+  _vt.kenaraAl();
+  std::vector<std::pair<qint64, std::shared_ptr<Mesaj>>> yeniden;
+  for (auto& [anahtar, kayit] : _kayitlar)
+    if (auto m = anahtar.lock(); m && !kayit.bekliyor && kayit.kimlik != 0)
+      yeniden.emplace_back(kayit.kimlik, std::move(m));
+  std::sort(yeniden.begin(), yeniden.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::shared_ptr<Mesaj>> sira;
+  for (auto& [kimlik, m] : yeniden) {
+    auto& kayit = _kayitlar[m];
+    kayit.kimlik = 0;
+    kayit.bekliyor = true;
+    sira.push_back(m);
+  }
+  for (auto& m : _sira) {
+    _kayitlar[m].kimlik = 0;
+    sira.push_back(m);
+  }
+  _sira = std::move(sira);
+  _silinecekler.clear();
+  _birakilanlar.clear();
+  if (!_bozukBildirildi && _bildirici) _bildirici(kBozuldu);
+  _bozukBildirildi = true;
 }
 
 void Gecmis::bosalt() {
   if (_durum == Durum::Kapali || !bekleyenVar()) return;
-  if (_yazHepsini()) {
+  if (_vt.acik() && _vt.dosyaDegisti())
+    _bozuldu(QStringLiteral("dosya yerinde değil ya da başka bir dosya"));
+  bool yazildi = _yeniden() && _yazHepsini();
+  if (!yazildi && GecmisVeritabani::bozukMu(_vt.hata())) {
+    _bozuldu(_vt.hata().text());
+    yazildi = _yeniden() && _yazHepsini();
+  }
+  if (yazildi) {
     _durum = Durum::Acik;
     _sayac->durdur();
     return;
   }
-  if (mesgulMu(_hata)) {
+  const QSqlError hata = _vt.hata();
+  if (mesgulMu(hata)) {
     qCWarning(lcSohbet).noquote().nospace()
-        << "Konuşma geçmişi meşgul, yazma sonraya kaldı: " << _hata.text();
+        << "Konuşma geçmişi meşgul, yazma sonraya kaldı: " << hata.text();
     _durum = Durum::Mesgul;
     _sayac->durdur();
     _sayacKur(kYenidenDeneme);
@@ -404,15 +293,16 @@ void Gecmis::bosalt() {
         "sürüyor; kayıt arka planda yeniden denenecek."));
     return;
   }
-  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişine yazılamadı: " << _hata.text();
+  qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişine yazılamadı: " << hata.text();
   _durum = Durum::Kapali;
   _sayac->durdur();
   _sira.clear();
   _silinecekler.clear();
-  _bildir(saltOkunurMu(_hata)
+  _birakilanlar.clear();
+  _bildir(saltOkunurMu(hata)
               ? QStringLiteral("Konuşma geçmişine yazılamıyor: dosyası ya da klasörü salt "
                                "okunur. Sohbet sürüyor ama bundan sonrası kaydedilmeyecek.")
-              : QStringLiteral("Konuşma geçmişine yazılamıyor (") + _hata.databaseText() +
+              : QStringLiteral("Konuşma geçmişine yazılamıyor (") + hata.databaseText() +
                     QStringLiteral("). Sohbet sürüyor ama bundan sonrası kaydedilmeyecek."));
 }
 
@@ -424,19 +314,23 @@ void Gecmis::_bildir(const QString& metin) {
 
 // Everything waiting, in one transaction: all of it is on disk, or none of it and it waits on.
 bool Gecmis::_yazHepsini() {
-  if (!_db.transaction()) {
-    _hata = _db.lastError();
+  QSqlDatabase& db = _vt.db();
+  if (!db.transaction()) {
+    _vt.hataKur(db.lastError());
     return false;
   }
   std::vector<std::pair<Kayit*, qint64>> yeniKimlikler;
   bool tamam = true;
+  const auto hata = [&](const QSqlQuery& s) {
+    _vt.hataKur(s.lastError());
+    tamam = false;
+  };
   for (qint64 kimlik : _silinecekler) {
-    QSqlQuery s(_db);
+    QSqlQuery s(db);
     s.prepare(QStringLiteral("DELETE FROM mesajlar WHERE kimlik = ?"));
     s.addBindValue(kimlik);
     if (!s.exec()) {
-      _hata = s.lastError();
-      tamam = false;
+      hata(s);
       break;
     }
   }
@@ -444,7 +338,7 @@ bool Gecmis::_yazHepsini() {
     const auto& m = _sira[i];
     auto& kayit = _kayitlar[m];
     const bool yeni = kayit.kimlik == 0;
-    QSqlQuery s(_db);
+    QSqlQuery s(db);
     if (yeni) {
       s.prepare(
           QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, akiyor, durduruldu, "
@@ -465,23 +359,32 @@ bool Gecmis::_yazHepsini() {
     else
       s.addBindValue(kayit.kimlik);
     if (!s.exec()) {
-      _hata = s.lastError();
-      tamam = false;
+      hata(s);
       break;
     }
     const qint64 kimlik = yeni ? s.lastInsertId().toLongLong() : kayit.kimlik;
-    if (!aramayaYaz(_db, kimlik, m->metin, yeni, _hata)) {
+    if (!_vt.aramayaYaz(kimlik, m->metin, yeni)) {
       tamam = false;
       break;
     }
     if (yeni) yeniKimlikler.emplace_back(&kayit, kimlik);
   }
-  if (tamam && !_db.commit()) {
-    _hata = _db.lastError();
+  // A conversation left with nothing but notices is not kept.
+  for (size_t i = 0; tamam && i < _birakilanlar.size(); ++i) {
+    QSqlQuery s(db);
+    s.prepare(QStringLiteral(
+        "DELETE FROM mesajlar WHERE oturum = ? AND NOT EXISTS"
+        " (SELECT 1 FROM mesajlar WHERE oturum = ? AND rol != 'sistem')"));
+    s.addBindValue(_birakilanlar[i]);
+    s.addBindValue(_birakilanlar[i]);
+    if (!s.exec()) hata(s);
+  }
+  if (tamam && !db.commit()) {
+    _vt.hataKur(db.lastError());
     tamam = false;
   }
   if (!tamam) {
-    _db.rollback();
+    db.rollback();
     return false;
   }
   // Rows are numbered only once they are on disk.
@@ -494,6 +397,7 @@ bool Gecmis::_yazHepsini() {
   }
   _sira.clear();
   _silinecekler.clear();
+  _birakilanlar.clear();
   // Messages that left the conversation are forgotten now and then.
   if (_kayitlar.size() > 64 && _kayitlar.size() % 64 == 0)
     std::erase_if(_kayitlar, [](const auto& k) { return k.first.expired(); });

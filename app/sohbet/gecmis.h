@@ -2,10 +2,9 @@
 
 #include "cekirdek/zaman.h"
 #include "mesaj.h"
+#include "sohbet/gecmis_veritabani.h"
 
 #include <QObject>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -19,7 +18,7 @@
 // written when it is added and again when it ends; a growing answer is written at most once
 // every kAraKayit and never more than about kAraKayit behind. A write never waits long for a
 // locked file: it is kept and tried again; a history that cannot be written is said once, and
-// the conversation goes on.
+// the conversation goes on. The file itself (schema, opening, index) is GecmisVeritabani's.
 class Gecmis {
  public:
   // <per-user data folder>/gecmis.sqlite
@@ -27,7 +26,8 @@ class Gecmis {
 
   // Opens (or creates) the database at `yol` for the conversation `oturumId` and reads its
   // messages; those of other conversations stay in the archive. A database that cannot be read
-  // is moved aside and a new one started; one that is locked or read-only is left as it is.
+  // is moved aside and a new one started; one that is read-only is left as it is, and one that
+  // is locked is tried again every kYenidenDeneme, what is said meanwhile kept for it.
   // sorun() then says so in a sentence for the user.
   Gecmis(QString yol, QString oturumId, Zaman& zaman = Zaman::sistem());
   ~Gecmis();
@@ -54,27 +54,23 @@ class Gecmis {
   void yeniOturum(const QString& oturumId);
   // Writes what waits now (if the file lets it).
   void bosalt();
+  // Writes what waits, empties the log into the file and closes it: nothing more is written.
+  // For the end of the program (also on a signal to end).
+  void kapat();
   // Something waits to be written.
-  bool bekleyenVar() const { return !_sira.empty() || !_silinecekler.empty(); }
+  bool bekleyenVar() const {
+    return !_sira.empty() || !_silinecekler.empty() || !_birakilanlar.empty();
+  }
 
-  // The text a message's role is stored as, and back (none for an unknown text). Fixed, so
-  // that databases written by earlier versions stay readable.
-  static QString rolMetni(Mesaj::Gonderen rol);
-  static std::optional<Mesaj::Gonderen> rolOku(const QString& metin);
-
-  // Opens the database at `yol` under the connection name `ad` with the settings every user of
-  // the file shares (write-ahead log, short busy wait) and brings its tables to this version's.
-  // `saltOku`: never writes, and fails for a file that does not exist yet.
-  static bool ac(QSqlDatabase& db, const QString& yol, const QString& ad, bool saltOku,
-                 QSqlError& hata);
-  // Stores `metin` as the searchable text of message row `kimlik`.
-  static bool aramayaYaz(QSqlDatabase& db, qint64 kimlik, const QString& metin, bool yeni,
-                         QSqlError& hata);
+  static QString rolMetni(Mesaj::Gonderen rol) { return GecmisVeritabani::rolMetni(rol); }
+  static std::optional<Mesaj::Gonderen> rolOku(const QString& metin) {
+    return GecmisVeritabani::rolOku(metin);
+  }
 
   // While an answer streams, what a crash could lose at most.
   static constexpr std::chrono::milliseconds kAraKayit{1000};
   // How long a write waits for a file another program holds before it is kept for later.
-  static constexpr std::chrono::milliseconds kMesgulBekleme{50};
+  static constexpr std::chrono::milliseconds kMesgulBekleme = GecmisVeritabani::kMesgulBekleme;
   // When a kept write is tried again.
   static constexpr std::chrono::milliseconds kYenidenDeneme{2000};
 
@@ -90,9 +86,10 @@ class Gecmis {
   bool _ac(bool saltOku = false);
   void _saltOkunurAc(const QSqlError& neden);
   bool _oku();
-  void _kenaraAl();
   void _kapat();
   bool _yazHepsini();
+  bool _yeniden();
+  void _bozuldu(const QString& neden);
   void _isaretle(const std::shared_ptr<Mesaj>& m);
   void _sayacKur(std::chrono::milliseconds sure);
   void _bildir(const QString& metin);
@@ -100,14 +97,14 @@ class Gecmis {
   QString _yol;
   QString _oturum;
   Zaman& _zaman;
-  QString _baglanti;
-  QSqlDatabase _db;
-  QSqlError _hata;  // the last failure, for the log
+  GecmisVeritabani _vt;
   Durum _durum = Durum::Kapali;
   std::vector<std::shared_ptr<Mesaj>> _okunan;
   std::optional<QString> _sorun;
   std::function<void(const QString&)> _bildirici;
   bool _bildirildi = false;
+  bool _bozukBildirildi = false;
+  bool _saltOkunur = false;
   // The row of each message; keyed by ownership so that a new message at the address of a
   // removed one is never taken for it.
   std::map<std::weak_ptr<Mesaj>, Kayit, std::owner_less<>> _kayitlar;
@@ -115,6 +112,10 @@ class Gecmis {
   // so that a message that left the screen is still written.
   std::vector<std::shared_ptr<Mesaj>> _sira;
   std::vector<qint64> _silinecekler;
+  // Conversations left for a new one: removed when they hold no request.
+  std::vector<QString> _birakilanlar;
+  // The last text written of each conversation's notices, so that a repeat is not kept twice.
+  std::map<QString, QString> _sonNot;
   QObject _sahip;
   Sayac* _sayac = nullptr;
 };

@@ -22,6 +22,12 @@ Konusma::~Konusma() {
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
 }
 
+void Konusma::gecmisiKapat() {
+  if (!_gecmis) return;
+  if (_cevap) _gecmis->yaz(_cevap);
+  _gecmis->kapat();
+}
+
 void Konusma::kur(Sunucu* sunucu, Ayarlar* ayarlar) {
   for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
   _abonelikler.clear();

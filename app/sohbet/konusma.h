@@ -48,6 +48,9 @@ class Konusma : public QObject {
   void kur(Sunucu* sunucu, Ayarlar* ayarlar);
   // Opens the history at `yol` for the stored session and shows what it kept.
   void gecmisiYukle(const QString& yol);
+  // The program ends (also on a signal): the answer streaming now is kept as it stands, what
+  // waits is written, and the history file is closed cleanly (Gecmis::kapat).
+  void gecmisiKapat();
 
   MesajListesi* mesajlar() { return &_mesajlar; }
   // Where the history lives (empty before gecmisiYukle), and the conversation on screen.

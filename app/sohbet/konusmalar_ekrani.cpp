@@ -1,42 +1,11 @@
 #include "sohbet/konusmalar_ekrani.h"
 
+#include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/zaman.h"
 #include "sohbet/arama_sorgusu.h"
-#include "sohbet/gecmis.h"
+#include "sohbet/konusma_metni.h"
 #include "sohbet/sohbet_baglami.h"
-
-#include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
-
-namespace {
-
-QString tarihMetni(const QDateTime& t) {
-  return QLocale(QLocale::Turkish, QLocale::Turkey)
-      .toString(t, QStringLiteral("d MMMM yyyy, HH:mm"));
-}
-
-QString tekSatir(const QString& metin) { return metin.simplified().left(200); }
-
-QString rolBasligi(Mesaj::Gonderen rol) {
-  switch (rol) {
-    case Mesaj::Gonderen::Kullanici:
-      return QStringLiteral("Siz");
-    case Mesaj::Gonderen::Asistan:
-      return QStringLiteral("Asistan");
-    case Mesaj::Gonderen::Sistem:
-      break;
-  }
-  return QStringLiteral("Not");
-}
-
-}  // namespace
 
 int KonusmaSatirlari::rowCount(const QModelIndex& ust) const {
   return ust.isValid() ? 0 : int(_satirlar.size());
@@ -121,146 +90,82 @@ void KonusmalarEkraniDurumu::aranamKur(const QString& metin) {
 }
 
 Arsiv* KonusmalarEkraniDurumu::_arsivAc() {
+  // A file that was locked when it was opened is opened again.
+  if (_arsiv && !_arsiv->acik() && _arsiv->mesgul()) _arsiv.reset();
   if (!_arsiv) _arsiv = std::make_unique<Arsiv>(_gecmisYolu);
   return _arsiv.get();
 }
 
-std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(int atla) {
+std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam) {
   std::vector<KonusmaSatirlari::Satir> l;
   Arsiv* a = _arsivAc();
   const QString gizli = _silinen ? _silinen->oturum : QString();
   const auto boyut = [](int sayi) { return QStringLiteral("%1 mesaj").arg(sayi); };
   if (AramaSorgusu::terimler(_aranan).isEmpty()) {
-    const auto ozetler = a->konusmalar(_haric, kSayfa + 1, atla);
+    const auto ozetler = a->konusmalar(_haric, kSayfa + 1, devam ? _imlec : std::nullopt);
     _dahaVar = ozetler.size() > size_t(kSayfa);
-    for (const auto& o : ozetler) {
-      if (l.size() == size_t(kSayfa)) break;
+    for (size_t i = 0; i < ozetler.size() && i < size_t(kSayfa); ++i) {
+      const auto& o = ozetler[i];
+      _imlec = Arsiv::Imlec{o.son.toMSecsSinceEpoch(), o.sira};
       if (o.oturum == gizli) continue;
-      l.push_back({o.oturum, tekSatir(o.baslik), tarihMetni(o.son), boyut(o.sayi), {}, 0});
+      l.push_back({o.oturum, KonusmaMetni::tekSatir(o.baslik), KonusmaMetni::tarih(o.son),
+                   boyut(o.sayi), {}, 0});
     }
-    return l;
+  } else {
+    // A search shows its first page; a longer list is for narrower words.
+    _dahaVar = false;
+    const QStringList terimler = AramaSorgusu::terimler(_aranan);
+    for (const auto& i : a->ara(_aranan, _haric, kSayfa)) {
+      if (i.oturum == gizli) continue;
+      l.push_back({i.oturum,
+                   KonusmaMetni::tekSatir(i.baslik),
+                   KonusmaMetni::tarih(i.zaman),
+                   {},
+                   AramaSorgusu::vurgula(i.metin, terimler, _vurguRengi),
+                   i.kimlik});
+    }
   }
-  // A search shows its first page; a longer list is for narrower words.
-  _dahaVar = false;
-  const QStringList terimler = AramaSorgusu::terimler(_aranan);
-  for (const auto& i : a->ara(_aranan, _haric, kSayfa)) {
-    if (i.oturum == gizli) continue;
-    l.push_back({i.oturum,
-                 tekSatir(i.baslik),
-                 tarihMetni(i.zaman),
-                 {},
-                 AramaSorgusu::vurgula(i.metin, terimler, _vurguRengi),
-                 i.kimlik});
+  // Locked by another program: said so, not shown as empty, and read again shortly.
+  _okunamiyor = a->mesgul();
+  if (_okunamiyor && _zaman) {
+    if (!_okumaSayaci) {
+      _okumaSayaci = _zaman->sayacYap(this);
+      connect(_okumaSayaci, &Sayac::doldu, this, &KonusmalarEkraniDurumu::yenile);
+    }
+    if (!_okumaSayaci->calisiyor()) _okumaSayaci->baslat(kYenidenOku);
   }
   return l;
 }
 
 void KonusmalarEkraniDurumu::yenile() {
-  _satirlar.kur(_oku(0));
+  _imlec.reset();
+  _satirlar.kur(_oku(false));
   emit listeDegisti();
 }
 
 void KonusmalarEkraniDurumu::devami() {
   if (!_dahaVar) return;
-  _satirlar.ekle(_oku(_satirlar.rowCount() + (_silinen ? 1 : 0)));
+  _satirlar.ekle(_oku(true));
   emit listeDegisti();
 }
 
 void KonusmalarEkraniDurumu::ac(const QString& oturum, qint64 kimlik) {
-  std::vector<qint64> kimlikler;
-  auto mesajlar = _arsivAc()->oku(oturum, &kimlikler);
-  _acik.temizle();
-  int isabet = -1;
-  for (size_t i = 0; i < mesajlar.size(); ++i)
-    if (kimlik != 0 && kimlikler[i] == kimlik) isabet = int(i);
-  _acikHepsi = std::move(mesajlar);
-  _eklenen = 0;
-  // The first batch now, up to a screenful past the hit; the rest after the first frame.
-  const size_t ilk = std::max<size_t>(kParti, size_t(isabet + 1) + kParti / 4);
-  while (_eklenen < std::min(ilk, _acikHepsi.size())) _acik.ekle(_acikHepsi[_eklenen++]);
-  if (_eklenen < _acikHepsi.size())
-    QMetaObject::invokeMethod(this, &KonusmalarEkraniDurumu::_partiEkle, Qt::QueuedConnection);
-  // The view's rows are pieces of messages: the hit's first row is the isabet-th first one.
-  _acikSatir = -1;
-  auto* satirlar = _acik.satirlar();
-  for (int r = 0, ilk = -1; isabet >= 0 && r < satirlar->rowCount(); ++r) {
-    if (satirlar->data(satirlar->index(r), BalonSatirlari::IlkRolu).toBool()) ++ilk;
-    if (ilk == isabet) {
-      _acikSatir = r;
-      break;
-    }
-  }
-  _acikOturum = oturum;
-  _acikBaslik.clear();
-  _acikTarih.clear();
-  for (const auto& m : _acikHepsi)
-    if (m->rol == Mesaj::Gonderen::Kullanici) {
-      _acikBaslik = tekSatir(m->metin);
-      break;
-    }
-  if (_acik.sayi() > 0) _acikTarih = tarihMetni(_acik.mesaj(0).zaman);
-  emit acikDegisti();
-  emit acildi();
-}
-
-QString KonusmalarEkraniDurumu::markdown() const {
-  QString md = QStringLiteral("# ") +
-               (_acikBaslik.isEmpty() ? QStringLiteral("Konuşma") : _acikBaslik) +
-               QStringLiteral("\n\n_") + _acikTarih + QStringLiteral("_\n");
-  for (const auto& m : _acikHepsi)
-    md += QStringLiteral("\n**%1** (%2):\n\n").arg(rolBasligi(m->rol), m->saat()) + m->metin +
-          QLatin1Char('\n');
-  return md;
-}
-
-void KonusmalarEkraniDurumu::kopyala() {
-  if (auto* pano = QGuiApplication::clipboard()) pano->setText(markdown());
-  _notKur(QStringLiteral("Konuşma panoya kopyalandı."));
-}
-
-bool KonusmalarEkraniDurumu::disaAktar(const QUrl& adres) {
-  const QString yol = adres.isLocalFile() ? adres.toLocalFile() : adres.toString();
-  QSaveFile f(yol);
-  if (!f.open(QIODevice::WriteOnly) || f.write(markdown().toUtf8()) < 0 || !f.commit()) {
-    qCWarning(lcSohbet).noquote().nospace() << "Konuşma dışa aktarılamadı: " << f.errorString();
-    _notKur(QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(yol) +
-            QStringLiteral(" kaydedilemedi. Başka bir klasör seçin."));
-    return false;
-  }
-  _notKur(QStringLiteral("Konuşma kaydedildi: ") + yol);
-  return true;
-}
-
-QString KonusmalarEkraniDurumu::dosyaAdi() const {
-  QString ad = _acikBaslik.left(40);
-  ad.replace(QRegularExpression(QStringLiteral("[^\\w]+")), QStringLiteral("-"));
-  while (ad.startsWith(QLatin1Char('-'))) ad.remove(0, 1);
-  while (ad.endsWith(QLatin1Char('-'))) ad.chop(1);
-  const QString tarih =
-      _acik.sayi() > 0 ? _acik.mesaj(0).zaman.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-  return (ad.isEmpty() ? QStringLiteral("konusma") : ad) +
-         (tarih.isEmpty() ? QString() : QLatin1Char('-') + tarih) + QStringLiteral(".md");
-}
-
-void KonusmalarEkraniDurumu::_partiEkle() {
-  const size_t son = std::min(_acikHepsi.size(), _eklenen + kParti);
-  while (_eklenen < son) _acik.ekle(_acikHepsi[_eklenen++]);
-  if (_eklenen < _acikHepsi.size())
-    QMetaObject::invokeMethod(this, &KonusmalarEkraniDurumu::_partiEkle, Qt::QueuedConnection);
-}
-
-QUrl KonusmalarEkraniDurumu::onerilenDosya() const {
-  return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                             QLatin1Char('/') + dosyaAdi());
+  if (_kayit) _kayit->deleteLater();
+  _kayit = new KonusmaKaydiDurumu(*_arsivAc(), oturum, kimlik, this);
+  connect(_kayit, &KonusmaKaydiDurumu::silinmesiIstendi, this, &KonusmalarEkraniDurumu::_sil);
+  emit acildi(_kayit);
 }
 
 void KonusmalarEkraniDurumu::sil(const QString& oturum) {
-  // One deletion waits at a time: an earlier one is done now.
-  _silmeyiBitir();
   QString baslik;
   for (const auto& s : _satirlar.satirlar())
     if (s.oturum == oturum) baslik = s.baslik;
-  if (oturum == _acikOturum && baslik.isEmpty()) baslik = _acikBaslik;
+  _sil(oturum, baslik);
+}
+
+void KonusmalarEkraniDurumu::_sil(const QString& oturum, const QString& baslik) {
+  // One deletion waits at a time: an earlier one is done now.
+  _silmeyiBitir();
   _silinen = Silinecek{oturum, baslik.isEmpty() ? QStringLiteral("Konuşma") : baslik};
   if (!_silmeSayaci) {
     _silmeSayaci = _zaman->sayacYap(this);
@@ -286,8 +191,19 @@ void KonusmalarEkraniDurumu::_silmeyiBitir() {
   if (!_silinen) return;
   const Silinecek s = *std::exchange(_silinen, std::nullopt);
   if (_silmeSayaci) _silmeSayaci->durdur();
-  if (!_arsivAc()->sil(s.oturum))
+  if (!_arsivAc()->sil(s.oturum)) {
     _notKur(QStringLiteral("Konuşma silinemedi: ") + _arsivAc()->hata());
+    return;
+  }
+  // Gone from the list at once; its words leave the disk in the background.
+  gorevBaslat(_diskiTemizle(_gecmisYolu), lcSohbet, "Silinen konuşma diskten kaldırılamadı");
+}
+
+QCoro::Task<> KonusmalarEkraniDurumu::_diskiTemizle(QString yol) {
+  QPointer<KonusmalarEkraniDurumu> ben(this);
+  auto is = Arsiv::temizlikArkada(yol);
+  co_await std::move(is);
+  if (ben) emit ben->temizlendi();
 }
 
 void KonusmalarEkraniDurumu::_notKur(const QString& metin) {

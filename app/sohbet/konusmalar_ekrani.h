@@ -2,10 +2,13 @@
 
 #include "mesaj.h"
 #include "sohbet/arsiv.h"
+#include "sohbet/konusma_kaydi.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QObject>
+#include <QPointer>
+#include <qcorotask.h>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
@@ -50,8 +53,8 @@ class KonusmaSatirlari : public QAbstractListModel {
   std::vector<Satir> _satirlar;
 };
 
-// The "Konuşmalar" page: the kept conversations, a full-text search over them, one of them
-// open read-only (with copy and Markdown export), and deleting one with a few seconds to undo.
+// The "Konuşmalar" page: the kept conversations, a full-text search over them, and deleting one
+// with a few seconds to undo. Opening one makes its own page's controller (KonusmaKaydiDurumu).
 class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
@@ -66,26 +69,23 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(KonusmaSatirlari* satirlar READ satirlar CONSTANT)
   Q_PROPERTY(bool bos READ bos NOTIFY listeDegisti)
   Q_PROPERTY(bool dahaVar READ dahaVar NOTIFY listeDegisti)
-  // The conversation opened read-only, its title and its date.
-  Q_PROPERTY(MesajListesi* acik READ acik CONSTANT)
-  Q_PROPERTY(QString acikBaslik READ acikBaslik NOTIFY acikDegisti)
-  Q_PROPERTY(QString acikTarih READ acikTarih NOTIFY acikDegisti)
-  // The row of the open conversation's view shown first (a search hit), -1 for its start.
-  Q_PROPERTY(int acikSatir READ acikSatir NOTIFY acikDegisti)
+  // Another program holds the history locked: nothing can be read now; tried again shortly.
+  Q_PROPERTY(bool okunamiyor READ okunamiyor NOTIFY listeDegisti)
   // The title of the conversation whose deletion can still be undone; empty when none.
   Q_PROPERTY(QString silinen READ silinen NOTIFY silinenDegisti)
-  // A short note for the user (copied, exported, a failure); empty when none.
+  // A short note for the user (a failure); empty when none.
   Q_PROPERTY(QString notMetni READ notMetni NOTIFY notDegisti)
+  // The conversation opened last; null before the first.
+  Q_PROPERTY(KonusmaKaydiDurumu* kayit READ kayit NOTIFY acildi)
 
  public:
   // How long a deletion can be undone.
   static constexpr std::chrono::milliseconds kGeriAlma{5000};
+  // When a locked history is read again.
+  static constexpr std::chrono::milliseconds kYenidenOku{2000};
   // Rows fetched at a time.
   static constexpr int kSayfa = 50;
-  // An open conversation comes into the view this many messages at a time, one batch per turn
-  // of the event loop, so that a long one draws its first frame at once; the first batch
-  // reaches past the hit.
-  static constexpr int kParti = 200;
+  static constexpr int kParti = KonusmaKaydiDurumu::kParti;
 
   explicit KonusmalarEkraniDurumu(QObject* ebeveyn = nullptr);
   // For tests: with its clock.
@@ -104,12 +104,11 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   KonusmaSatirlari* satirlar() { return &_satirlar; }
   bool bos() const { return _satirlar.rowCount() == 0; }
   bool dahaVar() const { return _dahaVar; }
-  MesajListesi* acik() { return &_acik; }
-  QString acikBaslik() const { return _acikBaslik; }
-  QString acikTarih() const { return _acikTarih; }
-  int acikSatir() const { return _acikSatir; }
+  bool okunamiyor() const { return _okunamiyor; }
   QString silinen() const { return _silinen ? _silinen->baslik : QString(); }
   QString notMetni() const { return _not; }
+  // The conversation opened last; null before the first.
+  KonusmaKaydiDurumu* kayit() const { return _kayit; }
 
   // Reads the list (or the search) again.
   Q_INVOKABLE void yenile();
@@ -118,40 +117,30 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   // Opens conversation `oturum` read-only (at message row `kimlik`, if one is given) and asks
   // the view to show it.
   Q_INVOKABLE void ac(const QString& oturum, qint64 kimlik = 0);
-  // The open conversation as Markdown: on the clipboard, or into the file at `adres`.
-  Q_INVOKABLE void kopyala();
-  Q_INVOKABLE bool disaAktar(const QUrl& adres);
-  // A file name for the export: the title's words and the date.
-  Q_INVOKABLE QString dosyaAdi() const;
-  // Where the export is offered: the documents folder and dosyaAdi().
-  Q_INVOKABLE QUrl onerilenDosya() const;
   // Hides `oturum` at once and deletes it after kGeriAlma unless geriAl() comes first.
   Q_INVOKABLE void sil(const QString& oturum);
   Q_INVOKABLE void geriAl();
-  // Deletes the open conversation (with the same undo).
-  Q_INVOKABLE void silAcik() { sil(_acikOturum); }
-
-  // The open conversation as Markdown.
-  QString markdown() const;
 
  signals:
   void ayarDegisti();
   void listeDegisti();
-  void acikDegisti();
   void silinenDegisti();
   void notDegisti();
-  // To the view: show the open conversation.
-  void acildi();
+  // To the view: show this conversation's page.
+  void acildi(KonusmaKaydiDurumu* kayit);
+  // A deletion is done and nothing of it is left on disk.
+  void temizlendi();
 
  private:
   struct Silinecek {
     QString oturum, baslik;
   };
   Arsiv* _arsivAc();
-  std::vector<KonusmaSatirlari::Satir> _oku(int atla);
+  std::vector<KonusmaSatirlari::Satir> _oku(bool devam);
+  void _sil(const QString& oturum, const QString& baslik);
   void _silmeyiBitir();
   void _notKur(const QString& metin);
-  void _partiEkle();
+  QCoro::Task<> _diskiTemizle(QString yol);
 
   Zaman* _zaman = nullptr;
   QString _gecmisYolu;
@@ -162,12 +151,11 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   KonusmaSatirlari _satirlar{this};
   bool _dahaVar = false;
   bool _tamam = false;
-  MesajListesi _acik{this};
-  std::vector<std::shared_ptr<Mesaj>> _acikHepsi;  // the whole open conversation
-  size_t _eklenen = 0;                             // how much of it the view has
-  QString _acikOturum, _acikBaslik, _acikTarih;
-  int _acikSatir = -1;
+  bool _okunamiyor = false;
+  std::optional<Arsiv::Imlec> _imlec;  // where the list's last page ended
+  QPointer<KonusmaKaydiDurumu> _kayit;
   std::optional<Silinecek> _silinen;
   Sayac* _silmeSayaci = nullptr;
+  Sayac* _okumaSayaci = nullptr;
   QString _not;
 };

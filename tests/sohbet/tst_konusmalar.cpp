@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,23 +101,30 @@ class KonusmalarTesti : public QObject {
     const auto s = d->satirlar()->satirlar()[0];
     d->ac(s.oturum, s.kimlik);
     QCOMPARE(acildi.size(), 1);
-    QCOMPARE(d->acik()->sayi(), 4);
-    QCOMPARE(d->acikBaslik(), QStringLiteral("IŞIK faturası ne kadar?"));
-    QCOMPARE(d->acikSatir(), 3);
-    const QString md = d->markdown();
+    auto* k = d->kayit();
+    QCOMPARE(acildi[0][0].value<KonusmaKaydiDurumu*>(), k);
+    QCOMPARE(k->liste(), d.get());
+    QCOMPARE(k->acik()->sayi(), 4);
+    QCOMPARE(k->acikBaslik(), QStringLiteral("IŞIK faturası ne kadar?"));
+    QCOMPARE(k->acikSatir(), 3);
+    const QString md = k->markdown();
     QVERIFY(md.startsWith(QStringLiteral("# IŞIK faturası ne kadar?\n")));
     QVERIFY(md.contains(QStringLiteral("**Asistan** (")));
     QVERIFY(md.contains(QStringLiteral("\n120 TL.\n")));
-    d->kopyala();
+    k->kopyala();
     QCOMPARE(QGuiApplication::clipboard()->text(), md);
-    QVERIFY(d->dosyaAdi().endsWith(QStringLiteral(".md")));
-    const QString dosya = _dizin->filePath(d->dosyaAdi());
-    QVERIFY(d->disaAktar(QUrl::fromLocalFile(dosya)));
+    QVERIFY(k->dosyaAdi().endsWith(QStringLiteral(".md")));
+    const QString dosya = _dizin->filePath(k->dosyaAdi());
+    QVERIFY(k->disaAktar(QUrl::fromLocalFile(dosya)));
     QFile f(dosya);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), md);
-    QVERIFY(!d->disaAktar(QUrl::fromLocalFile(_dizin->filePath(QStringLiteral("yok/x.md")))));
-    QVERIFY(d->notMetni().startsWith(QStringLiteral("Dosya yazılamadı")));
+    QVERIFY(!k->disaAktar(QUrl::fromLocalFile(_dizin->filePath(QStringLiteral("yok/x.md")))));
+    QVERIFY(k->notMetni().startsWith(QStringLiteral("Dosya yazılamadı")));
+
+    // Deleting from the conversation's page goes through the list, with its undo.
+    k->silAcik();
+    QCOMPARE(d->silinen(), QStringLiteral("IŞIK faturası ne kadar?"));
   }
 
   // A long conversation reaches the view in batches, the first one past the hit; copying
@@ -130,17 +139,17 @@ class KonusmalarTesti : public QObject {
     }
     auto d = ekran();
     d->ac(QStringLiteral("uzun"));
-    QCOMPARE(d->acik()->sayi(), KonusmalarEkraniDurumu::kParti);
-    QVERIFY(d->markdown().contains(QStringLiteral("mesaj%1\n").arg(kSayi - 1)));
-    QTRY_COMPARE(d->acik()->sayi(), kSayi);
+    QCOMPARE(d->kayit()->acik()->sayi(), KonusmalarEkraniDurumu::kParti);
+    QVERIFY(d->kayit()->markdown().contains(QStringLiteral("mesaj%1\n").arg(kSayi - 1)));
+    QTRY_COMPARE(d->kayit()->acik()->sayi(), kSayi);
 
     d->aranamKur(QStringLiteral("mesaj500"));
     QCOMPARE(d->satirlar()->rowCount(), 1);
     d->ac(QStringLiteral("uzun"), d->satirlar()->satirlar()[0].kimlik);
-    QVERIFY(d->acik()->sayi() > 500);
-    QVERIFY(d->acik()->sayi() < kSayi);
-    QCOMPARE(d->acikSatir(), 500);
-    QTRY_COMPARE(d->acik()->sayi(), kSayi);
+    QVERIFY(d->kayit()->acik()->sayi() > 500);
+    QVERIFY(d->kayit()->acik()->sayi() < kSayi);
+    QCOMPARE(d->kayit()->acikSatir(), 500);
+    QTRY_COMPARE(d->kayit()->acik()->sayi(), kSayi);
   }
 
   // A deletion hides the conversation at once, can be undone for kGeriAlma, and is done then.
@@ -170,6 +179,32 @@ class KonusmalarTesti : public QObject {
     QVERIFY(Arsiv(_yol).oku(QStringLiteral("o2")).empty());
     QVERIFY(Arsiv(_yol).konusmalar(QStringLiteral("o3"), 10).empty());
     QCOMPARE(Arsiv(_yol).oku(QStringLiteral("o3")).size(), size_t(1));
+  }
+
+  // Another program holds the whole file: the page says the history cannot be read now (not
+  // that it is empty), and shows it once it can, on its own.
+  void kilitliGecmisBosGorunmez() {
+    QSqlDatabase kilit = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kilit"));
+    kilit.setDatabaseName(_yol);
+    QVERIFY(kilit.open());
+    {
+      QSqlQuery s(kilit);
+      QVERIFY(s.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+      QVERIFY(s.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+      QVERIFY(s.exec(QStringLiteral("UPDATE mesajlar SET zaman = zaman")));
+    }
+    auto d = ekran();
+    QVERIFY(d->bos());
+    QVERIFY(d->okunamiyor());
+    _zaman.ilerlet(KonusmalarEkraniDurumu::kYenidenOku);
+    QVERIFY(d->okunamiyor());
+    QSqlQuery(kilit).exec(QStringLiteral("ROLLBACK"));
+    kilit.close();
+    kilit = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("kilit"));
+    _zaman.ilerlet(KonusmalarEkraniDurumu::kYenidenOku);
+    QVERIFY(!d->okunamiyor());
+    QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
   }
 
   void temizleAcikKonusmayiBirakir() {

@@ -8,6 +8,8 @@ import Nirvel
 Rectangle {
     id: serit
     required property KonusmalarEkraniDurumu durum
+    // The open conversation's page, whose notes (copied, exported) show here too.
+    property KonusmaKaydiDurumu kayit: null
     readonly property bool silindi: durum.silinen !== ""
     visible: silindi || notMetni.text !== ""
     implicitHeight: visible ? satir.implicitHeight + 2 * AsistanTemasi.boslukKucuk : 0
@@ -26,6 +28,10 @@ Rectangle {
     Connections {
         target: serit.durum
         function onNotDegisti() { notMetni.text = serit.durum.notMetni; notZamani.restart() }
+    }
+    Connections {
+        target: serit.kayit
+        function onNotDegisti() { notMetni.text = serit.kayit.notMetni; notZamani.restart() }
     }
     RowLayout {
         id: satir
