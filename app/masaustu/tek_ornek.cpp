@@ -55,12 +55,11 @@ TekOrnek::Sonuc TekOrnek::baslat(TekOrnekHedefi* hedef, const QStringList& argum
           << QStringLiteral("D-Bus adı alınamadı: ") + yanit.error().message();
       return Sonuc::Basarisiz;
     }
-    const QDBusReply<uint> pid = _veriYolu.interface()->servicePid(QLatin1String(kAd));
-    if (pid.isValid()) _sahipPid = pid.value();
     switch (_ilet(argumanlar)) {
       case Iletim::Alindi:
         return Sonuc::Iletildi;
       case Iletim::YanitYok:
+        _sahipPidOku();
         qCWarning(lcMasaustu).noquote() << yanitYokMetni();
         return Sonuc::YanitYok;
       case Iletim::SahipYok:
@@ -69,8 +68,15 @@ TekOrnek::Sonuc TekOrnek::baslat(TekOrnekHedefi* hedef, const QStringList& argum
     if (son.hasExpired()) break;
     QThread::msleep(50);
   }
+  _sahipPidOku();
   qCWarning(lcMasaustu).noquote() << yanitYokMetni();
   return Sonuc::YanitYok;
+}
+
+// Only on failure: the hand-over itself takes no extra round trip.
+void TekOrnek::_sahipPidOku() {
+  const QDBusReply<uint> pid = _veriYolu.interface()->servicePid(QLatin1String(kAd));
+  if (pid.isValid()) _sahipPid = pid.value();
 }
 
 QString TekOrnek::yanitYokMetni() const {

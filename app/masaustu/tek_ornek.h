@@ -74,6 +74,7 @@ class TekOrnek : public QObject {
   enum class Iletim { Alindi, YanitYok, SahipYok };
   Iletim _ilet(const QStringList& argumanlar);
   bool _dikteKabul();
+  void _sahipPidOku();
 
   QDBusConnection _veriYolu;
   Zaman& _zaman;
