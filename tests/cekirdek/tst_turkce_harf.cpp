@@ -15,7 +15,7 @@ class TurkceHarfTesti : public QObject {
     QTest::addColumn<QString>("beklenen");
     for (const char* yerel : {"C", "en_US", "tr_TR"}) {
       const auto satir = [&](const char* ad) {
-        return &QTest::addRow("%s %s", yerel, ad) << QString::fromLatin1(yerel);
+        return &(QTest::addRow("%s %s", yerel, ad) << QString::fromLatin1(yerel));
       };
       *satir("noktalı i") << u"Bu bilgisayar"_qs << u"BU BİLGİSAYAR"_qs;
       *satir("cihaz") << u"Cihaz"_qs << u"CİHAZ"_qs;
