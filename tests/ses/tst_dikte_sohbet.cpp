@@ -61,10 +61,11 @@ class DikteSohbetTesti : public QObject {
   }
 
   // The chat screen as the app builds it, on a scripted link with no server address; with a
-  // scripted recorder unless `gercekDikte`.
-  std::unique_ptr<Gorunum> _gorunum(bool gercekDikte) {
+  // scripted recorder unless `gercekDikte`; with the speech model `model` when given.
+  std::unique_ptr<Gorunum> _gorunum(bool gercekDikte, std::optional<SesModeli> model = {}) {
     auto g = std::make_unique<Gorunum>();
     g->ayarlar = _ayarlar();
+    if (model) bitir(g->ayarlar->sesModeliYaz(*model));
     SohbetBaglami baglam;
     baglam.sunucuUretici = [g = g.get()] { return g->sunucu = new BetikliSunucu; };
     if (!gercekDikte)
@@ -300,8 +301,7 @@ class DikteSohbetTesti : public QObject {
     const QString beklenen = NirvelSozlugu::duzelt(whisperMetniniTemizle(dogrudan.metin).trimmed());
     QVERIFY2(!beklenen.isEmpty(), qPrintable(dogrudan.metin));
 
-    auto g = _gorunum(true);
-    bitir(g->ayarlar->sesModeliYaz(SesModeli::tiny));
+    auto g = _gorunum(true, SesModeli::tiny);
     QVERIFY(g->pencere->acildi());
     QList<DikteAsamasi> asamalar;
     g->pencere->tikla(g->oge("mikrofonDugmesi"));
