@@ -279,6 +279,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   // The tensor table: each known tensor once, with its type, shape and bytes inside the file.
   size_t okunan = 0;
   while (o.kalan() > 0) {
+    m->tensorBaslari.push_back(o.konum());
     const int32_t boyutSayisi = o.i32("tensör başlığı");
     const int32_t adUzunlugu = o.i32("tensör başlığı");
     const int32_t tur = o.i32("tensör başlığı");

@@ -76,6 +76,7 @@ class Model {
   Agirlik dPe, dTe, dLnW, dLnB;
   std::vector<CozucuKatmani> cozucu;
   size_t dosyaBoyu = 0;
+  std::vector<size_t> tensorBaslari;    // file offset of each tensor's header, in file order
 
   // Token numbers found by their piece, the last of equal pieces as whisper.cpp's map keeps it:
   // the blank " " (-1 when absent) and the non-speech pieces suppressed on request.
