@@ -114,6 +114,23 @@ size_t turBoyu(Tur tur, int64_t n) {
   return 0;
 }
 
+std::string Model::parca(int32_t i) const {
+  if (i >= 0 && i < static_cast<int32_t>(_parcalar.size())) return std::string(_parcalar[i]);
+  const OzelSimgeler& s = simge;
+  if (i > s.beg) return "[_TT_" + std::to_string(i - s.beg) + "]";
+  if (i == s.eot) return "[_EOT_]";
+  if (i == s.sot) return "[_SOT_]";
+  if (i == s.translate) return "[_TRANSLATE_]";
+  if (i == s.transcribe) return "[_TRANSCRIBE_]";
+  if (i == s.solm) return "[_SOLM_]";
+  if (i == s.prev) return "[_PREV_]";
+  if (i == s.nosp) return "[_NOSP_]";
+  if (i == s.notimestamps) return "[_NOT_]";
+  if (i == s.beg) return "[_BEG_]";
+  if (i > s.sot && i <= s.sot + s.dilSayisi) return "[_LANG_" + std::to_string(i - s.sot - 1) + "]";
+  return "[_extra_token_" + std::to_string(i) + "]";
+}
+
 Model::~Model() {
   if (_harita) ::munmap(_harita, _haritaBoyu);
 }
@@ -147,12 +164,12 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   const int32_t dosyadaki = o.i32("sözlük");
   if (dosyadaki < 0 || dosyadaki > h.nVocab)
     bozuk("sözlükteki parça sayısı " + std::to_string(dosyadaki) + " başlıkla uyuşmuyor");
-  m->sozluk.reserve(h.nVocab);
+  m->_parcalar.reserve(static_cast<size_t>(dosyadaki));
   for (int32_t i = 0; i < dosyadaki; ++i) {
     const uint32_t uz = static_cast<uint32_t>(o.i32("sözlük"));
     if (uz > static_cast<uint32_t>(kEnUzunParca)) bozuk("sözlükte aşırı uzun bir parça var");
     const uint8_t* p = o.al(uz, "sözlük");
-    m->sozluk.emplace_back(reinterpret_cast<const char*>(p), uz);
+    m->_parcalar.emplace_back(reinterpret_cast<const char*>(p), uz);
   }
   OzelSimgeler& s = m->simge;
   s.cokDilli = h.nVocab >= 51865;
@@ -174,38 +191,28 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
                        &s.notimestamps, &s.beg})
       *t += dt;
   }
-  for (int32_t i = dosyadaki; i < h.nVocab; ++i) {
-    std::string ad;
-    if (i > s.beg) ad = "[_TT_" + std::to_string(i - s.beg) + "]";
-    else if (i == s.eot) ad = "[_EOT_]";
-    else if (i == s.sot) ad = "[_SOT_]";
-    else if (i == s.translate) ad = "[_TRANSLATE_]";
-    else if (i == s.transcribe) ad = "[_TRANSCRIBE_]";
-    else if (i == s.solm) ad = "[_SOLM_]";
-    else if (i == s.prev) ad = "[_PREV_]";
-    else if (i == s.nosp) ad = "[_NOSP_]";
-    else if (i == s.notimestamps) ad = "[_NOT_]";
-    else if (i == s.beg) ad = "[_BEG_]";
-    else if (i > s.sot && i <= s.sot + s.dilSayisi) ad = "[_LANG_" + std::to_string(i - s.sot - 1) + "]";
-    else ad = "[_extra_token_" + std::to_string(i) + "]";
-    m->sozluk.push_back(std::move(ad));
-  }
   {
-    std::unordered_map<std::string_view, int32_t> dizin;
-    dizin.reserve(m->sozluk.size());
-    for (int32_t i = 0; i < static_cast<int32_t>(m->sozluk.size()); ++i) dizin[m->sozluk[i]] = i;
-    const auto bul = [&](std::string_view p) {
-      const auto it = dizin.find(p);
-      return it == dizin.end() ? -1 : it->second;
-    };
-    m->bosluk = bul(" ");
-    if (m->bosluk < 0) bozuk("sözlükte boşluk parçası yok");
+    // Pieces looked up by text, the last of equal pieces winning as in whisper.cpp's map. The
+    // names given to tokens past the file's list never match any of them.
+    std::unordered_map<std::string, int32_t> hedef{{" ", -1}, {" -", -1}, {" '", -1}};
     for (const char* p : kKonusmaDisi) {
-      for (const std::string& aday : {std::string(p), " " + std::string(p)})
-        if (const int32_t id = bul(aday); id >= 0) m->konusmaDisi.push_back(id);
+      hedef.emplace(p, -1);
+      hedef.emplace(" " + std::string(p), -1);
     }
+    std::string anahtar;
+    for (int32_t i = 0; i < static_cast<int32_t>(m->_parcalar.size()); ++i) {
+      const std::string_view p = m->_parcalar[i];
+      if (p.size() > 12) continue;
+      anahtar.assign(p);
+      if (const auto it = hedef.find(anahtar); it != hedef.end()) it->second = i;
+    }
+    m->bosluk = hedef.at(" ");
+    if (m->bosluk < 0) bozuk("sözlükte boşluk parçası yok");
+    for (const char* p : kKonusmaDisi)
+      for (const std::string& aday : {std::string(p), " " + std::string(p)})
+        if (const int32_t id = hedef.at(aday); id >= 0) m->konusmaDisi.push_back(id);
     for (const char* p : {" -", " '"})
-      if (const int32_t id = bul(p); id >= 0) m->konusmaDisi.push_back(id);
+      if (const int32_t id = hedef.at(p); id >= 0) m->konusmaDisi.push_back(id);
   }
 
   // The expected tensor table, from the checked hyper-parameters (at most a few thousand rows).

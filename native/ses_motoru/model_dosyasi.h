@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cekirdekler.h"
@@ -69,7 +70,9 @@ class Model {
   Hiper h{};
   Tur agirlikTuru = Tur::f16;
   std::vector<float> filtreler;          // nMels rows of kFftKutusu
-  std::vector<std::string> sozluk;       // nVocab pieces (missing specials named like whisper.cpp)
+  // Piece of a token: the file's bytes, or for tokens past the file's list the name whisper.cpp
+  // gives them ("[_EOT_]", "[_extra_token_N]", …).
+  std::string parca(int32_t simge) const;
   OzelSimgeler simge{};
   Agirlik ePe, eConv1W, eConv1B, eConv2W, eConv2B, eLnW, eLnB;
   std::vector<KodlayiciKatmani> kodlayici;
@@ -90,6 +93,7 @@ class Model {
   void* _harita = nullptr;
   size_t _haritaBoyu = 0;
   std::vector<std::unique_ptr<uint8_t[]>> _kopyalar;  // tensors whose file offset is misaligned
+  std::vector<std::string_view> _parcalar;             // into the file's bytes
 };
 
 // Checks and reads a model held in memory; the bytes must outlive the model. Throws ModelHatasi.

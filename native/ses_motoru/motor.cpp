@@ -520,7 +520,7 @@ Sonuc cevir(const Model& m, const float* ornekler, size_t n, const Secenekler& s
     if (!sessiz) {
       yeniGecmis.insert(yeniGecmis.end(), simgeler.begin(), simgeler.begin() + sonucBoyu);
       for (int32_t t : simgeler)
-        if (t < o.eot) r.metin += m.sozluk[t];
+        if (t < o.eot) r.metin += m.parca(t);
     }
     gecmis = std::move(yeniGecmis);
     r.simgeler.insert(r.simgeler.end(), simgeler.begin(), simgeler.end());

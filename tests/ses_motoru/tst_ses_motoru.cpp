@@ -130,7 +130,8 @@ class TstSesMotoru : public QObject {
     QCOMPARE(m->simge.sot, 50258);
     QCOMPARE(m->simge.transcribe, 50359);
     QCOMPARE(m->simge.notimestamps, 50363);
-    QCOMPARE(m->sozluk[m->bosluk], std::string(" "));
+    QCOMPARE(m->parca(m->bosluk), std::string(" "));
+    QCOMPARE(m->parca(50257), std::string("[_EOT_]"));
     QCOMPARE(m->eConv1W.tur, Tur::f16);
     QCOMPARE(m->ePe.tur, Tur::f32);
     const auto q = modelYukle(_q8Yolu);
@@ -389,7 +390,7 @@ class TstSesMotoru : public QObject {
     QCOMPARE(QList<int>(r.simgeler.begin(), r.simgeler.end()), simgeler);
     std::string beklenen;
     for (int t : simgeler)
-      if (t < m->simge.eot) beklenen += m->sozluk[t];
+      if (t < m->simge.eot) beklenen += m->parca(t);
     QCOMPARE(r.metin, utf8Tamamla(beklenen));
     QCOMPARE(r.sesBaglami, k.baglam);
   }

@@ -110,6 +110,7 @@ bool sekilBul(const std::string& ad, UreticiSekli& s) {
   else if (ad == "base") s = {512, 8, 6, 6};
   else if (ad == "small") s = {768, 12, 12, 12};
   else if (ad == "kucuk") s = {64, 2, 2, 2};
+  else if (ad == "minik") s = {32, 1, 1, 1, 1, 8};
   else return false;
   return true;
 }
