@@ -222,6 +222,24 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   std::unordered_map<std::string, Beklenen> beklenen;
   const auto ekle = [&](const std::string& ad, Agirlik& a, Tur tur, int64_t n0, int64_t n1 = 1,
                         int64_t n2 = 1) { beklenen.emplace(ad, Beklenen{&a, tur, {n0, n1, n2}}); };
+  // The self-attention block every layer has, encoder and decoder alike.
+  const auto blok = [&](const std::string& b, KodlayiciKatmani& k) {
+    ekle(b + "mlp_ln.weight", k.mlpLnW, Tur::f32, S);
+    ekle(b + "mlp_ln.bias", k.mlpLnB, Tur::f32, S);
+    ekle(b + "mlp.0.weight", k.mlp0W, wt, S, 4 * S);
+    ekle(b + "mlp.0.bias", k.mlp0B, Tur::f32, 4 * S);
+    ekle(b + "mlp.2.weight", k.mlp2W, wt, 4 * S, S);
+    ekle(b + "mlp.2.bias", k.mlp2B, Tur::f32, S);
+    ekle(b + "attn_ln.weight", k.attnLnW, Tur::f32, S);
+    ekle(b + "attn_ln.bias", k.attnLnB, Tur::f32, S);
+    ekle(b + "attn.query.weight", k.qW, wt, S, S);
+    ekle(b + "attn.query.bias", k.qB, Tur::f32, S);
+    ekle(b + "attn.key.weight", k.kW, wt, S, S);
+    ekle(b + "attn.value.weight", k.vW, wt, S, S);
+    ekle(b + "attn.value.bias", k.vB, Tur::f32, S);
+    ekle(b + "attn.out.weight", k.oW, wt, S, S);
+    ekle(b + "attn.out.bias", k.oB, Tur::f32, S);
+  };
   ekle("encoder.positional_embedding", m->ePe, Tur::f32, S, C);
   ekle("encoder.conv1.weight", m->eConv1W, vt, 3, M, S);
   ekle("encoder.conv1.bias", m->eConv1B, Tur::f32, 1, S);
@@ -233,21 +251,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   for (int i = 0; i < h.nAudioLayer; ++i) {
     auto& k = m->kodlayici[i];
     const std::string b = "encoder.blocks." + std::to_string(i) + ".";
-    ekle(b + "mlp_ln.weight", k.mlpLnW, Tur::f32, S);
-    ekle(b + "mlp_ln.bias", k.mlpLnB, Tur::f32, S);
-    ekle(b + "mlp.0.weight", k.mlp0W, wt, S, 4 * S);
-    ekle(b + "mlp.0.bias", k.mlp0B, Tur::f32, 4 * S);
-    ekle(b + "mlp.2.weight", k.mlp2W, wt, 4 * S, S);
-    ekle(b + "mlp.2.bias", k.mlp2B, Tur::f32, S);
-    ekle(b + "attn_ln.weight", k.attnLnW, Tur::f32, S);
-    ekle(b + "attn_ln.bias", k.attnLnB, Tur::f32, S);
-    ekle(b + "attn.query.weight", k.qW, wt, S, S);
-    ekle(b + "attn.query.bias", k.qB, Tur::f32, S);
-    ekle(b + "attn.key.weight", k.kW, wt, S, S);
-    ekle(b + "attn.value.weight", k.vW, wt, S, S);
-    ekle(b + "attn.value.bias", k.vB, Tur::f32, S);
-    ekle(b + "attn.out.weight", k.oW, wt, S, S);
-    ekle(b + "attn.out.bias", k.oB, Tur::f32, S);
+    blok(b, k);
   }
   ekle("decoder.positional_embedding", m->dPe, Tur::f32, S, T);
   ekle("decoder.token_embedding.weight", m->dTe, wt, S, V);
@@ -257,21 +261,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   for (int i = 0; i < h.nTextLayer; ++i) {
     auto& k = m->cozucu[i];
     const std::string b = "decoder.blocks." + std::to_string(i) + ".";
-    ekle(b + "mlp_ln.weight", k.mlpLnW, Tur::f32, S);
-    ekle(b + "mlp_ln.bias", k.mlpLnB, Tur::f32, S);
-    ekle(b + "mlp.0.weight", k.mlp0W, wt, S, 4 * S);
-    ekle(b + "mlp.0.bias", k.mlp0B, Tur::f32, 4 * S);
-    ekle(b + "mlp.2.weight", k.mlp2W, wt, 4 * S, S);
-    ekle(b + "mlp.2.bias", k.mlp2B, Tur::f32, S);
-    ekle(b + "attn_ln.weight", k.attnLnW, Tur::f32, S);
-    ekle(b + "attn_ln.bias", k.attnLnB, Tur::f32, S);
-    ekle(b + "attn.query.weight", k.qW, wt, S, S);
-    ekle(b + "attn.query.bias", k.qB, Tur::f32, S);
-    ekle(b + "attn.key.weight", k.kW, wt, S, S);
-    ekle(b + "attn.value.weight", k.vW, wt, S, S);
-    ekle(b + "attn.value.bias", k.vB, Tur::f32, S);
-    ekle(b + "attn.out.weight", k.oW, wt, S, S);
-    ekle(b + "attn.out.bias", k.oB, Tur::f32, S);
+    blok(b, k);
     ekle(b + "cross_attn_ln.weight", k.cLnW, Tur::f32, S);
     ekle(b + "cross_attn_ln.bias", k.cLnB, Tur::f32, S);
     ekle(b + "cross_attn.query.weight", k.cqW, wt, S, S);

@@ -48,9 +48,8 @@ struct KodlayiciKatmani {
   Agirlik qW, qB, kW, vW, vB, oW, oB;
 };
 
-struct CozucuKatmani {
-  Agirlik mlpLnW, mlpLnB, mlp0W, mlp0B, mlp2W, mlp2B, attnLnW, attnLnB;
-  Agirlik qW, qB, kW, vW, vB, oW, oB;
+// A decoder layer: the same block plus cross-attention over the audio.
+struct CozucuKatmani : KodlayiciKatmani {
   Agirlik cLnW, cLnB, cqW, cqB, ckW, cvW, cvB, coW, coB;
 };
 

@@ -126,6 +126,17 @@ void dogrusal(const Agirlik& w, const Agirlik* b, const float* x, float* y, int 
   carp(w.tur, w.veri, b ? b->f32() : nullptr, g, y, m, n, k, n, havuz);
 }
 
+// x += MLP(norm(x)) over n rows of width S; a (n·S) and ara (4·n·S) are scratch.
+void ileriBesleme(const KodlayiciKatmani& k, float* x, float* a, float* ara, int n, int S,
+                  Havuz& havuz) {
+  const size_t boy = static_cast<size_t>(n) * S;
+  katmanNormu(x, a, n, S, k.mlpLnW, k.mlpLnB);
+  dogrusal(k.mlp0W, &k.mlp0B, a, ara, n, havuz);
+  gelu(ara, boy * 4);
+  dogrusal(k.mlp2W, &k.mlp2B, ara, a, n, havuz);
+  for (size_t i = 0; i < boy; ++i) x[i] += a[i];
+}
+
 // One row of an embedding matrix as floats.
 void satirAl(const Agirlik& w, int32_t satir, float* y) {
   const int64_t k = w.ne[0];
@@ -276,11 +287,7 @@ class Cozucu {
       dogrusal(k.coW, &k.coB, _o.data(), _a.data(), n, _havuz);
       for (size_t i = 0; i < boy; ++i) _x[i] += _a[i];
 
-      katmanNormu(_x.data(), _a.data(), n, S, k.mlpLnW, k.mlpLnB);
-      dogrusal(k.mlp0W, &k.mlp0B, _a.data(), _ara.data(), n, _havuz);
-      gelu(_ara.data(), boy * 4);
-      dogrusal(k.mlp2W, &k.mlp2B, _ara.data(), _a.data(), n, _havuz);
-      for (size_t i = 0; i < boy; ++i) _x[i] += _a[i];
+      ileriBesleme(k, _x.data(), _a.data(), _ara.data(), n, S, _havuz);
     }
     katmanNormu(&_x[(n - 1) * S], _a.data(), 1, S, _m.dLnW, _m.dLnB);
     _logit.resize(h.nVocab);
@@ -420,11 +427,7 @@ std::vector<float> kodla(const Model& m, const Mel& mel, int bas, int n, Havuz& 
                    havuz);
     dogrusal(L.oW, &L.oB, o.data(), a.data(), n, havuz);
     for (size_t i = 0; i < boy; ++i) x[i] += a[i];
-    katmanNormu(x.data(), a.data(), n, S, L.mlpLnW, L.mlpLnB);
-    dogrusal(L.mlp0W, &L.mlp0B, a.data(), ara.data(), n, havuz);
-    gelu(ara.data(), ara.size());
-    dogrusal(L.mlp2W, &L.mlp2B, ara.data(), a.data(), n, havuz);
-    for (size_t i = 0; i < boy; ++i) x[i] += a[i];
+    ileriBesleme(L, x.data(), a.data(), ara.data(), n, S, havuz);
   }
   katmanNormu(x.data(), a.data(), n, S, m.eLnW, m.eLnB);
   return a;
