@@ -304,6 +304,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
       // The file packs tensors back to back; an odd offset is read through a copy.
       auto kopya = std::make_unique<uint8_t[]>(bayt);
       std::memcpy(kopya.get(), p, bayt);
+      m->_kopyaKaynaklari.emplace_back(static_cast<size_t>(p - veri), bayt);
       p = kopya.get();
       m->_kopyalar.push_back(std::move(kopya));
     }
@@ -349,6 +350,14 @@ std::unique_ptr<Model> modelYukle(const std::string& yol) {
   }
   m->_harita = h;
   m->_haritaBoyu = boy;
+  // The mapped pages of copied tensors are never read again: give them back, so the model
+  // costs its file size once, not one and a half times.
+  const size_t sayfa = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  for (const auto& [ofset, bayt] : m->_kopyaKaynaklari) {
+    const size_t bas = (ofset + sayfa - 1) / sayfa * sayfa;
+    const size_t son = (ofset + bayt) / sayfa * sayfa;
+    if (son > bas) ::madvise(static_cast<uint8_t*>(h) + bas, son - bas, MADV_DONTNEED);
+  }
   return m;
 }
 

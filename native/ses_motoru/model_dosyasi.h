@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cekirdekler.h"
@@ -92,6 +93,7 @@ class Model {
   void* _harita = nullptr;
   size_t _haritaBoyu = 0;
   std::vector<std::unique_ptr<uint8_t[]>> _kopyalar;  // tensors whose file offset is misaligned
+  std::vector<std::pair<size_t, size_t>> _kopyaKaynaklari;  // their file offsets and sizes
   std::vector<std::string_view> _parcalar;             // into the file's bytes
 };
 
