@@ -1,6 +1,5 @@
 #include "izinler.h"
 
-#include "bilgisayar/bilgisayar_durumu.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/guvenli_metin.h"
 #include "sunucu.h"
@@ -64,8 +63,8 @@ QString izinUyarisiMetni(const QList<PcIzni>& eksikler) {
              " izinleri kapalı. Bu izinler olmadan asistan bilgisayarda bazı işleri yapamaz.");
 }
 
-IzinUyarisi::IzinUyarisi(BilgisayarDurumu* durum, QString metin, QSet<QString> adlar)
-    : QObject(durum), _durum(durum), _metin(std::move(metin)), _adlar(std::move(adlar)) {
+IzinUyarisi::IzinUyarisi(QString metin, QSet<QString> adlar, QObject* ebeveyn)
+    : QObject(ebeveyn), _metin(std::move(metin)), _adlar(std::move(adlar)) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
@@ -78,7 +77,7 @@ void IzinUyarisi::denetle(const QList<PcIzni>& eksikler) {
 }
 
 void IzinUyarisi::izinlereBak() {
-  if (_durum) _durum->izinleriGoster();
+  emit izinlereBakildi();
   kapat();
 }
 

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QString>
 
-class BilgisayarDurumu;
 class Sunucu;
 
 // What is kept of one report: the first permission of each id, since the page's and the
@@ -45,7 +44,7 @@ class IzinUyarisi : public QObject {
   Q_PROPERTY(QString metin READ metin CONSTANT)
 
  public:
-  IzinUyarisi(BilgisayarDurumu* durum, QString metin, QSet<QString> adlar = {});
+  explicit IzinUyarisi(QString metin, QSet<QString> adlar = {}, QObject* ebeveyn = nullptr);
 
   QString metin() const { return _metin; }
   // The keys (izinAnahtari) of the permissions it names.
@@ -53,7 +52,7 @@ class IzinUyarisi : public QObject {
   // Called with every report: when nothing it names is missing any more, it asks its dialog to
   // close (cozuldu), once.
   void denetle(const QList<PcIzni>& eksikler);
-  // "İzinlere bak": the dialog has closed; the permissions page opens over the chat screen.
+  // "İzinlere bak": the dialog has closed; the permissions page is asked for.
   Q_INVOKABLE void izinlereBak();
   // The dialog is gone; so is this object, on the event loop.
   Q_INVOKABLE void kapat();
@@ -61,9 +60,9 @@ class IzinUyarisi : public QObject {
  signals:
   // Every permission it names is on again: the dialog closes itself.
   void cozuldu();
+  void izinlereBakildi();
 
  private:
-  QPointer<BilgisayarDurumu> _durum;
   QString _metin;
   QSet<QString> _adlar;
   bool _kapandi = false;

@@ -204,17 +204,8 @@ void SesKurulumEkraniDurumu::vazgec() {
 void SesKurulumEkraniDurumu::sec(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model || !_ayarlar) return;
-  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar,
-     SesModeli model) -> QCoro::Task<> {
-    try {
-      auto yazma = ayarlar->sesModeliYaz(model);
-      co_await std::move(yazma);
-    } catch (const NirvelHatasi& h) {
-      qCWarning(lcSes).noquote().nospace() << "Ses modeli kaydedilemedi: " << h.mesaj;
-    }
-    if (!ben) co_return;
-    emit ben->degisti();
-  }(this, _ayarlar, *model);
+  gorevBaslat(_ayariYaz(_ayarlar->sesModeliYaz(*model), "Ses modeli kaydedilemedi", false), lcSes,
+              "Ses modeli kaydedilemedi");
 }
 
 void SesKurulumEkraniDurumu::sil(const QString& ad) {
@@ -227,31 +218,32 @@ void SesKurulumEkraniDurumu::sil(const QString& ad) {
     emit degisti();
     return;
   }
-  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar,
-     SesModeli model) -> QCoro::Task<> {
-    if (ayarlar && ayarlar->sesModeli() == model) {
-      try {
-        auto yazma = ayarlar->sesModeliYaz(std::nullopt);
-        co_await std::move(yazma);
-      } catch (const NirvelHatasi& h) {
-        qCWarning(lcSes).noquote().nospace() << "Ses modeli kaydedilemedi: " << h.mesaj;
-      }
-    }
-    if (!ben) co_return;
-    ben->durumuTara();
-  }(this, _ayarlar, *model);
+  // The chosen model was deleted: the choice goes too.
+  if (_ayarlar && _ayarlar->sesModeli() == *model)
+    gorevBaslat(_ayariYaz(_ayarlar->sesModeliYaz(std::nullopt), "Ses modeli kaydedilemedi", true),
+                lcSes, "Ses modeli kaydedilemedi");
+  else
+    durumuTara();
 }
 
 void SesKurulumEkraniDurumu::yazimDuzeltmeDegistir(bool acik) {
   if (!_ayarlar) return;
-  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar, bool acik) -> QCoro::Task<> {
-    try {
-      auto yazma = ayarlar->yazimDuzeltmeYaz(acik);
-      co_await std::move(yazma);
-    } catch (const NirvelHatasi& h) {
-      qCWarning(lcSes).noquote().nospace() << "Yazım düzeltmesi kaydedilemedi: " << h.mesaj;
-    }
-    if (!ben) co_return;
-    emit ben->degisti();
-  }(this, _ayarlar, acik);
+  gorevBaslat(_ayariYaz(_ayarlar->yazimDuzeltmeYaz(acik), "Yazım düzeltmesi kaydedilemedi", false),
+              lcSes, "Yazım düzeltmesi kaydedilemedi");
+}
+
+QCoro::Task<> SesKurulumEkraniDurumu::_ayariYaz(QCoro::Task<> yazma, const char* basarisiz,
+                                                bool tara) {
+  QPointer<SesKurulumEkraniDurumu> ben(this);
+  try {
+    co_await std::move(yazma);
+  } catch (const NirvelHatasi& h) {
+    // The screen stays as it was; the store has said why.
+    qCWarning(lcSes).noquote().nospace() << basarisiz << ": " << h.mesaj;
+  }
+  if (!ben) co_return;
+  if (tara)
+    durumuTara();
+  else
+    emit degisti();
 }

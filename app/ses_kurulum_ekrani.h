@@ -5,6 +5,7 @@
 #include "ses/model_deposu.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -78,6 +79,10 @@ class SesKurulumEkraniDurumu : public QObject {
   void ayarlarDegisti();
 
  private:
+  // Awaits a write to the settings store (a failure is one log line), then redraws, or scans
+  // again when `tara`.
+  QCoro::Task<> _ayariYaz(QCoro::Task<> yazma, const char* basarisiz, bool tara);
+
   QPointer<Ayarlar> _ayarlar;
   std::shared_ptr<ModelDeposu> _depo;
   std::map<SesModeli, bool> _varlar;

@@ -2,6 +2,7 @@
 #include "pencere.h"
 #include "platform_servisleri.h"
 
+#include <cekirdek/gorev.h>
 #include <main.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -32,6 +33,6 @@ int main(int argc, char** argv) {
   AnaPencere pencere;
   platformServisleriniKaydet(masaustuPlatformServisleri());
   masaustu.kur(&pencere);
-  auto baslangic = uygulamaMain(&pencere, masaustu.kabuk());
+  gorevBaslat(uygulamaMain(&pencere, masaustu.kabuk()), lcHost, "Uygulama başlatılamadı");
   return uygulama.exec();
 }

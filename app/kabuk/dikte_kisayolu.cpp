@@ -1,32 +1,18 @@
 #include "kabuk/dikte_kisayolu.h"
 
-#include "kabuk/sohbet_bildirimleri.h"
 #include "masaustu/genel_kisayol.h"
 #include "sohbet_ekrani.h"
 
 using Asama = SohbetDiktesi::Asama;
 
-DikteKisayolu::DikteKisayolu(QObject* ebeveyn) : QObject(ebeveyn) {}
+DikteKisayolu::DikteKisayolu(QObject* ebeveyn) : SohbetEklentisi(ebeveyn) {}
 
 void DikteKisayolu::componentComplete() {
   if (_durum) kur(_durum, &GenelKisayol::ornek());
 }
 
-void DikteKisayolu::durumKur(SohbetEkraniDurumu* durum) {
-  if (_durum == durum) return;
-  _durum = durum;
-  emit degisti();
-}
-
-void DikteKisayolu::pencereKur(QWindow* pencere) {
-  if (_pencere == pencere) return;
-  _pencere = pencere;
-  emit degisti();
-}
-
 void DikteKisayolu::kur(SohbetEkraniDurumu* durum, GenelKisayol* kisayol) {
-  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
-  _abonelikler.clear();
+  _aboneliklerBitir();
   _durum = durum;
   if (!durum) return;
   _abonelikler << connect(durum->dikte(), &SohbetDiktesi::asamaDegisti, this,

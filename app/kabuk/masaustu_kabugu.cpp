@@ -4,6 +4,7 @@
 #include "cekirdek/gunluk.h"
 #include "cekirdek/zaman.h"
 #include "masaustu/tepsi_izleyici.h"
+#include "kabuk/sohbet_eklentisi.h"
 #include "sohbet/etkin_sohbet.h"
 #include "sohbet_ekrani.h"
 
@@ -65,11 +66,7 @@ bool MasaustuKabugu::pencereAcik() const {
 
 void MasaustuKabugu::goster() {
   if (!_pencere) return;
-  if (_pencere->windowStates() & Qt::WindowMinimized)
-    _pencere->setWindowStates(_pencere->windowStates() & ~Qt::WindowMinimized);
-  _pencere->show();
-  _pencere->raise();
-  _pencere->requestActivate();
+  pencereyiOneGetir(_pencere);
   _etkinlikSayaci->baslat(kEtkinlikSuresi);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ayarlar.h"
+#include "cekirdek/son_istek.h"
 #include "masaustu/yerel_ajan.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -52,6 +53,8 @@ class MasaustuGirisDurumu : public QObject {
  private:
   void _asamaYap(Asama a);
   void _hataGoster(const QString& metin);
+  QCoro::Task<> _denetleGorevi(SonIstek::Bilet bilet);
+  QCoro::Task<> _adimlar(SonIstek::Bilet bilet);
 
   QPointer<Ayarlar> _ayarlar;
   QMetaObject::Connection _silmeAboneligi;
@@ -59,7 +62,7 @@ class MasaustuGirisDurumu : public QObject {
   Zaman* _zaman = &Zaman::sistem();
   Asama _asama = Asama::Denetleniyor;
   QString _hata;
-  int _nesil = 0;
   // The pair was removed from the main screen: the pairing that follows is a re-pairing.
   bool _yenidenEslestirme = false;
+  SonIstek _istekler;
 };

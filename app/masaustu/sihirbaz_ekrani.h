@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cekirdek/son_istek.h"
 #include "masaustu/yerel_ajan.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -40,9 +42,11 @@ class SihirbazEkraniDurumu : public QObject {
   void bitti();
 
  private:
+  QCoro::Task<> _sihirbaziAc(SonIstek::Bilet bilet);
+
   Zaman* _zaman = &Zaman::sistem();
   std::unique_ptr<SihirbazOturumu> _oturum;
   QString _hata;
   bool _bitirildi = false;
-  int _nesil = 0;
+  SonIstek _istekler;
 };
