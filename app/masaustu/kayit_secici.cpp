@@ -86,6 +86,7 @@ void KayitSecici::sor(const QString& baslik, const QUrl& onerilen) {
   auto m = QDBusMessage::createMethodCall(kServis, kYol, kArayuz, QStringLiteral("SaveFile"));
   m.setArguments({QString(), baslik, secenekler});
   _cagriSuruyor = true;
+  _yanitGeldiMi = false;
   emit soruluyorDegisti();
   auto* w = new QDBusPendingCallWatcher(bus.asyncCall(m, 10000), this);
   connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
@@ -110,7 +111,8 @@ void KayitSecici::sor(const QString& baslik, const QUrl& onerilen) {
       emit hataOldu(kPortalHatasi);
       return;
     }
-    _istekYolunuDinle(yol.value<QDBusObjectPath>().path());
+    // The Response may have come before this reply: then the request is over already.
+    if (!_yanitGeldiMi) _istekYolunuDinle(yol.value<QDBusObjectPath>().path());
     emit soruluyorDegisti();
   });
 }
@@ -127,6 +129,7 @@ void KayitSecici::_bitir() {
 void KayitSecici::_yanitGeldi(const QDBusMessage& mesaj) {
   if (_istekYolu.isEmpty() || mesaj.path() != _istekYolu) return;
   const auto yanit = portal::yanitOku(mesaj.arguments());
+  _yanitGeldiMi = true;
   _bitir();
   if (!yanit || yanit->kod == 2) {
     emit hataOldu(kPortalHatasi);

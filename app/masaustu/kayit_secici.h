@@ -47,4 +47,5 @@ class KayitSecici : public QObject {
 
   QString _istekYolu;
   bool _cagriSuruyor = false;
+  bool _yanitGeldiMi = false;
 };
