@@ -46,6 +46,8 @@ for h in "${hedefler[@]}"; do
   case "$h" in
     fuzz_http_yukseltme) uzunluk=20000 ;;
     fuzz_markdown) uzunluk=8192 ;;
+    # Header and tensor table; the first tensors of the smallest shape fit.
+    fuzz_model_basligi) uzunluk=65536 ;;
     fuzz_ws_cerceve) uzunluk=8192 ;;
     fuzz_ajan_yaniti | fuzz_sozluk | fuzz_metin_temizle) uzunluk=1024 ;;
   esac

@@ -16,8 +16,11 @@ struct Tablolar {
   Karmasik kok[kPencere];  // e^(-2πik/400)
   Tablolar() {
     for (int i = 0; i < kPencere; ++i) {
-      hann[i] = 0.5f * (1.0f - std::cos(static_cast<float>(2.0 * M_PI * i / kPencere)));
-      kok[i] = Karmasik(std::cos(2.0 * M_PI * i / kPencere), -std::sin(2.0 * M_PI * i / kPencere));
+      // Rounded as whisper.cpp rounds them (float cosine of a float angle), so the spectra
+      // agree to the last bits rather than only to float precision.
+      const float aci = static_cast<float>(2.0 * M_PI * i / kPencere);
+      hann[i] = static_cast<float>(0.5 * (1.0 - std::cos(aci)));
+      kok[i] = Karmasik(std::cos(aci), -std::sin(aci));
     }
   }
 };
@@ -87,8 +90,12 @@ Mel melHesapla(const float* ornekler, size_t n, const float* filtreler, int nMel
       for (int j = 0; j < kFftYarim; ++j) guc[j] = std::norm(cikti[j]);
       for (int b = 0; b < nMel; ++b) {
         const float* f = filtreler + static_cast<size_t>(b) * kFftYarim;
+        // Four products summed in float, then into the double total (whisper.cpp's order).
         double toplam = 0;
-        for (int j = 0; j < kFftYarim; ++j) toplam += guc[j] * f[j];
+        int j = 0;
+        for (; j + 4 < kFftYarim; j += 4)
+          toplam += guc[j] * f[j] + guc[j + 1] * f[j + 1] + guc[j + 2] * f[j + 2] + guc[j + 3] * f[j + 3];
+        for (; j < kFftYarim; ++j) toplam += guc[j] * f[j];
         mel.veri[static_cast<size_t>(b) * mel.nUzunluk + i] =
             static_cast<float>(std::log10(std::max(toplam, 1e-10)));
       }

@@ -114,6 +114,23 @@ size_t turBoyu(Tur tur, int64_t n) {
   return 0;
 }
 
+std::string Model::parca(int32_t i) const {
+  if (i >= 0 && i < static_cast<int32_t>(_parcalar.size())) return std::string(_parcalar[i]);
+  const OzelSimgeler& s = simge;
+  if (i > s.beg) return "[_TT_" + std::to_string(i - s.beg) + "]";
+  if (i == s.eot) return "[_EOT_]";
+  if (i == s.sot) return "[_SOT_]";
+  if (i == s.translate) return "[_TRANSLATE_]";
+  if (i == s.transcribe) return "[_TRANSCRIBE_]";
+  if (i == s.solm) return "[_SOLM_]";
+  if (i == s.prev) return "[_PREV_]";
+  if (i == s.nosp) return "[_NOSP_]";
+  if (i == s.notimestamps) return "[_NOT_]";
+  if (i == s.beg) return "[_BEG_]";
+  if (i > s.sot && i <= s.sot + s.dilSayisi) return "[_LANG_" + std::to_string(i - s.sot - 1) + "]";
+  return "[_extra_token_" + std::to_string(i) + "]";
+}
+
 Model::~Model() {
   if (_harita) ::munmap(_harita, _haritaBoyu);
 }
@@ -147,12 +164,12 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   const int32_t dosyadaki = o.i32("sözlük");
   if (dosyadaki < 0 || dosyadaki > h.nVocab)
     bozuk("sözlükteki parça sayısı " + std::to_string(dosyadaki) + " başlıkla uyuşmuyor");
-  m->sozluk.reserve(h.nVocab);
+  m->_parcalar.reserve(static_cast<size_t>(dosyadaki));
   for (int32_t i = 0; i < dosyadaki; ++i) {
     const uint32_t uz = static_cast<uint32_t>(o.i32("sözlük"));
     if (uz > static_cast<uint32_t>(kEnUzunParca)) bozuk("sözlükte aşırı uzun bir parça var");
     const uint8_t* p = o.al(uz, "sözlük");
-    m->sozluk.emplace_back(reinterpret_cast<const char*>(p), uz);
+    m->_parcalar.emplace_back(reinterpret_cast<const char*>(p), uz);
   }
   OzelSimgeler& s = m->simge;
   s.cokDilli = h.nVocab >= 51865;
@@ -174,38 +191,28 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
                        &s.notimestamps, &s.beg})
       *t += dt;
   }
-  for (int32_t i = dosyadaki; i < h.nVocab; ++i) {
-    std::string ad;
-    if (i > s.beg) ad = "[_TT_" + std::to_string(i - s.beg) + "]";
-    else if (i == s.eot) ad = "[_EOT_]";
-    else if (i == s.sot) ad = "[_SOT_]";
-    else if (i == s.translate) ad = "[_TRANSLATE_]";
-    else if (i == s.transcribe) ad = "[_TRANSCRIBE_]";
-    else if (i == s.solm) ad = "[_SOLM_]";
-    else if (i == s.prev) ad = "[_PREV_]";
-    else if (i == s.nosp) ad = "[_NOSP_]";
-    else if (i == s.notimestamps) ad = "[_NOT_]";
-    else if (i == s.beg) ad = "[_BEG_]";
-    else if (i > s.sot && i <= s.sot + s.dilSayisi) ad = "[_LANG_" + std::to_string(i - s.sot - 1) + "]";
-    else ad = "[_extra_token_" + std::to_string(i) + "]";
-    m->sozluk.push_back(std::move(ad));
-  }
   {
-    std::unordered_map<std::string_view, int32_t> dizin;
-    dizin.reserve(m->sozluk.size());
-    for (int32_t i = 0; i < static_cast<int32_t>(m->sozluk.size()); ++i) dizin[m->sozluk[i]] = i;
-    const auto bul = [&](std::string_view p) {
-      const auto it = dizin.find(p);
-      return it == dizin.end() ? -1 : it->second;
-    };
-    m->bosluk = bul(" ");
-    if (m->bosluk < 0) bozuk("sözlükte boşluk parçası yok");
+    // Pieces looked up by text, the last of equal pieces winning as in whisper.cpp's map. The
+    // names given to tokens past the file's list never match any of them.
+    std::unordered_map<std::string, int32_t> hedef{{" ", -1}, {" -", -1}, {" '", -1}};
     for (const char* p : kKonusmaDisi) {
-      for (const std::string& aday : {std::string(p), " " + std::string(p)})
-        if (const int32_t id = bul(aday); id >= 0) m->konusmaDisi.push_back(id);
+      hedef.emplace(p, -1);
+      hedef.emplace(" " + std::string(p), -1);
     }
+    std::string anahtar;
+    for (int32_t i = 0; i < static_cast<int32_t>(m->_parcalar.size()); ++i) {
+      const std::string_view p = m->_parcalar[i];
+      if (p.size() > 12) continue;
+      anahtar.assign(p);
+      if (const auto it = hedef.find(anahtar); it != hedef.end()) it->second = i;
+    }
+    m->bosluk = hedef.at(" ");
+    if (m->bosluk < 0) bozuk("sözlükte boşluk parçası yok");
+    for (const char* p : kKonusmaDisi)
+      for (const std::string& aday : {std::string(p), " " + std::string(p)})
+        if (const int32_t id = hedef.at(aday); id >= 0) m->konusmaDisi.push_back(id);
     for (const char* p : {" -", " '"})
-      if (const int32_t id = bul(p); id >= 0) m->konusmaDisi.push_back(id);
+      if (const int32_t id = hedef.at(p); id >= 0) m->konusmaDisi.push_back(id);
   }
 
   // The expected tensor table, from the checked hyper-parameters (at most a few thousand rows).
@@ -215,6 +222,24 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   std::unordered_map<std::string, Beklenen> beklenen;
   const auto ekle = [&](const std::string& ad, Agirlik& a, Tur tur, int64_t n0, int64_t n1 = 1,
                         int64_t n2 = 1) { beklenen.emplace(ad, Beklenen{&a, tur, {n0, n1, n2}}); };
+  // The self-attention block every layer has, encoder and decoder alike.
+  const auto blok = [&](const std::string& b, KodlayiciKatmani& k) {
+    ekle(b + "mlp_ln.weight", k.mlpLnW, Tur::f32, S);
+    ekle(b + "mlp_ln.bias", k.mlpLnB, Tur::f32, S);
+    ekle(b + "mlp.0.weight", k.mlp0W, wt, S, 4 * S);
+    ekle(b + "mlp.0.bias", k.mlp0B, Tur::f32, 4 * S);
+    ekle(b + "mlp.2.weight", k.mlp2W, wt, 4 * S, S);
+    ekle(b + "mlp.2.bias", k.mlp2B, Tur::f32, S);
+    ekle(b + "attn_ln.weight", k.attnLnW, Tur::f32, S);
+    ekle(b + "attn_ln.bias", k.attnLnB, Tur::f32, S);
+    ekle(b + "attn.query.weight", k.qW, wt, S, S);
+    ekle(b + "attn.query.bias", k.qB, Tur::f32, S);
+    ekle(b + "attn.key.weight", k.kW, wt, S, S);
+    ekle(b + "attn.value.weight", k.vW, wt, S, S);
+    ekle(b + "attn.value.bias", k.vB, Tur::f32, S);
+    ekle(b + "attn.out.weight", k.oW, wt, S, S);
+    ekle(b + "attn.out.bias", k.oB, Tur::f32, S);
+  };
   ekle("encoder.positional_embedding", m->ePe, Tur::f32, S, C);
   ekle("encoder.conv1.weight", m->eConv1W, vt, 3, M, S);
   ekle("encoder.conv1.bias", m->eConv1B, Tur::f32, 1, S);
@@ -226,21 +251,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   for (int i = 0; i < h.nAudioLayer; ++i) {
     auto& k = m->kodlayici[i];
     const std::string b = "encoder.blocks." + std::to_string(i) + ".";
-    ekle(b + "mlp_ln.weight", k.mlpLnW, Tur::f32, S);
-    ekle(b + "mlp_ln.bias", k.mlpLnB, Tur::f32, S);
-    ekle(b + "mlp.0.weight", k.mlp0W, wt, S, 4 * S);
-    ekle(b + "mlp.0.bias", k.mlp0B, Tur::f32, 4 * S);
-    ekle(b + "mlp.2.weight", k.mlp2W, wt, 4 * S, S);
-    ekle(b + "mlp.2.bias", k.mlp2B, Tur::f32, S);
-    ekle(b + "attn_ln.weight", k.attnLnW, Tur::f32, S);
-    ekle(b + "attn_ln.bias", k.attnLnB, Tur::f32, S);
-    ekle(b + "attn.query.weight", k.qW, wt, S, S);
-    ekle(b + "attn.query.bias", k.qB, Tur::f32, S);
-    ekle(b + "attn.key.weight", k.kW, wt, S, S);
-    ekle(b + "attn.value.weight", k.vW, wt, S, S);
-    ekle(b + "attn.value.bias", k.vB, Tur::f32, S);
-    ekle(b + "attn.out.weight", k.oW, wt, S, S);
-    ekle(b + "attn.out.bias", k.oB, Tur::f32, S);
+    blok(b, k);
   }
   ekle("decoder.positional_embedding", m->dPe, Tur::f32, S, T);
   ekle("decoder.token_embedding.weight", m->dTe, wt, S, V);
@@ -250,21 +261,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   for (int i = 0; i < h.nTextLayer; ++i) {
     auto& k = m->cozucu[i];
     const std::string b = "decoder.blocks." + std::to_string(i) + ".";
-    ekle(b + "mlp_ln.weight", k.mlpLnW, Tur::f32, S);
-    ekle(b + "mlp_ln.bias", k.mlpLnB, Tur::f32, S);
-    ekle(b + "mlp.0.weight", k.mlp0W, wt, S, 4 * S);
-    ekle(b + "mlp.0.bias", k.mlp0B, Tur::f32, 4 * S);
-    ekle(b + "mlp.2.weight", k.mlp2W, wt, 4 * S, S);
-    ekle(b + "mlp.2.bias", k.mlp2B, Tur::f32, S);
-    ekle(b + "attn_ln.weight", k.attnLnW, Tur::f32, S);
-    ekle(b + "attn_ln.bias", k.attnLnB, Tur::f32, S);
-    ekle(b + "attn.query.weight", k.qW, wt, S, S);
-    ekle(b + "attn.query.bias", k.qB, Tur::f32, S);
-    ekle(b + "attn.key.weight", k.kW, wt, S, S);
-    ekle(b + "attn.value.weight", k.vW, wt, S, S);
-    ekle(b + "attn.value.bias", k.vB, Tur::f32, S);
-    ekle(b + "attn.out.weight", k.oW, wt, S, S);
-    ekle(b + "attn.out.bias", k.oB, Tur::f32, S);
+    blok(b, k);
     ekle(b + "cross_attn_ln.weight", k.cLnW, Tur::f32, S);
     ekle(b + "cross_attn_ln.bias", k.cLnB, Tur::f32, S);
     ekle(b + "cross_attn.query.weight", k.cqW, wt, S, S);
@@ -279,6 +276,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
   // The tensor table: each known tensor once, with its type, shape and bytes inside the file.
   size_t okunan = 0;
   while (o.kalan() > 0) {
+    m->tensorBaslari.push_back(o.konum());
     const int32_t boyutSayisi = o.i32("tensör başlığı");
     const int32_t adUzunlugu = o.i32("tensör başlığı");
     const int32_t tur = o.i32("tensör başlığı");
@@ -306,6 +304,7 @@ std::unique_ptr<Model> modelCozumle(const uint8_t* veri, size_t boy) {
       // The file packs tensors back to back; an odd offset is read through a copy.
       auto kopya = std::make_unique<uint8_t[]>(bayt);
       std::memcpy(kopya.get(), p, bayt);
+      m->_kopyaKaynaklari.emplace_back(static_cast<size_t>(p - veri), bayt);
       p = kopya.get();
       m->_kopyalar.push_back(std::move(kopya));
     }
@@ -351,6 +350,14 @@ std::unique_ptr<Model> modelYukle(const std::string& yol) {
   }
   m->_harita = h;
   m->_haritaBoyu = boy;
+  // The mapped pages of copied tensors are never read again: give them back, so the model
+  // costs its file size once, not one and a half times.
+  const size_t sayfa = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  for (const auto& [ofset, bayt] : m->_kopyaKaynaklari) {
+    const size_t bas = (ofset + sayfa - 1) / sayfa * sayfa;
+    const size_t son = (ofset + bayt) / sayfa * sayfa;
+    if (son > bas) ::madvise(static_cast<uint8_t*>(h) + bas, son - bas, MADV_DONTNEED);
+  }
   return m;
 }
 

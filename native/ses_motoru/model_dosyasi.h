@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cekirdekler.h"
@@ -47,9 +49,8 @@ struct KodlayiciKatmani {
   Agirlik qW, qB, kW, vW, vB, oW, oB;
 };
 
-struct CozucuKatmani {
-  Agirlik mlpLnW, mlpLnB, mlp0W, mlp0B, mlp2W, mlp2B, attnLnW, attnLnB;
-  Agirlik qW, qB, kW, vW, vB, oW, oB;
+// A decoder layer: the same block plus cross-attention over the audio.
+struct CozucuKatmani : KodlayiciKatmani {
   Agirlik cLnW, cLnB, cqW, cqB, ckW, cvW, cvB, coW, coB;
 };
 
@@ -69,13 +70,16 @@ class Model {
   Hiper h{};
   Tur agirlikTuru = Tur::f16;
   std::vector<float> filtreler;          // nMels rows of kFftKutusu
-  std::vector<std::string> sozluk;       // nVocab pieces (missing specials named like whisper.cpp)
+  // Piece of a token: the file's bytes, or for tokens past the file's list the name whisper.cpp
+  // gives them ("[_EOT_]", "[_extra_token_N]", …).
+  std::string parca(int32_t simge) const;
   OzelSimgeler simge{};
   Agirlik ePe, eConv1W, eConv1B, eConv2W, eConv2B, eLnW, eLnB;
   std::vector<KodlayiciKatmani> kodlayici;
   Agirlik dPe, dTe, dLnW, dLnB;
   std::vector<CozucuKatmani> cozucu;
   size_t dosyaBoyu = 0;
+  std::vector<size_t> tensorBaslari;    // file offset of each tensor's header, in file order
 
   // Token numbers found by their piece, the last of equal pieces as whisper.cpp's map keeps it:
   // the blank " " (-1 when absent) and the non-speech pieces suppressed on request.
@@ -89,6 +93,8 @@ class Model {
   void* _harita = nullptr;
   size_t _haritaBoyu = 0;
   std::vector<std::unique_ptr<uint8_t[]>> _kopyalar;  // tensors whose file offset is misaligned
+  std::vector<std::pair<size_t, size_t>> _kopyaKaynaklari;  // their file offsets and sizes
+  std::vector<std::string_view> _parcalar;             // into the file's bytes
 };
 
 // Checks and reads a model held in memory; the bytes must outlive the model. Throws ModelHatasi.

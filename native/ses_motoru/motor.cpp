@@ -95,10 +95,46 @@ void softmax(float* x, int satir, int n, int ld, float olcek, Havuz& havuz) {
   });
 }
 
+// The activations as whisper.cpp multiplies them with weights of a type: rounded to f16 for
+// f16 weights, to 8-bit blocks of 32 for q8_0 weights (its AVX rounding: nearest even, scale
+// 127/max). Matching this keeps greedy choices equal where two tokens are close.
+const float* girdiHazirla(Tur tur, const float* x, size_t satir, size_t k, std::vector<float>& tampon) {
+  if (tur == Tur::f32) return x;
+  tampon.resize(satir * k);
+  if (tur == Tur::f16) {
+    for (size_t i = 0; i < tampon.size(); ++i) tampon[i] = f16Yuvarla(x[i]);
+    return tampon.data();
+  }
+  for (size_t r = 0; r < satir; ++r)
+    for (size_t b = 0; b < k / 32; ++b) {
+      const float* v = x + r * k + b * 32;
+      float* y = tampon.data() + r * k + b * 32;
+      float enb = 0;
+      for (int i = 0; i < 32; ++i) enb = std::max(enb, std::fabs(v[i]));
+      const float d = f16Yuvarla(enb / 127.0f);
+      const float ters = enb != 0 ? 127.0f / enb : 0.0f;
+      for (int i = 0; i < 32; ++i) y[i] = d * std::nearbyint(v[i] * ters);
+    }
+  return tampon.data();
+}
+
 // Y = X Wᵀ + b for a 2-D weight of ne = [K, N].
 void dogrusal(const Agirlik& w, const Agirlik* b, const float* x, float* y, int m, Havuz& havuz) {
+  thread_local std::vector<float> tampon;
   const int n = static_cast<int>(w.ne[1]), k = static_cast<int>(w.ne[0]);
-  carp(w.tur, w.veri, b ? b->f32() : nullptr, x, y, m, n, k, n, havuz);
+  const float* g = girdiHazirla(w.tur, x, m, k, tampon);
+  carp(w.tur, w.veri, b ? b->f32() : nullptr, g, y, m, n, k, n, havuz);
+}
+
+// x += MLP(norm(x)) over n rows of width S; a (n·S) and ara (4·n·S) are scratch.
+void ileriBesleme(const KodlayiciKatmani& k, float* x, float* a, float* ara, int n, int S,
+                  Havuz& havuz) {
+  const size_t boy = static_cast<size_t>(n) * S;
+  katmanNormu(x, a, n, S, k.mlpLnW, k.mlpLnB);
+  dogrusal(k.mlp0W, &k.mlp0B, a, ara, n, havuz);
+  gelu(ara, boy * 4);
+  dogrusal(k.mlp2W, &k.mlp2B, ara, a, n, havuz);
+  for (size_t i = 0; i < boy; ++i) x[i] += a[i];
 }
 
 // One row of an embedding matrix as floats.
@@ -131,14 +167,17 @@ struct Dikkat {
   std::vector<float> q, s;
   void calis(const float* Q, int ldq, int nQ, const uint16_t* K, const uint16_t* Vt, int nKv,
              int vSatir, int dh, float olcek, int gecmis, float* O, int ldo, Havuz& havuz) {
+    // Queries and probabilities meet f16 keys and values: rounded to f16 as whisper.cpp does.
     q.resize(static_cast<size_t>(nQ) * dh);
-    for (int t = 0; t < nQ; ++t) std::memcpy(&q[t * dh], Q + static_cast<size_t>(t) * ldq, dh * 4);
+    for (int t = 0; t < nQ; ++t)
+      for (int i = 0; i < dh; ++i) q[t * dh + i] = f16Yuvarla(Q[static_cast<size_t>(t) * ldq + i]);
     s.assign(static_cast<size_t>(nQ) * vSatir, 0.0f);
     carp(Tur::f16, K, nullptr, q.data(), s.data(), nQ, nKv, dh, vSatir, havuz);
     if (gecmis >= 0)  // causal: query t sees positions up to gecmis + t
       for (int t = 0; t < nQ; ++t)
         for (int j = gecmis + t + 1; j < nKv; ++j) s[static_cast<size_t>(t) * vSatir + j] = kEksiSonsuz;
     softmax(s.data(), nQ, nKv, vSatir, olcek, havuz);
+    for (float& p : s) p = f16Yuvarla(p);
     carp(Tur::f16, Vt, nullptr, s.data(), O, nQ, dh, vSatir, ldo, havuz);
   }
 };
@@ -248,11 +287,7 @@ class Cozucu {
       dogrusal(k.coW, &k.coB, _o.data(), _a.data(), n, _havuz);
       for (size_t i = 0; i < boy; ++i) _x[i] += _a[i];
 
-      katmanNormu(_x.data(), _a.data(), n, S, k.mlpLnW, k.mlpLnB);
-      dogrusal(k.mlp0W, &k.mlp0B, _a.data(), _ara.data(), n, _havuz);
-      gelu(_ara.data(), boy * 4);
-      dogrusal(k.mlp2W, &k.mlp2B, _ara.data(), _a.data(), n, _havuz);
-      for (size_t i = 0; i < boy; ++i) _x[i] += _a[i];
+      ileriBesleme(k, _x.data(), _a.data(), _ara.data(), n, S, _havuz);
     }
     katmanNormu(&_x[(n - 1) * S], _a.data(), 1, S, _m.dLnW, _m.dLnB);
     _logit.resize(h.nVocab);
@@ -316,6 +351,17 @@ Secim sec(const Model& m, std::vector<float>& logit, bool ilk, const Secenekler&
 }
 
 }  // namespace
+
+std::string utf8Tamamla(std::string b) {
+  for (size_t geri = 1; geri <= 3 && geri <= b.size(); ++geri) {
+    const auto c = static_cast<unsigned char>(b[b.size() - geri]);
+    if ((c & 0xC0) == 0x80) continue;  // continuation byte
+    const size_t gereken = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (gereken > geri) b.resize(b.size() - geri);
+    break;
+  }
+  return b;
+}
 
 int dilNo(const std::string& kod) {
   for (int i = 0; i < kDilSayisi; ++i)
@@ -381,11 +427,7 @@ std::vector<float> kodla(const Model& m, const Mel& mel, int bas, int n, Havuz& 
                    havuz);
     dogrusal(L.oW, &L.oB, o.data(), a.data(), n, havuz);
     for (size_t i = 0; i < boy; ++i) x[i] += a[i];
-    katmanNormu(x.data(), a.data(), n, S, L.mlpLnW, L.mlpLnB);
-    dogrusal(L.mlp0W, &L.mlp0B, a.data(), ara.data(), n, havuz);
-    gelu(ara.data(), ara.size());
-    dogrusal(L.mlp2W, &L.mlp2B, ara.data(), a.data(), n, havuz);
-    for (size_t i = 0; i < boy; ++i) x[i] += a[i];
+    ileriBesleme(L, x.data(), a.data(), ara.data(), n, S, havuz);
   }
   katmanNormu(x.data(), a.data(), n, S, m.eLnW, m.eLnB);
   return a;
@@ -481,11 +523,12 @@ Sonuc cevir(const Model& m, const float* ornekler, size_t n, const Secenekler& s
     if (!sessiz) {
       yeniGecmis.insert(yeniGecmis.end(), simgeler.begin(), simgeler.begin() + sonucBoyu);
       for (int32_t t : simgeler)
-        if (t < o.eot) r.metin += m.sozluk[t];
+        if (t < o.eot) r.metin += m.parca(t);
     }
     gecmis = std::move(yeniGecmis);
     r.simgeler.insert(r.simgeler.end(), simgeler.begin(), simgeler.end());
   }
+  r.metin = utf8Tamamla(std::move(r.metin));
   return r;
 }
 

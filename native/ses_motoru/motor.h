@@ -29,6 +29,10 @@ struct Sonuc {
   Sureler sure;
 };
 
+// The joined bytes of the pieces without an unfinished character at the very end (a character
+// split across pieces is whole once they are joined).
+std::string utf8Tamamla(std::string b);
+
 // Number of a language code in whisper's table, or -1.
 int dilNo(const std::string& kod);
 

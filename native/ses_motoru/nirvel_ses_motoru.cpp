@@ -45,20 +45,6 @@ QString sure(const char* ad, double ms) {
   return QStringLiteral("%1 time = %2 ms\n").arg(QLatin1String(ad)).arg(ms, 0, 'f', 2);
 }
 
-// Bytes of pieces as text: a character split across pieces is whole once they are joined; an
-// unfinished character at the very end is left out.
-QString metin(const std::string& b) {
-  size_t son = b.size();
-  for (size_t geri = 1; geri <= 3 && geri <= b.size(); ++geri) {
-    const auto c = static_cast<unsigned char>(b[b.size() - geri]);
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    const size_t gereken = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (gereken > geri) son = b.size() - geri;
-    break;
-  }
-  return QString::fromUtf8(b.data(), static_cast<qsizetype>(son));
-}
-
 QJsonObject metneCevir(const QJsonObject& istek) {
   const std::string modelYolu = istek.value("model").toString().toStdString();
   const std::string sesYolu = istek.value("audio").toString().toStdString();
@@ -114,7 +100,7 @@ QJsonObject metneCevir(const QJsonObject& istek) {
   rapor += sure("total", ms(basToplam));
 
   QJsonObject cevap{
-      {"text", metin(r.metin)},
+      {"text", QString::fromStdString(r.metin)},
       {"audio_ctx", r.sesBaglami},
       {"load_ms", yuklemeMs},
       {"full_ms", cozumlemeMs},

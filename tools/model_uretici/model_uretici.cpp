@@ -1,5 +1,5 @@
 // nirvel-model-uretici SHAPE TYPE SEED FILE: a whisper model file with seeded random weights,
-// for the speech engine's tests and benchmark (SHAPE tiny|base|small|kucuk, TYPE f32|f16|q8_0).
+// for the speech engine's tests and benchmark (SHAPE tiny|base|small|kucuk|minik, TYPE f32|f16|q8_0).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   UreticiSekli sekil{};
   const std::string tur = argc == 5 ? argv[2] : "";
   if (argc != 5 || !sekilBul(argv[1], sekil) || (tur != "f32" && tur != "f16" && tur != "q8_0")) {
-    std::fprintf(stderr, "kullanım: %s tiny|base|small|kucuk f32|f16|q8_0 TOHUM DOSYA\n", argv[0]);
+    std::fprintf(stderr, "kullanım: %s tiny|base|small|kucuk|minik f32|f16|q8_0 TOHUM DOSYA\n", argv[0]);
     return 2;
   }
   try {

@@ -110,6 +110,7 @@ bool sekilBul(const std::string& ad, UreticiSekli& s) {
   else if (ad == "base") s = {512, 8, 6, 6};
   else if (ad == "small") s = {768, 12, 12, 12};
   else if (ad == "kucuk") s = {64, 2, 2, 2};
+  else if (ad == "minik") s = {32, 1, 1, 1, 1, 8};
   else return false;
   return true;
 }
@@ -222,12 +223,13 @@ void modelUret(const UreticiSekli& sk, Tur tur, uint64_t tohum, const std::strin
   norm("encoder.ln_post");
 
   // Decoder. A fixed direction u, pushed into the positions after the first few tokens and
-  // matched by the end-of-text row, ends every decoding after 6 to 15 tokens.
+  // matched by the end-of-text row, ends every decoding after 4 to 8 tokens (few tokens, few
+  // chances of a near tie between two of them).
   std::vector<float> u(S);
   for (float& v : u) v = (r.sayi() & 1) ? 1.0f : -1.0f;
   const int eot = V >= 51865 ? 50257 : 50256;
   const int nosp = 50361 + (V >= 51865 ? V - 51765 - 1 - 98 : 0);
-  const int bitis = 4 + 6 + static_cast<int>(tohum % 10);
+  const int bitis = 4 + 4 + static_cast<int>(tohum % 4);
   const float itme = 3.0f + 4.0f * std::sqrt(1.0f + 2.0f * sk.metinKatmani);
   // Strong positions: with the embedding shared by input and output, a weak position would
   // make every token repeat the one before it.

@@ -15,7 +15,8 @@ struct UreticiSekli {
   int sesBaglami = 1500, metinBaglami = 448, melBandi = 80, sozlukBoyu = 51865;
 };
 
-// "tiny", "base", "small" or "kucuk" (width 64, 2 heads, 2 + 2 layers). False for other names.
+// "tiny", "base", "small", "kucuk" (width 64, 2 heads, 2 + 2 layers) or "minik" (the smallest
+// shape accepted: width 32, 1 head, 1 + 1 layers, contexts 1 and 8). False for other names.
 bool sekilBul(const std::string& ad, UreticiSekli& sekil);
 
 // Throws std::runtime_error when the file cannot be written.
