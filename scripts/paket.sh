@@ -35,8 +35,10 @@ ana=$(ls "$cikti"/nirvel-asistan_*.deb)
 
 # Our engine is in the main package: dictation works on a stock system. The libwhisper layer
 # lives only in its own package, present exactly when it was built.
-dpkg-deb -c "$ana" | grep -q 'usr/lib/.*/nirvel-asistan/libnirvel-ses-motoru.so' || hata "ana pakette konuşma motoru yok"
-dpkg-deb -c "$ana" | grep -q libnirvel-whisper && hata "libwhisper katmanı ana pakette"
+# (The listing is read whole first: grep -q leaving early would fail the pipe under pipefail.)
+ana_liste=$(dpkg-deb -c "$ana")
+grep -q 'usr/lib/.*/nirvel-asistan/libnirvel-ses-motoru.so' <<<"$ana_liste" || hata "ana pakette konuşma motoru yok"
+grep -q libnirvel-whisper <<<"$ana_liste" && hata "libwhisper katmanı ana pakette"
 ses=$(ls "$cikti"/nirvel-asistan-ses_*.deb 2>/dev/null || true)
 if [ $ses_var = 1 ]; then
   [ -n "$ses" ] || hata "nirvel-asistan-ses paketi yok"
