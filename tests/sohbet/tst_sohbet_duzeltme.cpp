@@ -94,10 +94,14 @@ class SohbetDuzeltmeTesti : public QObject {
     o->durum = std::make_unique<SohbetEkraniDurumu>(
         o->ayarlar.get(), o->sunucu,
         SohbetBaglami{.zaman = &o->zaman,
-                      .dikteUretici = [this](bool whisperKullan, SesModeli model) {
-                        _sonDikte = new BetikliDikte(whisperKullan, model);
-                        return _sonDikte;
-                      }});
+                      .dikteUretici =
+                          [this](bool whisperKullan, SesModeli model) {
+                            _sonDikte = new BetikliDikte(whisperKullan, model);
+                            return _sonDikte;
+                          },
+                      // The hourly update check keeps real time: the test's clock counts
+                      // only the chat's own timers.
+                      .guncelleme = {.zaman = &Zaman::sistem()}});
     o->durum->basla();
     if (karsila) o->sunucu->karsila();
     QCoreApplication::processEvents();

@@ -62,8 +62,11 @@ class SohbetSinirlariTesti : public QObject {
   Oturum _oturum(SahteZaman& zaman) {
     Oturum o{_ayarlar(), new BetikliSunucu, nullptr};
     bitir(o.ayarlar->sunucuAdresiYaz(QStringLiteral("wss://127.0.0.1:9/ws")));
-    o.durum = std::make_unique<SohbetEkraniDurumu>(o.ayarlar.get(), o.sunucu,
-                                                   SohbetBaglami{.zaman = &zaman});
+    o.durum = std::make_unique<SohbetEkraniDurumu>(
+        o.ayarlar.get(), o.sunucu,
+        // The hourly update check keeps real time: the test's clock counts only the chat's
+        // own timers.
+        SohbetBaglami{.zaman = &zaman, .guncelleme = {.zaman = &Zaman::sistem()}});
     o.durum->basla();
     o.sunucu->karsila();
     QCoreApplication::processEvents();
