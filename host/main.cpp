@@ -3,8 +3,8 @@
 #include "platform_servisleri.h"
 
 #include <main.h>
+#include <masaustu/sihirbaz_kutuphanesi.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QApplication>
 #include <QQuickStyle>
 
@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
   if (const int kod = yalnizBilgiIstendiyse(argc, argv, QStringLiteral(NIRVEL_SURUM)); kod >= 0)
     return kod;
   grafikOnbelleginiDenetle();
-  // The web view's native half: Qt wants it before the application object exists.
-  QtWebEngineQuick::initialize();
+  // What the wizard's web engine needs before the application object exists; the engine
+  // itself is loaded only when a wizard opens.
+  SihirbazKutuphanesi::hazirla();
   // Widgets for the tray icon and its menu.
   QApplication uygulama(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Nirvel"));
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
   platformServisleriniKaydet(masaustuPlatformServisleri());
   masaustu.kur(&pencere);
   auto baslangic = uygulamaMain(&pencere, masaustu.kabuk());
+  pencere.ilkKaredenSonra([] { platformServisleriniKaydet(ilkKaredenSonrakiServisler()); });
   return uygulama.exec();
 }

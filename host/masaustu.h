@@ -4,9 +4,9 @@
 #include <masaustu/komut_satiri.h>
 #include <masaustu/tek_ornek.h>
 
-#include <QWindow>
 #include <memory>
 
+class AnaPencere;
 class Tepsi;
 
 // The program's place on the desktop, for main: one instance per session (a later start hands
@@ -21,7 +21,7 @@ class Masaustu {
   // the command line was wrong.
   bool baskaOrnegeIletildi(int& cikisKodu);
   // Follows `pencere` from now on: the tray, closing, and the window shown or left hidden.
-  void kur(QWindow* pencere);
+  void kur(AnaPencere* pencere);
   MasaustuKabugu* kabuk() const { return _kabuk.get(); }
 
  private:
@@ -29,4 +29,6 @@ class Masaustu {
   TekOrnek _tekOrnek;
   std::unique_ptr<MasaustuKabugu> _kabuk;
   std::unique_ptr<Tepsi> _tepsi;
+
+  void _tepsiyiKur();
 };

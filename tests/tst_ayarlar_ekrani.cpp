@@ -14,7 +14,7 @@
 #include <sunucu.h>
 #include <tema.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <masaustu/sihirbaz_kutuphanesi.h>
 #include <qcorosignal.h>
 #include <qcorotimer.h>
 #include <QFile>
@@ -447,7 +447,7 @@ void AyarlarEkraniTesti::ayarlarSirasi() {
 }
 
 int main(int argc, char** argv) {
-  QtWebEngineQuick::initialize();
+  SihirbazKutuphanesi::hazirla();
   QGuiApplication uygulama(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Material"));
   AyarlarEkraniTesti t;

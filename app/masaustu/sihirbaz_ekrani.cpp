@@ -3,6 +3,7 @@
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/olay.h"
+#include "masaustu/sihirbaz_kutuphanesi.h"
 
 #include <QPointer>
 
@@ -47,6 +48,17 @@ void SihirbazEkraniDurumu::_baslat() {
   };
   gorevBaslat(gorev(QPointer<SihirbazEkraniDurumu>(this), nesil, _zaman), lcMasaustu,
               "Kurulum sihirbazı başlatılamadı");
+
+  // The web engine loads while the agent's process starts beside it.
+  if (_gorunum.isEmpty()) {
+    QString hata;
+    _gorunum = SihirbazKutuphanesi::yukle(&hata);
+    if (_gorunum.isEmpty()) {
+      ++_nesil;  // a session that still arrives is closed
+      _hata = hata;
+      emit degisti();
+    }
+  }
 }
 
 void SihirbazEkraniDurumu::_bitir() {
