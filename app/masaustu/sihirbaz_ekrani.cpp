@@ -6,6 +6,7 @@
 #include "masaustu/sihirbaz_kutuphanesi.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 SihirbazEkraniDurumu::SihirbazEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
@@ -49,8 +50,9 @@ void SihirbazEkraniDurumu::_baslat() {
   gorevBaslat(gorev(QPointer<SihirbazEkraniDurumu>(this), nesil, _zaman), lcMasaustu,
               "Kurulum sihirbazı başlatılamadı");
 
-  // The web engine loads while the agent's process starts beside it.
-  if (_gorunum.isEmpty()) {
+  // The web engine loads while the agent's process starts beside it; only for a screen that
+  // shows the page.
+  if (_gorunum.isEmpty() && qmlEngine(this)) {
     QString hata;
     _gorunum = SihirbazKutuphanesi::yukle(&hata);
     if (_gorunum.isEmpty()) {
