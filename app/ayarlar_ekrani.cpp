@@ -123,7 +123,7 @@ QCoro::Task<> AyarlarEkraniDurumu::_durumuOku() {
 
 QCoro::Task<> AyarlarEkraniDurumu::_surumuOku() {
   QPointer<AyarlarEkraniDurumu> ben(this);
-  auto okuma = surumBilgisiOku();
+  auto okuma = SohbetBaglami::motordan(this).surumOku();
   const auto b = co_await std::move(okuma);
   if (!ben || !b) co_return;
   _surum = b->surum + QStringLiteral(" (") + b->derleme + QStringLiteral(")");

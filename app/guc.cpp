@@ -1,25 +1,23 @@
 #include "guc.h"
 
-#include "bilgisayar/bilgisayar_durumu.h"
 #include "cekirdek/guvenli_metin.h"
 #include "sunucu.h"
 
 #include <qcorosignal.h>
 #include <QPointer>
 #include <QQmlEngine>
-#include <memory>
 
 namespace {
 
 // Stands for an absent requestId in the signature, the same every time.
 const QString kIstekYok = QStringLiteral("-");
 
-// The question outlives the view's handler that answered it; it goes on the event loop.
-struct SonraSil {
-  void operator()(QObject* o) const { o->deleteLater(); }
-};
-
 }  // namespace
+
+GucSorusu::GucSorusu(GucOnayi onayi, QObject* ebeveyn)
+    : QObject(ebeveyn), _onayi(std::move(onayi)) {
+  QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
 
 QString GucSorusu::title() const { return gorunurMetin(_onayi.title); }
 QString GucSorusu::message() const { return gorunurMetin(_onayi.message, true); }
@@ -43,20 +41,10 @@ std::optional<QString> gucImzasi(const GucDurumu& durum) {
          durum.confirm->items.join(',');
 }
 
-QCoro::Task<> gucOnayiniSor(BilgisayarDurumu* ekran, Sunucu* sunucu, GucOnayi onayi) {
+QCoro::Task<> gucYanitiniGonder(GucSorusu& soru, Sunucu* sunucu) {
   QPointer<Sunucu> baglanti(sunucu);
-  const QString action = onayi.action;
-  std::unique_ptr<GucSorusu, SonraSil> soru(new GucSorusu(std::move(onayi)));
-  QQmlEngine::setObjectOwnership(soru.get(), QQmlEngine::CppOwnership);
-  if (ekran) {
-    // The dialog goes with the screen, and that closes the question.
-    QObject::connect(ekran, &QObject::destroyed, soru.get(),
-                     [s = soru.get()] { s->yanitla(false); });
-    emit ekran->gucOnayiIstendi(soru.get());
-  } else {
-    soru->yanitla(false);
-  }
-  auto kapanis = qCoro(soru.get(), &GucSorusu::kapandi);
+  const QString action = soru.action();
+  auto kapanis = qCoro(&soru, &GucSorusu::kapandi);
   const bool onayli = co_await std::move(kapanis);
   if (!baglanti) co_return;
   if (onayli)

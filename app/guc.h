@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class BilgisayarDurumu;
 class Sunucu;
 
 // One power approval as the dialog shows it. The view answers it exactly once; the first
@@ -23,8 +22,7 @@ class GucSorusu : public QObject {
   Q_PROPERTY(QString confirmLabel READ confirmLabel CONSTANT)
 
  public:
-  explicit GucSorusu(GucOnayi onayi, QObject* ebeveyn = nullptr)
-      : QObject(ebeveyn), _onayi(std::move(onayi)) {}
+  explicit GucSorusu(GucOnayi onayi, QObject* ebeveyn = nullptr);
 
   // As shown: hidden controls made visible (gorunurMetin), so the user approves what is there.
   QString title() const;
@@ -32,6 +30,8 @@ class GucSorusu : public QObject {
   QStringList items() const;
   QString confirmLabel() const;
   bool yanitlandi() const { return _yanitlandi; }
+  // The action a confirmation sends.
+  QString action() const { return _onayi.action; }
 
   // true: the confirm button; false: "Vazgeç", Esc, or the dialog went away.
   Q_INVOKABLE void yanitla(bool onayli);
@@ -49,8 +49,7 @@ class GucSorusu : public QObject {
 // "|", the title, "|", the items joined with ",". None without an approval.
 std::optional<QString> gucImzasi(const GucDurumu& durum);
 
-// Asks the view of `durum` for the approval and sends the answer: the approval's action with
-// confirmed true when confirmed, else "dismiss" with confirmed false. Completes once the dialog
-// has closed and the answer has been sent; if `durum` goes first, it completes without
-// sending (the link goes with the screen).
-QCoro::Task<> gucOnayiniSor(BilgisayarDurumu* durum, Sunucu* sunucu, GucOnayi onayi);
+// Awaits the view's answer to `soru` and sends it: the approval's action with confirmed true
+// when confirmed, else "dismiss" with confirmed false. Completes once the dialog has closed and
+// the answer has been sent; if the link went first, it completes without sending.
+QCoro::Task<> gucYanitiniGonder(GucSorusu& soru, Sunucu* sunucu);

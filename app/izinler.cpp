@@ -1,6 +1,5 @@
 #include "izinler.h"
 
-#include "bilgisayar/bilgisayar_durumu.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/guvenli_metin.h"
 #include "sunucu.h"
@@ -60,13 +59,13 @@ QString izinUyarisiMetni(const QList<PcIzni>& eksikler) {
              " izinleri kapalı. Bu izinler olmadan asistan bilgisayarda bazı işleri yapamaz.");
 }
 
-IzinUyarisi::IzinUyarisi(BilgisayarDurumu* durum, QString metin)
-    : QObject(durum), _durum(durum), _metin(std::move(metin)) {
+IzinUyarisi::IzinUyarisi(QString metin, QObject* ebeveyn)
+    : QObject(ebeveyn), _metin(std::move(metin)) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
 void IzinUyarisi::izinlereBak() {
-  if (_durum) _durum->izinleriGoster();
+  emit izinlereBakildi();
   kapat();
 }
 

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QString>
 
-class BilgisayarDurumu;
 class Sunucu;
 
 // What is kept of one report: the first permission of each id, since the page's and the
@@ -42,16 +41,18 @@ class IzinUyarisi : public QObject {
   Q_PROPERTY(QString metin READ metin CONSTANT)
 
  public:
-  IzinUyarisi(BilgisayarDurumu* durum, QString metin);
+  explicit IzinUyarisi(QString metin, QObject* ebeveyn = nullptr);
 
   QString metin() const { return _metin; }
-  // "İzinlere bak": the dialog has closed; the permissions page opens over the chat screen.
+  // "İzinlere bak": the dialog has closed; the permissions page is asked for.
   Q_INVOKABLE void izinlereBak();
   // The dialog is gone; so is this object, on the event loop.
   Q_INVOKABLE void kapat();
 
+ signals:
+  void izinlereBakildi();
+
  private:
-  QPointer<BilgisayarDurumu> _durum;
   QString _metin;
   bool _kapandi = false;
 };

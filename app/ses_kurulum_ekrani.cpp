@@ -143,7 +143,7 @@ QVariantList SesKurulumEkraniDurumu::kartlar() const {
   return liste;
 }
 
-void SesKurulumEkraniDurumu::_durumuTara() {
+void SesKurulumEkraniDurumu::durumuTara() {
   _depo->eskiDosyalariSil();
   std::map<SesModeli, bool> varlar;
   std::map<SesModeli, qint64> yarimlar;
@@ -157,7 +157,7 @@ void SesKurulumEkraniDurumu::_durumuTara() {
   emit degisti();
 }
 
-void SesKurulumEkraniDurumu::_whisperIndir(const QString& ad) {
+void SesKurulumEkraniDurumu::whisperIndir(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model) return;
   _indirilen = model;
@@ -195,7 +195,7 @@ void SesKurulumEkraniDurumu::_indirmeBitti(SesModeli model, const QString& hata)
   _indirilen.reset();
   _ilerleme.reset();
   emit degisti();
-  _durumuTara();
+  durumuTara();
 }
 
 void SesKurulumEkraniDurumu::vazgec() {
@@ -206,20 +206,11 @@ void SesKurulumEkraniDurumu::vazgec() {
 void SesKurulumEkraniDurumu::sec(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model || !_ayarlar) return;
-  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar,
-     SesModeli model) -> QCoro::Task<> {
-    try {
-      auto yazma = ayarlar->sesModeliYaz(model);
-      co_await std::move(yazma);
-    } catch (const NirvelHatasi& h) {
-      qCWarning(lcSes).noquote().nospace() << "Ses modeli kaydedilemedi: " << h.mesaj;
-    }
-    if (!ben) co_return;
-    emit ben->degisti();
-  }(this, _ayarlar, *model);
+  gorevBaslat(_ayariYaz(_ayarlar->sesModeliYaz(*model), "Ses modeli kaydedilemedi", false), lcSes,
+              "Ses modeli kaydedilemedi");
 }
 
-void SesKurulumEkraniDurumu::_sil(const QString& ad) {
+void SesKurulumEkraniDurumu::sil(const QString& ad) {
   const auto model = sesModeliAdindan(ad);
   if (!model) return;
   try {
@@ -229,31 +220,32 @@ void SesKurulumEkraniDurumu::_sil(const QString& ad) {
     emit degisti();
     return;
   }
-  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar,
-     SesModeli model) -> QCoro::Task<> {
-    if (ayarlar && ayarlar->sesModeli() == model) {
-      try {
-        auto yazma = ayarlar->sesModeliYaz(std::nullopt);
-        co_await std::move(yazma);
-      } catch (const NirvelHatasi& h) {
-        qCWarning(lcSes).noquote().nospace() << "Ses modeli kaydedilemedi: " << h.mesaj;
-      }
-    }
-    if (!ben) co_return;
-    ben->_durumuTara();
-  }(this, _ayarlar, *model);
+  // The chosen model was deleted: the choice goes too.
+  if (_ayarlar && _ayarlar->sesModeli() == *model)
+    gorevBaslat(_ayariYaz(_ayarlar->sesModeliYaz(std::nullopt), "Ses modeli kaydedilemedi", true),
+                lcSes, "Ses modeli kaydedilemedi");
+  else
+    durumuTara();
 }
 
 void SesKurulumEkraniDurumu::yazimDuzeltmeDegistir(bool acik) {
   if (!_ayarlar) return;
-  [](QPointer<SesKurulumEkraniDurumu> ben, QPointer<Ayarlar> ayarlar, bool acik) -> QCoro::Task<> {
-    try {
-      auto yazma = ayarlar->yazimDuzeltmeYaz(acik);
-      co_await std::move(yazma);
-    } catch (const NirvelHatasi& h) {
-      qCWarning(lcSes).noquote().nospace() << "Yazım düzeltmesi kaydedilemedi: " << h.mesaj;
-    }
-    if (!ben) co_return;
-    emit ben->degisti();
-  }(this, _ayarlar, acik);
+  gorevBaslat(_ayariYaz(_ayarlar->yazimDuzeltmeYaz(acik), "Yazım düzeltmesi kaydedilemedi", false),
+              lcSes, "Yazım düzeltmesi kaydedilemedi");
+}
+
+QCoro::Task<> SesKurulumEkraniDurumu::_ayariYaz(QCoro::Task<> yazma, const char* basarisiz,
+                                                bool tara) {
+  QPointer<SesKurulumEkraniDurumu> ben(this);
+  try {
+    co_await std::move(yazma);
+  } catch (const NirvelHatasi& h) {
+    // The screen stays as it was; the store has said why.
+    qCWarning(lcSes).noquote().nospace() << basarisiz << ": " << h.mesaj;
+  }
+  if (!ben) co_return;
+  if (tara)
+    durumuTara();
+  else
+    emit degisti();
 }

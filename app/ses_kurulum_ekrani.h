@@ -5,6 +5,7 @@
 #include "ses/model_deposu.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -57,15 +58,19 @@ class SesKurulumEkraniDurumu : public QObject {
   Q_INVOKABLE static QString baslik(const QString& metin);
 
   // Scan the model files and redraw: when the screen opens, after each download and deletion.
-  Q_INVOKABLE void _durumuTara();
+  Q_INVOKABLE void durumuTara();
   // A card's "İndir".
-  Q_INVOKABLE void _whisperIndir(const QString& model);
+  Q_INVOKABLE void whisperIndir(const QString& model);
   // "Vazgeç": the running downloads stop at their next chunk.
   Q_INVOKABLE void vazgec();
   // "Bunu kullan".
   Q_INVOKABLE void sec(const QString& model);
   // "Sil".
-  Q_INVOKABLE void _sil(const QString& model);
+  Q_INVOKABLE void sil(const QString& model);
+  // The same actions by the names they are known by.
+  void _durumuTara() { durumuTara(); }
+  void _whisperIndir(const QString& model) { whisperIndir(model); }
+  void _sil(const QString& model) { sil(model); }
   // The spelling-correction switch.
   Q_INVOKABLE void yazimDuzeltmeDegistir(bool acik);
 
@@ -78,6 +83,10 @@ class SesKurulumEkraniDurumu : public QObject {
   void ayarlarDegisti();
 
  private:
+  // Awaits a write to the settings store (a failure is one log line), then redraws, or scans
+  // again when `tara`.
+  QCoro::Task<> _ayariYaz(QCoro::Task<> yazma, const char* basarisiz, bool tara);
+
   QPointer<Ayarlar> _ayarlar;
   std::shared_ptr<ModelDeposu> _depo;
   std::map<SesModeli, bool> _varlar;

@@ -7,7 +7,23 @@
 #include "sohbet/etkin_sohbet.h"
 #include "sunucu.h"
 
-#include <QMetaEnum>
+SohbetEkraniDurumu::Parcalar::Parcalar(SohbetEkraniDurumu& sahip, const SohbetBaglami& baglam)
+    : baglanti(&sahip),
+      konusma(baglam.saat(), &sahip),
+      girdi([&sahip] { return sahip._gonderilebilirMi(); }, &sahip),
+      duzeltme(
+          girdi, baglam.saat(), [this] { return baglanti.karsilandi(); }, &sahip),
+      dikte(baglam.dikteUretici, &sahip),
+      bilgisayar(&sahip),
+      guncelleyici(baglam.guncellemeBaglami(), &sahip),
+      tercihler(&sahip) {
+  // The send gate follows the link, the running request and a pending correction.
+  QObject::connect(&baglanti, &SohbetBaglantisi::degisti, &girdi, &GirdiKutusu::kapiDegisti);
+  QObject::connect(&konusma, &Konusma::calisiyorDegisti, &girdi, &GirdiKutusu::kapiDegisti);
+  QObject::connect(&duzeltme, &DuzeltmeAkisi::degisti, &girdi, &GirdiKutusu::kapiDegisti);
+  QObject::connect(&dikte, &SohbetDiktesi::metinGeldi, &duzeltme, &DuzeltmeAkisi::sestenMetinGeldi);
+  QObject::connect(&dikte, &SohbetDiktesi::bildir, &konusma, &Konusma::_sistemeYaz);
+}
 
 SohbetEkraniDurumu::SohbetEkraniDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
@@ -20,46 +36,18 @@ SohbetEkraniDurumu::SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, SohbetB
 void SohbetEkraniDurumu::classBegin() { _kur(SohbetBaglami::motordan(this)); }
 
 void SohbetEkraniDurumu::_kur(SohbetBaglami baglam) {
-  if (_baglanti) return;
+  if (_p) return;
   _baglam = std::move(baglam);
-  Zaman& saat = _baglam.saat();
-  _baglanti = new SohbetBaglantisi(this);
-  _konusma = new Konusma(saat, this);
-  _girdi = new GirdiKutusu([this] { return _gonderilebilirMi(); }, this);
-  _duzeltme = new DuzeltmeAkisi(
-      *_girdi, saat, [this] { return _baglanti->karsilandi(); }, this);
-  _dikte = new SohbetDiktesi(_baglam.dikteUretici, this);
-  _bilgisayar = new BilgisayarDurumu(this);
-  _guncelleyici = new Guncelleyici(this);
-  _tercihler = new SohbetTercihleri(this);
-  // The send gate follows the link, the running request and a pending correction.
-  connect(_baglanti, &SohbetBaglantisi::degisti, _girdi, &GirdiKutusu::kapiDegisti);
-  connect(_konusma, &Konusma::calisiyorDegisti, _girdi, &GirdiKutusu::kapiDegisti);
-  connect(_duzeltme, &DuzeltmeAkisi::degisti, _girdi, &GirdiKutusu::kapiDegisti);
-  connect(_dikte, &SohbetDiktesi::metinGeldi, _duzeltme, &DuzeltmeAkisi::sestenMetinGeldi);
-  connect(_dikte, &SohbetDiktesi::bildir, _konusma, &Konusma::_sistemeYaz);
+  _p.emplace(*this, _baglam);
 }
 
 SohbetEkraniDurumu::~SohbetEkraniDurumu() {
   EtkinSohbet::ornek().birak(this);
-  if (!_baglanti) return;
-  _guncelleyici->kapat();
-  // Nothing of the link may reach a collaborator while the screen goes.
-  _baglanti->kur(nullptr, nullptr);
-  _konusma->kur(nullptr, nullptr);
-  _duzeltme->kur(nullptr, nullptr);
-  _bilgisayar->sunucuKur(nullptr);
+  if (!_p) return;
+  // The update hooks first; then the link stops for good and emits nothing more, so the parts
+  // go with nothing of it reaching them.
+  _p->guncelleyici.kapat();
   if (_sunucu) _sunucu->kapat();
-  // The collaborators go while the closed link still exists (the recorder closes last of all
-  // that may still reach it); users of another one go before it.
-  delete std::exchange(_konusma, nullptr);
-  delete std::exchange(_duzeltme, nullptr);
-  delete std::exchange(_girdi, nullptr);
-  delete std::exchange(_dikte, nullptr);
-  delete std::exchange(_bilgisayar, nullptr);
-  delete std::exchange(_guncelleyici, nullptr);
-  delete std::exchange(_tercihler, nullptr);
-  delete std::exchange(_baglanti, nullptr);
 }
 
 void SohbetEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
@@ -69,7 +57,7 @@ void SohbetEkraniDurumu::ayarlarKur(Ayarlar* ayarlar) {
 }
 
 void SohbetEkraniDurumu::componentComplete() {
-  _kur({});
+  _kur(SohbetBaglami::motordan(this));
   if (!_sunucu) _sunucu.reset(_baglam.sunucuYap());
   basla();
 }
@@ -78,63 +66,58 @@ void SohbetEkraniDurumu::basla() {
   if (_basladi || !_sunucu) return;
   _basladi = true;
   Sunucu* s = _sunucu.get();
-  _baglanti->kur(s, _ayarlar);
-  _konusma->kur(s, _ayarlar);
-  _bilgisayar->sunucuKur(s);
-  _guncelleyici->sunucuyaBaglan(s);
-  _duzeltme->kur(s, _ayarlar);
-  _dikte->ayarlarKur(_ayarlar);
-  _tercihler->ayarlarKur(_ayarlar);
-  _dikte->_dikteKur();
-  _konusma->gecmisiYukle(_baglam.gecmisDosyasi());
-  _baglanti->baglan();
+  _p->baglanti.kur(s, _ayarlar);
+  _p->konusma.kur(s, _ayarlar);
+  _p->bilgisayar.sunucuKur(s);
+  _p->guncelleyici.sunucuyaBaglan(s);
+  _p->duzeltme.kur(s, _ayarlar);
+  _p->dikte.ayarlarKur(_ayarlar);
+  _p->tercihler.ayarlarKur(_ayarlar);
+  _p->dikte.dikteKur();
+  _p->konusma.gecmisiYukle(_baglam.gecmisDosyasi());
+  _p->baglanti.baglan();
   EtkinSohbet::ornek().kur(this);
 }
 
 bool SohbetEkraniDurumu::_gonderilebilirMi() const {
-  return _baglanti->pcBagli() && !_konusma->calisiyor() && !_duzeltme->bekliyor();
+  return _p->baglanti.pcBagli() && !_p->konusma.calisiyor() && !_p->duzeltme.bekliyor();
 }
 
-void SohbetEkraniDurumu::_gonder() {
-  const QString metin = _girdi->metin().trimmed();
-  if (metin.isEmpty() || !_girdi->gonderilebilir() || !_ayarlar) return;
-  const bool sestenGeldi = _girdi->sestenGeldiAl();
-  _girdi->_yaz(QString());
-  _konusma->gonder(metin, sestenGeldi);
+void SohbetEkraniDurumu::gonder() {
+  const QString metin = _p->girdi.metin().trimmed();
+  if (metin.isEmpty() || !_p->girdi.gonderilebilir() || !_ayarlar) return;
+  const bool sestenGeldi = _p->girdi.sestenGeldiAl();
+  _p->girdi._yaz(QString());
+  _p->konusma.gonder(metin, sestenGeldi);
 }
 
 void SohbetEkraniDurumu::tekrarGonder(const QString& metin) {
   const QString t = metin.trimmed();
-  if (t.isEmpty() || !_girdi->gonderilebilir() || !_ayarlar) return;
-  _konusma->gonder(t, false);
+  if (t.isEmpty() || !_p->girdi.gonderilebilir() || !_ayarlar) return;
+  _p->konusma.gonder(t, false);
 }
 
 bool SohbetEkraniDurumu::sonIstegiGeriAl() {
-  if (_konusma->calisiyor() || !_girdi->metin().isEmpty()) return false;
-  const QString son = _konusma->sonIstek();
+  if (_p->konusma.calisiyor() || !_p->girdi.metin().isEmpty()) return false;
+  const QString son = _p->konusma.sonIstek();
   if (son.isEmpty()) return false;
-  _girdi->_yaz(son);
+  _p->girdi._yaz(son);
   return true;
 }
 
-void SohbetEkraniDurumu::_dugmeyeBasildi() {
-  if (_konusma->calisiyor()) {
-    _konusma->_durdur();
+void SohbetEkraniDurumu::dugmeyeBasildi() {
+  if (_p->konusma.calisiyor()) {
+    _p->konusma.durdur();
     return;
   }
-  if (_konusma->ciftTiklamaMi()) return;
-  _gonder();
-}
-
-QString SohbetEkraniDurumu::dikteAsamasi() const {
-  const auto e = QMetaEnum::fromType<SohbetDiktesi::Asama>();
-  return QString::fromLatin1(e.valueToKey(int(_dikte->asama()))).toLower();
+  if (_p->konusma.ciftTiklamaMi()) return;
+  gonder();
 }
 
 void SohbetEkraniDurumu::konusmalariAc() {
   Sayfalar::ornek().git(int(Sayfalar::Sayfa::Konusmalar),
                         {{QStringLiteral("gecmisYolu"), _baglam.gecmisDosyasi()},
-                         {QStringLiteral("haric"), _konusma->oturumId()}});
+                         {QStringLiteral("haric"), _p->konusma.oturumId()}});
 }
 
 void SohbetEkraniDurumu::ayarlariAc() {
@@ -148,6 +131,6 @@ QCoro::Task<> SohbetEkraniDurumu::_ayarlarSirasi() {
                                  {QStringLiteral("gecmisYolu"), _baglam.gecmisDosyasi()}});
   co_await std::move(hub);
   if (!ben) co_return;
-  _dikte->_dikteKur();
-  _baglanti->baglan();
+  _p->dikte.dikteKur();
+  _p->baglanti.baglan();
 }

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,124 +37,84 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(Konusma* konusma READ konusma CONSTANT)
   Q_PROPERTY(GirdiKutusu* girdi READ girdi CONSTANT)
   Q_PROPERTY(DuzeltmeAkisi* duzeltme READ duzeltme CONSTANT)
-  Q_PROPERTY(SohbetDiktesi* dikte READ sohbetDiktesi CONSTANT)
+  Q_PROPERTY(SohbetDiktesi* dikte READ dikte CONSTANT)
   Q_PROPERTY(BilgisayarDurumu* bilgisayar READ bilgisayar CONSTANT)
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
   Q_PROPERTY(SohbetTercihleri* tercihler READ tercihler CONSTANT)
 
  public:
-  // From QML: made with its engine's context (SohbetBaglami::motoraKur); the server link is
-  // made when the object is complete and has its settings.
+  // From QML: the parts are made with its engine's context (SohbetBaglami::motoraKur) as soon
+  // as the engine is known; the server link when the object is complete and has its settings.
   explicit SohbetEkraniDurumu(QObject* ebeveyn = nullptr);
   // Takes `sunucu` (which it owns from now on); basla() starts the session.
   SohbetEkraniDurumu(Ayarlar* ayarlar, Sunucu* sunucu, SohbetBaglami baglam = {},
                      QObject* ebeveyn = nullptr);
   ~SohbetEkraniDurumu() override;
 
-  static constexpr qsizetype kEnCokCevap = Konusma::kEnCokCevap;
-  static constexpr qsizetype kEnCokHata = Konusma::kEnCokHata;
-  static constexpr std::chrono::milliseconds kDurdurmaSuresi = Konusma::kDurdurmaSuresi;
-  static constexpr std::chrono::milliseconds kCiftTiklama = Konusma::kCiftTiklama;
-  static constexpr std::chrono::seconds kGuncellemeAraligi = Guncelleyici::kGuncellemeAraligi;
-
   void classBegin() override;
   void componentComplete() override;
 
-  // Subscribes the collaborators to the link and connects.
+  // Subscribes the parts to the link and connects.
   void basla();
 
   Ayarlar* ayarlar() const { return _ayarlar; }
   void ayarlarKur(Ayarlar* ayarlar);
   Sunucu* sunucu() const { return _sunucu.get(); }
-  SohbetBaglantisi* baglanti() const { return _baglanti; }
-  Konusma* konusma() const { return _konusma; }
-  GirdiKutusu* girdi() const { return _girdi; }
-  DuzeltmeAkisi* duzeltme() const { return _duzeltme; }
-  SohbetDiktesi* sohbetDiktesi() const { return _dikte; }
-  BilgisayarDurumu* bilgisayar() const { return _bilgisayar; }
-  Guncelleyici* guncelleyici() const { return _guncelleyici; }
-  SohbetTercihleri* tercihler() const { return _tercihler; }
+  SohbetBaglantisi* baglanti() { return &_p->baglanti; }
+  Konusma* konusma() { return &_p->konusma; }
+  GirdiKutusu* girdi() { return &_p->girdi; }
+  DuzeltmeAkisi* duzeltme() { return &_p->duzeltme; }
+  SohbetDiktesi* dikte() { return &_p->dikte; }
+  BilgisayarDurumu* bilgisayar() { return &_p->bilgisayar; }
+  Guncelleyici* guncelleyici() { return &_p->guncelleyici; }
+  SohbetTercihleri* tercihler() { return &_p->tercihler; }
 
-  // The operations of the screen; each delegates to its collaborator.
-  Q_INVOKABLE void _gonder();
-  Q_INVOKABLE void _durdur() { _konusma->_durdur(); }
+  // Sends the input box's text as a new request, when the gate is open.
+  Q_INVOKABLE void gonder();
   // The input row's button: "Durdur" while an answer runs, else "Gönder".
-  Q_INVOKABLE void _dugmeyeBasildi();
+  Q_INVOKABLE void dugmeyeBasildi();
   // "Tekrar gönder": `metin` goes again as a new request; the input box is left alone.
   Q_INVOKABLE void tekrarGonder(const QString& metin);
   // Up arrow in the empty box while idle: the last request comes back for editing; false when
   // there was nothing to bring back.
   Q_INVOKABLE bool sonIstegiGeriAl();
-  Q_INVOKABLE void _yeniKonusma() { _konusma->_yeniKonusma(); }
-  // Re-run after the settings screen closes: restarts the link with the settings as they are.
-  Q_INVOKABLE void _baglan() { _baglanti->baglan(); }
   // Opens the settings hub on top; once it has closed, dictation takes the settings as they are
   // now and the link restarts, also when nothing changed.
   Q_INVOKABLE void ayarlariAc();
-  QCoro::Task<> _ayarlarSirasi();
   // Opens the kept conversations on top ("Konuşmalar").
   Q_INVOKABLE void konusmalariAc();
 
-  void _sistemeYaz(const QString& metin) { _konusma->_sistemeYaz(metin); }
-  void _yaz(const QString& metin) { _girdi->_yaz(metin); }
-  void _sestenGeldiIsaretle() { _girdi->sestenGeldiIsaretle(); }
-  void sestenMetinGeldi(const QString& metin) { _duzeltme->sestenMetinGeldi(metin); }
-  void _duzeltmeyiDene() { _duzeltme->_duzeltmeyiDene(); }
-  void _dikteKur() { _dikte->_dikteKur(); }
-  void _mikrofon() { _dikte->_mikrofon(); }
-  void _dikteIptal() { _dikte->_dikteIptal(); }
-  void _gucDegisti(const GucDurumu& durum) { _bilgisayar->_gucDegisti(durum); }
-  void _izinleriDenetle() { _bilgisayar->_izinleriDenetle(); }
-  void izinleriGoster() { _bilgisayar->izinleriGoster(); }
-
-  // Readings for tests and benchmarks.
-  MesajListesi* mesajlar() const { return _konusma->mesajlar(); }
-  bool calisiyor() const { return _konusma->calisiyor(); }
-  std::optional<QString> istekId() const { return _konusma->istekId(); }
-  QString kutu() const { return _girdi->metin(); }
-  void kutuDegistir(const QString& metin) { _girdi->kutuDegistir(metin); }
-  bool sestenGeldi() const { return _girdi->sestenGeldi(); }
-  bool _gonderilebilir() const { return _girdi->gonderilebilir(); }
-  bool gonderEtkin() const { return _girdi->gonderEtkin(); }
-  QString durumMetni() const { return _baglanti->durumMetni(); }
-  bool karsilandi() const { return _baglanti->karsilandi(); }
-  QString baslikSatiri() const { return _baglanti->baslikSatiri(); }
-  QString altSatir() const { return _baglanti->altSatir(); }
-  bool kimlikReddedildi() const { return _baglanti->kimlikReddedildi(); }
-  bool izinlerVar() const { return _bilgisayar->izinlerVar(); }
-  bool izinEksikVar() const { return _bilgisayar->izinEksik(); }
-  std::optional<QString> sonOnayImzasi() const { return _bilgisayar->sonOnayImzasi(); }
-  QString sonIzinImzasi() const { return _bilgisayar->sonIzinImzasi(); }
-  const BekleyenDuzeltme* bekleyen() const { return _duzeltme->bekleyen(); }
-  bool duzeltmeBekliyor() const { return _duzeltme->bekliyor(); }
-  bool duzeltiliyor() const { return _duzeltme->duzeltiliyor(); }
-  QString notMetni() const { return _duzeltme->notMetni(); }
-  Dikte* dikte() const { return _dikte->dikte(); }
-  bool dikteVar() const { return _dikte->var(); }
-  // The recorder's stage by name ("bos", "hazirlaniyor", "dinliyor", "cevriliyor"), for logs
-  // and tests; the view reads the enum.
-  QString dikteAsamasi() const;
-  double seviye() const { return _dikte->seviye(); }
-  bool dikteDinliyor() const { return _dikte->dinliyor(); }
+  // The session's actions by the names they are known by.
+  void _gonder() { gonder(); }
+  void _durdur() { _p->konusma.durdur(); }
+  void _yeniKonusma() { _p->konusma.yeniKonusma(); }
+  void _baglan() { _p->baglanti.baglan(); }
 
  signals:
   void ayarlarDegisti();
 
  private:
-  bool _gonderilebilirMi() const;
-  // Makes the collaborators with `baglam`.
+  // The parts, each after those it uses; they go in reverse order, while the link still exists.
+  struct Parcalar {
+    Parcalar(SohbetEkraniDurumu& sahip, const SohbetBaglami& baglam);
+    SohbetBaglantisi baglanti;
+    Konusma konusma;
+    GirdiKutusu girdi;
+    DuzeltmeAkisi duzeltme;
+    SohbetDiktesi dikte;
+    BilgisayarDurumu bilgisayar;
+    Guncelleyici guncelleyici;
+    SohbetTercihleri tercihler;
+  };
+
+  // Makes the parts with `baglam`, once.
   void _kur(SohbetBaglami baglam);
+  bool _gonderilebilirMi() const;
+  QCoro::Task<> _ayarlarSirasi();
 
   QPointer<Ayarlar> _ayarlar;
   std::unique_ptr<Sunucu> _sunucu;
-  bool _basladi = false;
   SohbetBaglami _baglam;
-  SohbetBaglantisi* _baglanti = nullptr;
-  Konusma* _konusma = nullptr;
-  GirdiKutusu* _girdi = nullptr;
-  DuzeltmeAkisi* _duzeltme = nullptr;
-  SohbetDiktesi* _dikte = nullptr;
-  BilgisayarDurumu* _bilgisayar = nullptr;
-  Guncelleyici* _guncelleyici = nullptr;
-  SohbetTercihleri* _tercihler = nullptr;
+  bool _basladi = false;
+  std::optional<Parcalar> _p;
 };

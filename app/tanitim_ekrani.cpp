@@ -50,7 +50,7 @@ QVariantList TanitimEkraniDurumu::sayfalar() const {
   return liste;
 }
 
-void TanitimEkraniDurumu::_ileri() {
+void TanitimEkraniDurumu::ileri() {
   if (sonSayfada())
     emit bitsin();
   else

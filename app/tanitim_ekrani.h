@@ -29,7 +29,9 @@ class TanitimEkraniDurumu : public QObject {
   QVariantList sayfalar() const;
 
   // Main button: next page, or finish on the last one.
-  Q_INVOKABLE void _ileri();
+  Q_INVOKABLE void ileri();
+  // The same action by the name it is known by.
+  void _ileri() { ileri(); }
   // "Atla": finish at once; inactive on the last page.
   Q_INVOKABLE void atla();
 

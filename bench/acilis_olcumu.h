@@ -44,7 +44,7 @@ inline void ilkKareyiBekle(QmlPencere& pencere) {
                      ayarlar.get(), QSize(480, 760), baglamKur(gecmisYolu));
   ilkKareyiBekle(pencere);
   auto* durum = pencere.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
-  std::printf("cizildi %d\n", durum ? durum->mesajlar()->sayi() : -1);
+  std::printf("cizildi %d\n", durum ? durum->konusma()->mesajlar()->sayi() : -1);
   std::fflush(stdout);
   std::_Exit(0);  // tear-down is not part of start-up
 }

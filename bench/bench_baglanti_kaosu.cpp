@@ -15,11 +15,11 @@
 
 #include <ayarlar.h>
 #include <baglanti/wss_istemci.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <gelistirme_ortak.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <signal.h>
 #include <QDir>
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     ++biten;
   };
   auto akanVar = [&] {
-    for (const auto& m : d.mesajlar()->hepsi())
+    for (const auto& m : d.konusma()->mesajlar()->hepsi())
       if (m->akiyor) return true;
     return false;
   };
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
       ++basarisiz;
       std::printf("döngü %d (%s): %s\n", i, kHatalar[(i - 1) % 6], neden);
     };
-    if (!QTest::qWaitFor([&] { return d._gonderilebilir(); }, 20000)) {
+    if (!QTest::qWaitFor([&] { return d.girdi()->gonderilebilir(); }, 20000)) {
       hata("bağlantı geri gelmedi");
       break;
     }
@@ -195,11 +195,11 @@ int main(int argc, char** argv) {
     const bool cevapli = tur == 4 || rastgele.bounded(2);
     if (cevapli) {
       sunucu.komut(tur == 4 ? "ara 20" : "ara 200");
-      d.kutuDegistir(QStringLiteral("Raporları taşı %1").arg(i));
+      d.girdi()->kutuDegistir(QStringLiteral("Raporları taşı %1").arg(i));
       d._gonder();
     }
     const QString taslak = QStringLiteral("yazılmakta olan taslak %1").arg(i);
-    d.kutuDegistir(taslak);
+    d.girdi()->kutuDegistir(taslak);
 
     switch (tur) {
       case 0:
@@ -230,8 +230,8 @@ int main(int argc, char** argv) {
       case 4:
         QTest::qWaitFor(
             [&] {
-              return d.mesajlar()->hepsi().size() > 1 &&
-                     !d.mesajlar()->hepsi().back()->metin.isEmpty();
+              return d.konusma()->mesajlar()->hepsi().size() > 1 &&
+                     !d.konusma()->mesajlar()->hepsi().back()->metin.isEmpty();
             },
             3000);
         sunucu.komut("kes");
@@ -243,12 +243,13 @@ int main(int argc, char** argv) {
         break;
     }
 
-    if (!QTest::qWaitFor([&] { return d._gonderilebilir() && bekleyenDuzeltme == 0; }, 20000))
+    if (!QTest::qWaitFor([&] { return d.girdi()->gonderilebilir() && bekleyenDuzeltme == 0; },
+                         20000))
       hata(bekleyenDuzeltme ? "düzeltme bırakılmadı" : "bağlantı geri gelmedi");
-    if (cevapli && !QTest::qWaitFor([&] { return !d.calisiyor() && !akanVar(); }, 5000))
+    if (cevapli && !QTest::qWaitFor([&] { return !d.konusma()->calisiyor() && !akanVar(); }, 5000))
       hata("istek akıyor olarak kaldı");
-    if (d.kutu() != taslak) hata("kutudaki taslak kayboldu");
-    d.kutuDegistir(QString());
+    if (d.girdi()->metin() != taslak) hata("kutudaki taslak kayboldu");
+    d.girdi()->kutuDegistir(QString());
 
     if (i == 1 || i == 50 || i == donguler) {
       QTest::qWait(100);

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto* d = sohbet.durum();
-  d->kutuDegistir(QStringLiteral("Raporları taşı"));
+  d->girdi()->kutuDegistir(QStringLiteral("Raporları taşı"));
   d->_gonder();
-  if (!QTest::qWaitFor([d] { return !d->calisiyor(); }, 10000)) {
+  if (!QTest::qWaitFor([d] { return !d->konusma()->calisiyor(); }, 10000)) {
     std::fprintf(stderr, "Cevap gelmedi\n");
     return 2;
   }

@@ -146,19 +146,20 @@ int main(int argc, char** argv) {
   if (!pencere.acildi()) return 1;
   auto* durum = pencere.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
   for (int i = 0; i < 300; ++i)
-    durum->_sistemeYaz(QStringLiteral("Örnek mesaj %1: bir önceki işin sonucu burada.").arg(i));
+    durum->konusma()->_sistemeYaz(
+        QStringLiteral("Örnek mesaj %1: bir önceki işin sonucu burada.").arg(i));
   bekle([] { return false; }, 300);
 
   int degisti = 0, modelDegisti = 0, seviyeler = 0;
   // Every signal of the screen's collaborators but the level's.
   const auto say = [&] { ++degisti; };
-  QObject::connect(durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, say);
+  QObject::connect(durum->dikte(), &SohbetDiktesi::asamaDegisti, say);
   QObject::connect(durum->baglanti(), &SohbetBaglantisi::degisti, say);
   QObject::connect(durum->duzeltme(), &DuzeltmeAkisi::degisti, say);
   QObject::connect(durum->girdi(), &GirdiKutusu::metinDegisti, say);
   QObject::connect(durum->konusma(), &Konusma::calisiyorDegisti, say);
-  QObject::connect(durum->sohbetDiktesi(), &SohbetDiktesi::seviyeDegisti, [&] { ++seviyeler; });
-  QAbstractItemModel* liste = durum->mesajlar();
+  QObject::connect(durum->dikte(), &SohbetDiktesi::seviyeDegisti, [&] { ++seviyeler; });
+  QAbstractItemModel* liste = durum->konusma()->mesajlar();
   QObject::connect(liste, &QAbstractItemModel::dataChanged, [&] { ++modelDegisti; });
   QObject::connect(liste, &QAbstractItemModel::modelReset, [&] { ++modelDegisti; });
   QObject::connect(liste, &QAbstractItemModel::layoutChanged, [&] { ++modelDegisti; });
@@ -174,8 +175,8 @@ int main(int argc, char** argv) {
   QFile fifo(mikrofon);
   if (!fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 1;
   for (int i = 0; i < tekrar; ++i) {
-    durum->_mikrofon();
-    if (!bekle([&] { return durum->dikteAsamasi() == QLatin1String("dinliyor"); })) return 3;
+    durum->dikte()->_mikrofon();
+    if (!bekle([&] { return durum->dikte()->asamaAdi() == QLatin1String("dinliyor"); })) return 3;
     bekle([] { return false; }, 100);
     const QSet<QQuickItem*> once = balonlar();
     degisti = modelDegisti = seviyeler = 0;
@@ -192,11 +193,11 @@ int main(int argc, char** argv) {
 
     QElapsedTimer sure;
     sure.start();
-    durum->_mikrofon();
-    if (!bekle([&] { return durum->kutu() == beklenen; }, 30000)) return 5;
+    durum->dikte()->_mikrofon();
+    if (!bekle([&] { return durum->girdi()->metin() == beklenen; }, 30000)) return 5;
     sureler << double(sure.nsecsElapsed()) / 1e6;
-    durum->kutuDegistir(QString());
-    bekle([&] { return durum->dikteAsamasi() == QLatin1String("bos"); });
+    durum->girdi()->kutuDegistir(QString());
+    bekle([&] { return durum->dikte()->asamaAdi() == QLatin1String("bos"); });
   }
   const double dikteyle = ortanca(sureler);
   const double ek = dikteyle - dogrudan;

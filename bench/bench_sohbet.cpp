@@ -89,7 +89,7 @@ QString markdownCevap(int boy) {
 // is measured; otherwise it sends everything at once and only the total cost counts.
 Olcum cevapAkit(QmlPencere& pencere, SohbetEkraniDurumu& durum, TestWssSunucusu& sunucu,
                 const QString& cevap, int hiz = 0) {
-  durum.kutuDegistir(QStringLiteral("uzun bir cevap"));
+  durum.girdi()->kutuDegistir(QStringLiteral("uzun bir cevap"));
   QElapsedTimer sure;
   sure.start();
   durum._gonder();
@@ -133,14 +133,15 @@ Olcum cevapAkit(QmlPencere& pencere, SohbetEkraniDurumu& durum, TestWssSunucusu&
   } else {
     gonder(cevap.size());
   }
-  while (durum.calisiyor()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (durum.konusma()->calisiyor()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   // The frame that shows the end.
   const int kareler = o.kare;
   while (o.kare == kareler) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   QObject::disconnect(kare);
   o.ms = sure.elapsed();
   o.parca = int(cevap.size());
-  if (durum.mesajlar()->hepsi().back()->metin != cevap) std::fprintf(stderr, "metin bozuk!\n");
+  if (durum.konusma()->mesajlar()->hepsi().back()->metin != cevap)
+    std::fprintf(stderr, "metin bozuk!\n");
   durum._yeniKonusma();
   QCoreApplication::processEvents();
   return o;
@@ -169,10 +170,10 @@ int main(int argc, char** argv) {
   while (sunucu.alinanlar.isEmpty() && bekle.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   sunucu.gonder({{"type", "welcome"}, {"pcName", "Ölçüm"}});
-  while (!durum->_gonderilebilir() && bekle.elapsed() < 5000)
+  while (!durum->girdi()->gonderilebilir() && bekle.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if (!durum->_gonderilebilir()) {
-    std::fprintf(stderr, "bağlanamadı: %s\n", qPrintable(durum->durumMetni()));
+  if (!durum->girdi()->gonderilebilir()) {
+    std::fprintf(stderr, "bağlanamadı: %s\n", qPrintable(durum->baglanti()->durumMetni()));
     return 1;
   }
 

@@ -2,6 +2,7 @@
 #include "pencere.h"
 #include "platform_servisleri.h"
 
+#include <cekirdek/gorev.h>
 #include <main.h>
 #include <masaustu/sihirbaz_kutuphanesi.h>
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   AnaPencere pencere;
   platformServisleriniKaydet(masaustuPlatformServisleri());
   masaustu.kur(&pencere);
-  auto baslangic = uygulamaMain(&pencere, masaustu.kabuk());
+  gorevBaslat(uygulamaMain(&pencere, masaustu.kabuk()), lcHost, "Uygulama başlatılamadı");
   pencere.ilkKaredenSonra([] { platformServisleriniKaydet(ilkKaredenSonrakiServisler()); });
   return uygulama.exec();
 }

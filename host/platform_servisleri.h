@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+// The host's own log category, "nirvel.host".
+Q_DECLARE_LOGGING_CATEGORY(lcHost)
 
 // The native half of one platform service the app relies on. `kaydet` hands it to the app or
 // checks that the platform can serve it, and throws std::exception when it cannot.

@@ -101,7 +101,6 @@ class AyarlarEkraniTesti : public QObject {
 
  private slots:
   void initTestCase() { _ayarlar = ayarlarAc(_dizin); }
-  void cleanup() { surumKaynagiKur({}); }
 
   void basliklarDuzBuyukHarf() {
     QmlPencere p(kYigin);
@@ -234,8 +233,8 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(satir);
     auto* kaydirma =
         bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
-    kaydirma->setProperty(
-        "contentY", std::max<qreal>(0, satir->mapToItem(kaydirma, QPointF(0, 0)).y() - 100));
+    kaydirma->setProperty("contentY",
+                          std::max<qreal>(0, satir->mapToItem(kaydirma, QPointF(0, 0)).y() - 100));
     QTest::qWait(50);
     auto* anahtar = satir->findChild<QQuickItem*>(QStringLiteral("anahtar"));
     QVERIFY(anahtar && anahtar->property("checked").toBool());
@@ -355,11 +354,13 @@ class AyarlarEkraniTesti : public QObject {
 
   void surumBilinenceyeKadarUcNokta() {
     bool hazir = false;
-    surumKaynagiKur([&hazir]() -> QCoro::Task<std::optional<SurumBilgisi>> {
+    SohbetBaglami baglam;
+    baglam.surum = [&hazir]() -> QCoro::Task<std::optional<SurumBilgisi>> {
       while (!hazir) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
       co_return SurumBilgisi{QStringLiteral("1.4.0"), QStringLiteral("52")};
-    });
-    QmlPencere p(kYigin);
+    };
+    QmlPencere p(kYigin, nullptr, {480, 760},
+                 [&](QQmlEngine& m) { SohbetBaglami::motoraKur(m, baglam); });
     const auto sayfalariKapat = qScopeGuard([] { kapat(); });  // before the window goes
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
@@ -416,15 +417,15 @@ void AyarlarEkraniTesti::ayarlarSirasi() {
   QVERIFY(p.acildi());
   auto* d = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
   QVERIFY(d);
-  QTRY_VERIFY_WITH_TIMEOUT(d->_gonderilebilir(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(d->girdi()->gonderilebilir(), 10000);
   QSignalSpy baglandi(d->sunucu(), &Sunucu::baglandi);
 
   for (const bool cevapSuruyor : {false, true}) {
     if (cevapSuruyor) {
       QVERIFY(sunucu.komut("ara 5000"));
-      d->kutuDegistir(QStringLiteral("Raporları taşı"));
+      d->girdi()->kutuDegistir(QStringLiteral("Raporları taşı"));
       d->_gonder();
-      QVERIFY(d->calisiyor());
+      QVERIFY(d->konusma()->calisiyor());
     }
     const int onceki = baglandi.count();
     // The button's own signal: the chat may have a dialog of its own over it.
@@ -439,8 +440,8 @@ void AyarlarEkraniTesti::ayarlarSirasi() {
     QTRY_COMPARE_WITH_TIMEOUT(Sayfalar::ornek().derinlik(), 0, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(baglandi.count(), onceki + 1, 10000);
   }
-  QVERIFY(!d->calisiyor());
-  QCOMPARE(d->mesajlar()->hepsi().back()->metin,
+  QVERIFY(!d->konusma()->calisiyor());
+  QCOMPARE(d->konusma()->mesajlar()->hepsi().back()->metin,
            QStringLiteral("Bağlantı koptu, cevap alınamadı. İstek bilgisayarda çalışmış olabilir; "
                           "bağlantı gelince yeniden göndermeden önce sonucu kontrol edin."));
   _ayarlar = ayarlarAc(_dizin);

@@ -150,7 +150,7 @@ class GucIzinTesti : public QObject {
     }
     sakin();
     QTEST(int(o->acilan.count("GucOnayi.qml")), "diyalog");
-    QCOMPARE(o->durum->sonOnayImzasi(),
+    QCOMPARE(o->durum->bilgisayar()->sonOnayImzasi(),
              sonImza == "yok" ? std::nullopt : std::optional<QString>(sonImza));
     QCOMPARE(o->sunucu->gucIstekleri.size(), yanit);  // only the user's answers
   }
@@ -330,7 +330,7 @@ class GucIzinTesti : public QObject {
     auto o = _oturum(false);
     QStringList uyarilar;
     connect(o->durum->bilgisayar(), &BilgisayarDurumu::izinUyarisiIstendi, this,
-            [&] { uyarilar << o->durum->sonIzinImzasi(); });
+            [&] { uyarilar << o->durum->bilgisayar()->sonIzinImzasi(); });
     for (const QString& a : adimlar) {
       const QString tur = a.section(':', 0, 0), liste = a.section(':', 1);
       if (tur == "karsila") o->sunucu->karsila(true, std::nullopt, izinler(liste));
@@ -347,7 +347,7 @@ class GucIzinTesti : public QObject {
     auto o = _oturum(false);
     o->sunucu->karsila(true, std::nullopt, izinler("a:g:-"));
     QCoreApplication::processEvents();  // pcDegisti delivered, the warning not yet
-    QCOMPARE(o->durum->sonIzinImzasi(), QStringLiteral("a"));
+    QCOMPARE(o->durum->bilgisayar()->sonIzinImzasi(), QStringLiteral("a"));
     QVERIFY(o->acilan.isEmpty());
     o->durum.reset();
     sakin();
@@ -421,7 +421,7 @@ class GucIzinTesti : public QObject {
     ekran.reason = QStringLiteral("Ekranı görmek için");
     o->sunucu->karsila(true, std::nullopt, {ekran});
     sakin();
-    o->durum->izinleriGoster();
+    o->durum->bilgisayar()->izinleriGoster();
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
     auto satir = [&](int rol) { return sayfa->data(sayfa->index(0), rol); };
     QVERIFY(satir(IzinlerSayfasiDurumu::AcilabilirRol).toBool());
@@ -455,7 +455,7 @@ class GucIzinTesti : public QObject {
     QPointer<IzinlerSayfasiDurumu> eski = sayfa;
     sayfa->kapat();
     QTRY_VERIFY(eski.isNull());
-    o->durum->izinleriGoster();
+    o->durum->bilgisayar()->izinleriGoster();
     sayfa = o->hepsi<IzinlerSayfasiDurumu>().last();
     QVERIFY(satir(IzinlerSayfasiDurumu::AcilabilirRol).toBool());  // forgotten
   }
@@ -464,20 +464,20 @@ class GucIzinTesti : public QObject {
     auto o = _oturum(false);
     o->sunucu->pcDurumu(true, izinler("a:g:-"));  // no welcome: nothing to show
     sakin();
-    o->durum->izinleriGoster();
+    o->durum->bilgisayar()->izinleriGoster();
     QVERIFY(o->hepsi<IzinlerSayfasiDurumu>().first()->bos());
-    QVERIFY(!o->durum->izinlerVar());
+    QVERIFY(!o->durum->bilgisayar()->izinlerVar());
   }
 
   void baslikDugmesi() {
     auto o = _oturum(false);
     o->sunucu->karsila(true, std::nullopt, izinler("a:g:+ b:g:?"));
     sakin();
-    QVERIFY(o->durum->izinlerVar());
-    QVERIFY(!o->durum->izinEksikVar());
+    QVERIFY(o->durum->bilgisayar()->izinlerVar());
+    QVERIFY(!o->durum->bilgisayar()->izinEksik());
     o->sunucu->pcDurumu(true, izinler("a:g:- b:g:?"));
     sakin();
-    QVERIFY(o->durum->izinEksikVar());
+    QVERIFY(o->durum->bilgisayar()->izinEksik());
   }
 
   // One report as kept: the first permission of each id; id-less ones all stay.
@@ -511,8 +511,8 @@ class GucIzinTesti : public QObject {
     QTest::ignoreMessage(QtWarningMsg, "İzin listesi: aynı kimlikle gelen 1 izin atlandı");
     o->sunucu->karsila(true, std::nullopt, l);
     sakin();
-    QCOMPARE(o->durum->sonIzinImzasi(), QStringLiteral(",x"));
-    o->durum->izinleriGoster();
+    QCOMPARE(o->durum->bilgisayar()->sonIzinImzasi(), QStringLiteral(",x"));
+    o->durum->bilgisayar()->izinleriGoster();
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
     QCOMPARE(sayfa->rowCount(), 2);
     const auto rol = [&](int satir, int r) { return sayfa->data(sayfa->index(satir), r); };
@@ -534,14 +534,14 @@ class GucIzinTesti : public QObject {
     QTest::ignoreMessage(QtWarningMsg, "İzin listesi: sınırı (1000) aşan 49000 izin atlandı");
     o->sunucu->karsila(true, std::nullopt, cok);
     sakin();
-    o->durum->izinleriGoster();
+    o->durum->bilgisayar()->izinleriGoster();
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
     QCOMPARE(sayfa->rowCount(), 1000);
     QCOMPARE(sayfa->data(sayfa->index(999), IzinlerSayfasiDurumu::IdRol).toString(), "i999");
     QCOMPARE(sayfa->fazlaMetni(),
              QStringLiteral("Bilgisayar 49.000 izin daha bildirdi; burada ilk 1.000 izin "
                             "gösteriliyor."));
-    QCOMPARE(o->durum->sonIzinImzasi().count(',') + 1, 1000);
+    QCOMPARE(o->durum->bilgisayar()->sonIzinImzasi().count(',') + 1, 1000);
     o->sunucu->pcDurumu(true, cok.mid(0, 3));
     sakin();
     QCOMPARE(sayfa->rowCount(), 3);
@@ -590,12 +590,13 @@ class GucIzinTesti : public QObject {
     o->sunucu->karsila(true, std::nullopt, cok);
     sakin();
     QCOMPARE(o->acilan.count("IzinUyarisi.qml"), 1);
-    QCOMPARE(o->durum->sonIzinImzasi(), izinImzasi(eksikIzinler(izinListesi(cok).izinler)));
+    QCOMPARE(o->durum->bilgisayar()->sonIzinImzasi(),
+             izinImzasi(eksikIzinler(izinListesi(cok).izinler)));
     std::reverse(cok.begin(), cok.end());
     o->sunucu->pcDurumu(true, cok);
     sakin();
     QCOMPARE(o->acilan.count("IzinUyarisi.qml"), 1);
-    o->durum->izinleriGoster();
+    o->durum->bilgisayar()->izinleriGoster();
     auto* sayfa = o->hepsi<IzinlerSayfasiDurumu>().first();
     // The 150 ids once each, and the 58 id-less rows.
     QCOMPARE(sayfa->rowCount(), 150 + 58);

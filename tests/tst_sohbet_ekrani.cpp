@@ -1,4 +1,5 @@
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/betikli_sunucu.h>
 #include <destek/gorev.h>
@@ -29,7 +30,7 @@ class YavasGizliDepo : public BellekGizliDepo {
 
 QStringList mesajlar(SohbetEkraniDurumu& d) {
   QStringList l;
-  for (const auto& m : d.mesajlar()->hepsi())
+  for (const auto& m : d.konusma()->mesajlar()->hepsi())
     l << Gecmis::rolMetni(m->rol) + QStringLiteral(": ") + m->metin;
   return l;
 }
@@ -64,7 +65,7 @@ class SohbetEkraniTesti : public QObject {
     std::unique_ptr<SohbetEkraniDurumu> durum;
 
     void gonder(const QString& metin) {
-      durum->kutuDegistir(metin);
+      durum->girdi()->kutuDegistir(metin);
       durum->_gonder();
     }
   };
@@ -78,7 +79,7 @@ class SohbetEkraniTesti : public QObject {
     o.durum->basla();
     alinanBekle(t, QStringLiteral("hello"));
     t.gonder({{"type", "welcome"}, {"pcName", "Ofis"}});
-    (void)QTest::qWaitFor([&] { return o.durum->karsilandi(); }, 5000);
+    (void)QTest::qWaitFor([&] { return o.durum->baglanti()->karsilandi(); }, 5000);
     return o;
   }
 
@@ -137,10 +138,10 @@ class SohbetEkraniTesti : public QObject {
     QFETCH(bool, durdur);
     TestWssSunucusu t;
     auto o = _gercekOturum(t);
-    QVERIFY(o.durum->karsilandi());
-    QCOMPARE(o.durum->altSatir(), QStringLiteral("Bilgisayar: Ofis"));
+    QVERIFY(o.durum->baglanti()->karsilandi());
+    QCOMPARE(o.durum->baglanti()->altSatir(), QStringLiteral("Bilgisayar: Ofis"));
     o.gonder(QStringLiteral("Dosyaları listele"));
-    QVERIFY(o.durum->calisiyor());
+    QVERIFY(o.durum->konusma()->calisiyor());
     const QJsonObject sohbet = alinanBekle(t, QStringLiteral("chat"));
     QCOMPARE(sohbet.value("sessionId").toString(), o.ayarlar->oturumId());
     QCOMPARE(sohbet.value("text").toString(), QStringLiteral("Dosyaları listele"));
@@ -155,14 +156,14 @@ class SohbetEkraniTesti : public QObject {
         t.gonder({{"type", tur}, {"requestId", id}, {"text", metin}});
     }
     if (durdur) {
-      QTRY_COMPARE(o.durum->mesajlar()->mesaj(1).metin.size(), cevap.isEmpty() ? 0 : 4);
+      QTRY_COMPARE(o.durum->konusma()->mesajlar()->mesaj(1).metin.size(), cevap.isEmpty() ? 0 : 4);
       o.durum->_durdur();
       QCOMPARE(alinanBekle(t, QStringLiteral("cancel")),
                (QJsonObject{{"type", "cancel"}, {"requestId", id}}));
-      QVERIFY(o.durum->calisiyor());
+      QVERIFY(o.durum->konusma()->calisiyor());
       t.gonder({{"type", "done"}, {"requestId", id}, {"cancelled", true}});
     }
-    QTRY_VERIFY(!o.durum->calisiyor());
+    QTRY_VERIFY(!o.durum->konusma()->calisiyor());
     QTEST(mesajlar(*o.durum), "beklenen");
   }
 
@@ -176,9 +177,9 @@ class SohbetEkraniTesti : public QObject {
       o.gonder(metin);
       const QJsonObject sohbet = alinanBekle(t, QStringLiteral("chat"), sira++);
       t.gonder({{"type", "done"}, {"requestId", sohbet.value("requestId")}, {"text", "ok"}});
-      return QTest::qWaitFor([&] { return !o.durum->calisiyor(); }, 5000);
+      return QTest::qWaitFor([&] { return !o.durum->konusma()->calisiyor(); }, 5000);
     };
-    o.durum->_sestenGeldiIsaretle();
+    o.durum->girdi()->sestenGeldiIsaretle();
     QVERIFY(gonderVeBitir(QStringLiteral("dikte")));
     QVERIFY(gonderVeBitir(QStringLiteral("yazılan")));
     o.durum->_yeniKonusma();
@@ -240,9 +241,9 @@ class SohbetEkraniTesti : public QObject {
     QFETCH(QStringList, olaylar);
     auto o = _oturum();
     o.gonder(QStringLiteral("  Soru \n"));
-    QVERIFY(o.durum->calisiyor());
-    QCOMPARE(o.durum->kutu(), QString());
-    const QString id = *o.durum->istekId();
+    QVERIFY(o.durum->konusma()->calisiyor());
+    QCOMPARE(o.durum->girdi()->metin(), QString());
+    const QString id = *o.durum->konusma()->istekId();
     for (const QString& olay : olaylar) {
       const QString tur = olay.section(QLatin1Char(':'), 0, 0);
       const QString metin = olay.section(QLatin1Char(':'), 1);
@@ -256,18 +257,18 @@ class SohbetEkraniTesti : public QObject {
       QCoreApplication::processEvents();
     }
     QTEST(mesajlar(*o.durum), "beklenen");
-    QTEST(o.durum->calisiyor(), "calisiyor");
-    QCOMPARE(o.durum->istekId().has_value(), o.durum->calisiyor());
-    for (const auto& m : o.durum->mesajlar()->hepsi())
-      QCOMPARE(m->akiyor, o.durum->calisiyor() && m->rol == Mesaj::Gonderen::Asistan);
+    QTEST(o.durum->konusma()->calisiyor(), "calisiyor");
+    QCOMPARE(o.durum->konusma()->istekId().has_value(), o.durum->konusma()->calisiyor());
+    for (const auto& m : o.durum->konusma()->mesajlar()->hepsi())
+      QCOMPARE(m->akiyor, o.durum->konusma()->calisiyor() && m->rol == Mesaj::Gonderen::Asistan);
   }
 
   void durdurIptalIsterBekler() {
     auto o = _oturum();
     o.gonder(QStringLiteral("Soru"));
     o.durum->_durdur();
-    QCOMPARE(o.sunucu->iptaller, QStringList{*o.durum->istekId()});
-    QVERIFY(o.durum->calisiyor());
+    QCOMPARE(o.sunucu->iptaller, QStringList{*o.durum->konusma()->istekId()});
+    QVERIFY(o.durum->konusma()->calisiyor());
   }
 
   // Outside a request a drop adds nothing and an error adds only its notice.
@@ -276,7 +277,7 @@ class SohbetEkraniTesti : public QObject {
     o.sunucu->kopar();
     QCoreApplication::processEvents();
     QCOMPARE(mesajlar(*o.durum), QStringList());
-    QCOMPARE(o.durum->durumMetni(), QStringLiteral("Bağlantı koptu."));
+    QCOMPARE(o.durum->baglanti()->durumMetni(), QStringLiteral("Bağlantı koptu."));
     o.sunucu->hataYolla(QStringLiteral("Geçersiz istek"));
     QCoreApplication::processEvents();
     QCOMPARE(mesajlar(*o.durum), QStringList{QStringLiteral("sistem: Geçersiz istek")});
@@ -284,9 +285,9 @@ class SohbetEkraniTesti : public QObject {
 
   void sestenGeldiBirKez() {
     auto o = _oturum();
-    o.durum->_sestenGeldiIsaretle();
+    o.durum->girdi()->sestenGeldiIsaretle();
     o.gonder(QStringLiteral("dikte"));
-    o.sunucu->bitir(*o.durum->istekId(), QStringLiteral("ok"));
+    o.sunucu->bitir(*o.durum->konusma()->istekId(), QStringLiteral("ok"));
     QCoreApplication::processEvents();
     o.gonder(QStringLiteral("yazılan"));
     QCOMPARE(o.sunucu->sohbetler.size(), 2);
@@ -299,13 +300,13 @@ class SohbetEkraniTesti : public QObject {
     const QString eski = o.ayarlar->oturumId();
     o.gonder(QStringLiteral("bir"));
     QCOMPARE(o.sunucu->sohbetler[0].oturumId, eski);
-    o.sunucu->bitir(*o.durum->istekId(), QStringLiteral("ok"));
+    o.sunucu->bitir(*o.durum->konusma()->istekId(), QStringLiteral("ok"));
     QCoreApplication::processEvents();
-    o.durum->kutuDegistir(QStringLiteral("taslak"));
+    o.durum->girdi()->kutuDegistir(QStringLiteral("taslak"));
     o.durum->_yeniKonusma();
     QTRY_COMPARE(mesajlar(*o.durum), QStringList{QStringLiteral("sistem: Yeni konuşma başladı.")});
     QCOMPARE(o.sunucu->sifirlananlar, QStringList{eski});
-    QCOMPARE(o.durum->kutu(), QStringLiteral("taslak"));  // the input box is left alone
+    QCOMPARE(o.durum->girdi()->metin(), QStringLiteral("taslak"));  // the input box is left alone
     const QString yeni = o.ayarlar->oturumId();
     QVERIFY(yeni != eski);
     o.durum->_gonder();
@@ -317,7 +318,8 @@ class SohbetEkraniTesti : public QObject {
     auto* s = new BetikliSunucu;
     SohbetEkraniDurumu d(a.get(), s);
     d.basla();
-    QCOMPARE(d.durumMetni(), QStringLiteral("Sunucu adresi girilmedi — Ayarlar'ı açın."));
+    QCOMPARE(d.baglanti()->durumMetni(),
+             QStringLiteral("Sunucu adresi girilmedi — Ayarlar'ı açın."));
     QCOMPARE(s->baslatilan, QStringList());
   }
 
@@ -371,13 +373,13 @@ class SohbetEkraniTesti : public QObject {
     if (karsila) g.sunucu->karsila(pcBagli);
     QCoreApplication::processEvents();
     if (cevapSuruyor) {
-      g.durum()->kutuDegistir(QStringLiteral("ilk"));
+      g.durum()->girdi()->kutuDegistir(QStringLiteral("ilk"));
       g.durum()->_gonder();
-      QVERIFY(g.durum()->calisiyor());
+      QVERIFY(g.durum()->konusma()->calisiyor());
     }
     auto* alan = g.pencere->bul(QStringLiteral("girisKutusu"));
     alan->setProperty("text", kutu);
-    QCOMPARE(g.durum()->kutu(), kutu);
+    QCOMPARE(g.durum()->girdi()->metin(), kutu);
     auto* dugme = g.pencere->bul(QStringLiteral("gonderDugmesi"));
     QTEST(dugme->property("text").toString(), "metin");
     QCOMPARE(dugme->isEnabled(), etkin);
@@ -407,7 +409,7 @@ class SohbetEkraniTesti : public QObject {
     g.sunucu->karsila();
     QCoreApplication::processEvents();
     QTest::keyClick(g.pencere->pencere(), Qt::Key_Return);
-    QCOMPARE(g.durum()->kutu(), QStringLiteral("Selam\n"));
+    QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("Selam\n"));
     QCOMPARE(g.sunucu->sohbetler.size(), 0);
     QTest::keyClick(g.pencere->pencere(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(g.sunucu->sohbetler.size(), 1);
@@ -420,17 +422,17 @@ class SohbetEkraniTesti : public QObject {
     QCoreApplication::processEvents();
     g.pencere->bul(QStringLiteral("girisKutusu"))->setProperty("text", QStringLiteral("Selam"));
     g.pencere->tikla(g.pencere->bul(QStringLiteral("gonderDugmesi")));
-    QVERIFY(g.durum()->calisiyor());
+    QVERIFY(g.durum()->konusma()->calisiyor());
     QCOMPARE(g.pencere->bul(QStringLiteral("girisKutusu"))->property("text").toString(), QString());
     QTRY_COMPARE(balonMetinleri(*g.pencere),
                  (QStringList{QStringLiteral("Selam"), QStringLiteral("yazıyor…")}));
-    g.sunucu->parcaYolla(*g.durum()->istekId(), QStringLiteral("Merhaba"));
+    g.sunucu->parcaYolla(*g.durum()->konusma()->istekId(), QStringLiteral("Merhaba"));
     QTRY_COMPARE(balonMetinleri(*g.pencere),
                  (QStringList{QStringLiteral("Selam"), QStringLiteral("Merhaba")}));
 
     // The controller's own writes replace the whole box and leave the caret at the end.
     auto* alan = g.pencere->bul(QStringLiteral("girisKutusu"));
-    g.durum()->_yaz(QStringLiteral("Düzeltilmiş metin"));
+    g.durum()->girdi()->_yaz(QStringLiteral("Düzeltilmiş metin"));
     QCOMPARE(alan->property("text").toString(), QStringLiteral("Düzeltilmiş metin"));
     QCOMPARE(alan->property("cursorPosition").toInt(), 17);
   }
@@ -530,16 +532,16 @@ class SohbetEkraniTesti : public QObject {
     g.sunucu->karsila(true, QStringLiteral("Ofis-PC"));
     QCoreApplication::processEvents();
     auto* d = g.durum();
-    d->_sistemeYaz(QStringLiteral("Yeni konuşma başladı."));
-    d->kutuDegistir(QStringLiteral("Masaüstündeki faturaları bir klasörde topla"));
+    d->konusma()->_sistemeYaz(QStringLiteral("Yeni konuşma başladı."));
+    d->girdi()->kutuDegistir(QStringLiteral("Masaüstündeki faturaları bir klasörde topla"));
     d->_gonder();
-    g.sunucu->parcaYolla(*d->istekId(),
+    g.sunucu->parcaYolla(*d->konusma()->istekId(),
                          QStringLiteral("Masaüstünde 4 fatura buldum ve \"Faturalar 2026\" "
                                         "klasörüne taşıdım:\n• Ocak.pdf\n• Şubat.pdf\n• Mart.pdf"
                                         "\n• Nisan.pdf"));
-    g.sunucu->bitir(*d->istekId(), QString());
+    g.sunucu->bitir(*d->konusma()->istekId(), QString());
     QCoreApplication::processEvents();
-    d->kutuDegistir(QStringLiteral("Teşekkürler, şimdi Nisan faturasını yazdır"));
+    d->girdi()->kutuDegistir(QStringLiteral("Teşekkürler, şimdi Nisan faturasını yazdır"));
     d->_gonder();
     QTest::qWait(400);  // scrolling and the first frames
 

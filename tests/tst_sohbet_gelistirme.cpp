@@ -1,12 +1,12 @@
 // The chat session against the development server, a separate process on loopback.
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
 #include <gelistirme_ortak.h>
 #include <sohbet/gecmis.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,28 +72,28 @@ class SohbetGelistirmeTesti : public QObject {
     auto ayarlar = _eslesmisAyarlar(dizin);
     SohbetEkraniDurumu d(ayarlar.get(), new WssSunucu);
     d.basla();
-    QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
-    QCOMPARE(d.altSatir(), QStringLiteral("Bilgisayar: Ofis"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.girdi()->gonderilebilir(), 5000);
+    QCOMPARE(d.baglanti()->altSatir(), QStringLiteral("Bilgisayar: Ofis"));
 
     for (const QString& adim : adimlar) {
       if (adim.startsWith("komut:")) {
         QVERIFY(_sunucu.komut(adim.mid(6).toUtf8()));
       } else if (adim.startsWith("gonder:")) {
-        d.kutuDegistir(adim.mid(7));
+        d.girdi()->kutuDegistir(adim.mid(7));
         d._gonder();
-        QVERIFY(d.calisiyor());
+        QVERIFY(d.konusma()->calisiyor());
       } else if (adim == "parca") {
-        QTRY_VERIFY_WITH_TIMEOUT(!d.mesajlar()->mesaj(1).metin.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.konusma()->mesajlar()->mesaj(1).metin.isEmpty(), 5000);
       } else if (adim == "durdur") {
         d._durdur();
       }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!d.calisiyor(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.konusma()->calisiyor(), 5000);
     if (adimlar.join('|').contains("kapat"))  // the drop has reached the screen
-      QTRY_COMPARE_WITH_TIMEOUT(d.durumMetni(), QStringLiteral("Bakım"), 5000);
+      QTRY_COMPARE_WITH_TIMEOUT(d.baglanti()->durumMetni(), QStringLiteral("Bakım"), 5000);
     QTest::qWait(50);  // anything that would still arrive
     QStringList mesajlar;
-    for (const auto& m : d.mesajlar()->hepsi()) {
+    for (const auto& m : d.konusma()->mesajlar()->hepsi()) {
       const bool yarim = m->rol == Mesaj::Gonderen::Asistan && !m->metin.isEmpty() &&
                          m->metin != kCevap && kCevap.startsWith(m->metin);
       mesajlar << Gecmis::rolMetni(m->rol) + ": " + (yarim ? QStringLiteral("…") : m->metin);
@@ -108,17 +108,18 @@ class SohbetGelistirmeTesti : public QObject {
     auto ayarlar = _eslesmisAyarlar(dizin);
     SohbetEkraniDurumu d(ayarlar.get(), new WssSunucu);
     d.basla();
-    QTRY_VERIFY_WITH_TIMEOUT(d._gonderilebilir(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.girdi()->gonderilebilir(), 5000);
     QVERIFY(_sunucu.komut("olumcul Hesap askıya alındı"));
-    QTRY_COMPARE_WITH_TIMEOUT(d.durumMetni(), QStringLiteral("Hesap askıya alındı"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.baglanti()->durumMetni(), QStringLiteral("Hesap askıya alındı"),
+                              5000);
     QVERIFY(_sunucu.komut("kapat 1011 bakim"));
-    QTRY_COMPARE_WITH_TIMEOUT(d.baslikSatiri(), QStringLiteral("Bağlı değil"), 5000);
-    QCOMPARE(d.altSatir(), QStringLiteral("Hesap askıya alındı"));
-    QVERIFY(!d._gonderilebilir());
-    d.kutuDegistir(QStringLiteral("Raporları taşı"));
+    QTRY_COMPARE_WITH_TIMEOUT(d.baglanti()->baslikSatiri(), QStringLiteral("Bağlı değil"), 5000);
+    QCOMPARE(d.baglanti()->altSatir(), QStringLiteral("Hesap askıya alındı"));
+    QVERIFY(!d.girdi()->gonderilebilir());
+    d.girdi()->kutuDegistir(QStringLiteral("Raporları taşı"));
     d._gonder();
-    QVERIFY(!d.calisiyor());
-    QCOMPARE(d.kutu(), QStringLiteral("Raporları taşı"));  // nothing lost
+    QVERIFY(!d.konusma()->calisiyor());
+    QCOMPARE(d.girdi()->metin(), QStringLiteral("Raporları taşı"));  // nothing lost
   }
 };
 

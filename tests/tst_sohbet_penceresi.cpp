@@ -116,7 +116,7 @@ class SohbetPenceresiTesti : public QObject {
   // More notes than the window shows.
   static void listeyiDoldur(const Gorunum& g) {
     for (int i = 0; i < 30; ++i)
-      g.durum()->_sistemeYaz(
+      g.durum()->konusma()->_sistemeYaz(
           QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
   }
   // The reader scrolls up with the wheel until the way back to the end shows.
@@ -153,7 +153,7 @@ class SohbetPenceresiTesti : public QObject {
     g.sunucu->karsila();
     QCoreApplication::processEvents();
     const QString yildizli = QStringLiteral("**yıldız** <i>x</i>");
-    g.durum()->_sistemeYaz(yildizli);
+    g.durum()->konusma()->_sistemeYaz(yildizli);
     g.cevapla(
         yildizli,
         QStringLiteral("Bu **kalın** yazı, <b>ham</b> ve <a href=\"javascript:alert(1)\">tık</a> "
@@ -279,7 +279,7 @@ class SohbetPenceresiTesti : public QObject {
     g.sunucu->karsila();
     QCoreApplication::processEvents();
     listeyiDoldur(g);
-    g.durum()->kutuDegistir(QStringLiteral("Soru"));
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("Soru"));
     g.durum()->_gonder();
     auto* liste = g.bul("mesajListesi");
     auto* dugme = g.bul("sonaKaydirDugmesi");
@@ -290,7 +290,8 @@ class SohbetPenceresiTesti : public QObject {
     QVERIFY(!isaret->isVisible());
     const qreal yer = liste->property("contentY").toReal();
 
-    g.sunucu->parcaYolla(*g.durum()->istekId(), QStringLiteral("Yeni gelen\n\nbirkaç\n\nsatır"));
+    g.sunucu->parcaYolla(*g.durum()->konusma()->istekId(),
+                         QStringLiteral("Yeni gelen\n\nbirkaç\n\nsatır"));
     QTRY_VERIFY(isaret->isVisible());
     QTest::qWait(100);  // a scroll would have started by now
     QCOMPARE(liste->property("contentY").toReal(), yer);
@@ -315,7 +316,7 @@ class SohbetPenceresiTesti : public QObject {
     yukariKaydir(g);
     QVERIFY(!sonGorunuyor(g));
 
-    g.durum()->kutuDegistir(QStringLiteral("Yeni soru"));
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("Yeni soru"));
     g.durum()->_gonder();
     QTRY_VERIFY(sonGorunuyor(g));
     QVERIFY(!g.bul("sonaKaydirDugmesi")->isVisible());
@@ -326,7 +327,7 @@ class SohbetPenceresiTesti : public QObject {
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
     for (int i = 0; i < 20; ++i)
-      g.durum()->_sistemeYaz(
+      g.durum()->konusma()->_sistemeYaz(
           QStringLiteral("Not %1: listeyi dolduracak kadar uzun bir satır").arg(i));
     QTRY_VERIFY(sonGorunuyor(g));
     const qreal onceki = g.bul("mesajListesi")->height();
@@ -395,13 +396,13 @@ class SohbetPenceresiTesti : public QObject {
 
     for (char c : QByteArrayLiteral("soru")) QTest::keyClick(g.w(), c);
     g.pencere->tikla(g.bul("gonderDugmesi"));
-    QTRY_VERIFY(g.durum()->calisiyor());
-    g.sunucu->bitir(*g.durum()->istekId(), QStringLiteral("cevap"));
-    QTRY_VERIFY(!g.durum()->calisiyor());
+    QTRY_VERIFY(g.durum()->konusma()->calisiyor());
+    g.sunucu->bitir(*g.durum()->konusma()->istekId(), QStringLiteral("cevap"));
+    QTRY_VERIFY(!g.durum()->konusma()->calisiyor());
     QTRY_VERIFY(g.gorunen(QStringLiteral("mesajKopyala")));
     g.pencere->tikla(g.gorunen(QStringLiteral("mesajKopyala")));
     QTest::keyClick(g.w(), 'a');
-    QCOMPARE(g.durum()->kutu(), QStringLiteral("a"));
+    QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("a"));
 
     g.pencere->tikla(g.bul("ayarlarDugmesi"));
     QTRY_VERIFY(g.pencere->bul(QStringLiteral("ayarlarEkrani")));
@@ -410,7 +411,7 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_VERIFY(g.bul("sohbetEkrani")->isVisible());
     QTRY_VERIFY(kutu->hasActiveFocus());
     QTest::keyClick(g.w(), 'b');
-    QCOMPARE(g.durum()->kutu(), QStringLiteral("ab"));
+    QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("ab"));
   }
 
   // Tab and Shift+Tab leave the box; Ctrl+Tab writes a tab.
@@ -493,7 +494,7 @@ class SohbetPenceresiTesti : public QObject {
     g.sunucu->karsila();
     QCoreApplication::processEvents();
     if (cevapSuruyor) {
-      g.durum()->kutuDegistir(QStringLiteral("Soru"));
+      g.durum()->girdi()->kutuDegistir(QStringLiteral("Soru"));
       g.durum()->_gonder();
     }
     QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
@@ -532,7 +533,7 @@ class SohbetPenceresiTesti : public QObject {
     QVERIFY(g.pencere->acildi());
     g.sunucu->karsila();
     QCoreApplication::processEvents();
-    g.durum()->kutuDegistir(QStringLiteral("Merhaba"));
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("Merhaba"));
     QTest::mouseMove(g.w(), orta(g.bul("gonderDugmesi")));
     QTRY_VERIFY(g.ipucuAcik(QStringLiteral("Gönder (Ctrl+Enter)")));
   }

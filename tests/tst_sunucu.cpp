@@ -1,10 +1,10 @@
+#include <baglanti/wss_sunucu.h>
 #include <cekirdek/surum_bilgisi.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
 #include <destek/test_sertifikalari.h>
 #include <destek/test_wss_sunucusu.h>
 #include <main.h>
-#include <sunucu.h>
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -7,6 +7,17 @@
 #include "izinler.h"
 #include "sunucu.h"
 
+#include <memory>
+
+namespace {
+
+// A question outlives the view's handler that answered it; it goes on the event loop.
+struct SonraSil {
+  void operator()(QObject* o) const { o->deleteLater(); }
+};
+
+}  // namespace
+
 BilgisayarDurumu::BilgisayarDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 BilgisayarDurumu::~BilgisayarDurumu() { sunucuKur(nullptr); }
@@ -69,8 +80,12 @@ void BilgisayarDurumu::_gucDegisti(const GucDurumu& durum) {
 
 QCoro::Task<> BilgisayarDurumu::_onayiSor(QString imza, GucOnayi onayi) {
   QPointer<BilgisayarDurumu> ben(this);
-  auto sor = gucOnayiniSor(this, _sunucu, std::move(onayi));
-  co_await std::move(sor);
+  std::unique_ptr<GucSorusu, SonraSil> soru(new GucSorusu(std::move(onayi)));
+  // The dialog goes with the screen, and that closes the question.
+  connect(this, &QObject::destroyed, soru.get(), [s = soru.get()] { s->yanitla(false); });
+  emit gucOnayiIstendi(soru.get());
+  auto yanit = gucYanitiniGonder(*soru, _sunucu);
+  co_await std::move(yanit);
   if (!ben) co_return;
   if (ben->_acikOnaylar.remove(imza) && ben->_acikOnaylar.isEmpty())
     emit ben->onayBekliyorDegisti();
@@ -87,7 +102,9 @@ void BilgisayarDurumu::_izinleriDenetle() {
 }
 
 void BilgisayarDurumu::izinUyarisiGoster(const QList<PcIzni>& eksikler) {
-  emit izinUyarisiIstendi(new IzinUyarisi(this, izinUyarisiMetni(eksikler)));
+  auto* uyari = new IzinUyarisi(izinUyarisiMetni(eksikler), this);
+  connect(uyari, &IzinUyarisi::izinlereBakildi, this, &BilgisayarDurumu::izinleriGoster);
+  emit izinUyarisiIstendi(uyari);
 }
 
 void BilgisayarDurumu::izinleriGoster() {

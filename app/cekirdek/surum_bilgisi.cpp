@@ -3,19 +3,14 @@
 #include <QCoreApplication>
 #include <QVariant>
 
-namespace {
-
-SurumKaynagi& kaynak() {
-  static SurumKaynagi k;
-  return k;
-}
-
-QCoro::Task<std::optional<SurumBilgisi>> uygulamadanOku() {
+QCoro::Task<std::optional<SurumBilgisi>> surumBilgisiOku() {
   SurumBilgisi b{QCoreApplication::applicationVersion(),
                  qApp ? qApp->property("yapiNumarasi").toString() : QString()};
   if (b.surum.isEmpty() && b.derleme.isEmpty()) co_return std::nullopt;
   co_return b;
 }
+
+namespace {
 
 QString& istemciSurumuDegeri() {
   static QString s = QStringLiteral("linux-bilinmiyor");
@@ -39,11 +34,4 @@ QString platformAdi() {
 QString surumMetniYap(const QString& platform, const QString& surum, const QString& yapi) {
   if (surum.isEmpty() || yapi.isEmpty()) return {};
   return platform + QLatin1Char('-') + surum + QLatin1Char('+') + yapi;
-}
-
-void surumKaynagiKur(SurumKaynagi k) { kaynak() = std::move(k); }
-
-QCoro::Task<std::optional<SurumBilgisi>> surumBilgisiOku() {
-  if (kaynak()) return kaynak()();
-  return uygulamadanOku();
 }

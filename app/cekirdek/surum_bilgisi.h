@@ -19,9 +19,9 @@ QString platformAdi();
 // platform + "-" + version + "+" + build number; empty when the version is unknown.
 QString surumMetniYap(const QString& platform, const QString& surum, const QString& yapi);
 
-// None when the host set no version.
+// The version the host registered; none when it set none.
 QCoro::Task<std::optional<SurumBilgisi>> surumBilgisiOku();
 
-// Tests answer in their own time; an empty source restores the host's.
+// Where a part reads the version from; given through its context, so that tests answer in
+// their own time. surumBilgisiOku is the real one.
 using SurumKaynagi = std::function<QCoro::Task<std::optional<SurumBilgisi>>()>;
-void surumKaynagiKur(SurumKaynagi kaynak);

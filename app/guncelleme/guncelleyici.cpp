@@ -46,12 +46,14 @@ QCoro::Task<QVariant> YontemKanali::cagir(QString, QVariantMap) {
   co_return QVariant();
 }
 
-Guncelleyici::Guncelleyici(QObject* ust)
+Guncelleyici::Guncelleyici(GuncellemeBaglami baglam, QObject* ust)
     : QObject(ust),
-      derlemeOku(&Guncelleyici::_paketDerlemesi),
-      _platform(platformAdi()),
-      _kanal(std::make_shared<YontemKanali>(kKanalAdi)),
-      _zaman(&Zaman::sistem()) {}
+      _platform(baglam.platform.isEmpty() ? platformAdi() : std::move(baglam.platform)),
+      _kanal(baglam.kanal ? std::move(baglam.kanal) : std::make_shared<YontemKanali>(kKanalAdi)),
+      _zaman(baglam.zaman ? baglam.zaman : &Zaman::sistem()),
+      _surum(baglam.surum ? std::move(baglam.surum) : SurumKaynagi(&surumBilgisiOku)),
+      _kok(std::move(baglam.kok)),
+      _duraklamaSiniri(baglam.duraklamaSiniri.value_or(kDuraklamaSiniri)) {}
 
 Guncelleyici::~Guncelleyici() = default;
 
@@ -155,7 +157,7 @@ QCoro::Task<> Guncelleyici::_bildiri(std::optional<QString> metin) {
     qCWarning(lcGuncelleme).noquote().nospace() << "Güncelleme bildirisi okunamadı: " << neden;
     co_return;
   }
-  auto okuma = derlemeOku();
+  auto okuma = _paketDerlemesi();
   const int kurulu = co_await std::move(okuma);
   if (!ben || _kapandi) co_return;
   if (paket->derleme % 1000 <= kurulu) co_return;
@@ -242,7 +244,7 @@ int Guncelleyici::derlemeCoz(const QString& derleme) {
 }
 
 QCoro::Task<int> Guncelleyici::_paketDerlemesi() {
-  auto okuma = surumBilgisiOku();
+  auto okuma = _surum();
   const auto bilgi = co_await std::move(okuma);
   co_return bilgi ? derlemeCoz(bilgi->derleme) : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cekirdek/surum_bilgisi.h"
 #include "guncelleme/guncelleme_bildirisi.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -74,6 +75,18 @@ class YontemKanali {
   QString _ad;
 };
 
+// What an update manager is made with. Each empty member means the real one: the system clock,
+// this build's platform, the host's channel, the version the host registered, the app's data
+// folder (which holds "guncelleme") and the default longest pause of a download.
+struct GuncellemeBaglami {
+  Zaman* zaman = nullptr;
+  QString platform{};
+  std::shared_ptr<YontemKanali> kanal{};
+  SurumKaynagi surum{};
+  QString kok{};
+  std::optional<std::chrono::milliseconds> duraklamaSiniri{};
+};
+
 // Update notices, package download and verification, and the hand-over to the platform's
 // installer. Acts on notices only on the platform that installs packages ("android"); on this
 // desktop build every notice is ignored and the state stays GuncellemeYok.
@@ -99,7 +112,7 @@ class Guncelleyici : public QObject {
   static inline const QString kAndroid = QStringLiteral("android");
   static inline const QString kKanalAdi = QStringLiteral("nirvel/guncelleme");
 
-  explicit Guncelleyici(QObject* ust = nullptr);
+  explicit Guncelleyici(GuncellemeBaglami baglam = {}, QObject* ust = nullptr);
   ~Guncelleyici() override;
 
   const GuncellemeDurumu& durum() const { return _durum; }
@@ -110,16 +123,8 @@ class Guncelleyici : public QObject {
 
   // The platform name; notices are acted on only on "android".
   QString platform() const { return _platform; }
-  void platformKur(const QString& platform) { _platform = platform; }
-  // Source of the installed build number, by default _paketDerlemesi.
-  std::function<QCoro::Task<int>()> derlemeOku;
-  void kanalKur(std::shared_ptr<YontemKanali> kanal) { _kanal = std::move(kanal); }
-  void zamanKullan(Zaman& zaman) { _zaman = &zaman; }
   Zaman& zaman() const { return *_zaman; }
-  // The folder that holds "guncelleme"; empty: the app's data folder.
-  void kokKlasorKur(const QString& kok) { _kok = kok; }
-  // Longest pause between two pieces of the download body.
-  void duraklamaSiniriKur(std::chrono::milliseconds sinir) { _duraklamaSiniri = sinir; }
+  // Longest pause between two pieces of the download body, unless the context says otherwise.
   static constexpr std::chrono::seconds kBaglantiSiniri{20};
   static constexpr std::chrono::seconds kDuraklamaSiniri{30};
 
@@ -148,7 +153,8 @@ class Guncelleyici : public QObject {
   static QCoro::Task<bool> dosyaDogruMu(QString dosya, GuncellemePaketi paket);
   // Build number modulo 1000; 0 when it is not a decimal number.
   static int derlemeCoz(const QString& derleme);
-  static QCoro::Task<int> _paketDerlemesi();
+  // The installed build number, from the context's version source.
+  QCoro::Task<int> _paketDerlemesi();
   QCoro::Task<QString> _klasor();
   QCoro::Task<QString> _indir(GuncellemePaketi paket);
   QCoro::Task<> _kur(GuncellemePaketi paket, QString yol);
@@ -164,8 +170,9 @@ class Guncelleyici : public QObject {
   QString _platform;
   std::shared_ptr<YontemKanali> _kanal;
   Zaman* _zaman;
+  SurumKaynagi _surum;
   QString _kok;
-  std::chrono::milliseconds _duraklamaSiniri = kDuraklamaSiniri;
+  std::chrono::milliseconds _duraklamaSiniri;
   bool _kapandi = false;
   QPointer<Sunucu> _sunucu;
   Sayac* _saatlik = nullptr;

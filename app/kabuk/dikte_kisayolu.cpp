@@ -1,35 +1,21 @@
 #include "kabuk/dikte_kisayolu.h"
 
-#include "kabuk/sohbet_bildirimleri.h"
 #include "masaustu/genel_kisayol.h"
 #include "sohbet_ekrani.h"
 
 using Asama = SohbetDiktesi::Asama;
 
-DikteKisayolu::DikteKisayolu(QObject* ebeveyn) : QObject(ebeveyn) {}
+DikteKisayolu::DikteKisayolu(QObject* ebeveyn) : SohbetEklentisi(ebeveyn) {}
 
 void DikteKisayolu::componentComplete() {
   if (_durum) kur(_durum, &GenelKisayol::ornek());
 }
 
-void DikteKisayolu::durumKur(SohbetEkraniDurumu* durum) {
-  if (_durum == durum) return;
-  _durum = durum;
-  emit degisti();
-}
-
-void DikteKisayolu::pencereKur(QWindow* pencere) {
-  if (_pencere == pencere) return;
-  _pencere = pencere;
-  emit degisti();
-}
-
 void DikteKisayolu::kur(SohbetEkraniDurumu* durum, GenelKisayol* kisayol) {
-  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
-  _abonelikler.clear();
+  _aboneliklerBitir();
   _durum = durum;
   if (!durum) return;
-  _abonelikler << connect(durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, this,
+  _abonelikler << connect(durum->dikte(), &SohbetDiktesi::asamaDegisti, this,
                           &DikteKisayolu::_asamaDegisti);
   if (!kisayol) return;
   _abonelikler << connect(kisayol, &GenelKisayol::basildi, this, &DikteKisayolu::basildi);
@@ -39,18 +25,18 @@ void DikteKisayolu::kur(SohbetEkraniDurumu* durum, GenelKisayol* kisayol) {
 void DikteKisayolu::basildi(quint64 zaman) {
   if (!_durum) return;
   pencereyiOneGetir(_pencere);
-  SohbetDiktesi* d = _durum->sohbetDiktesi();
+  SohbetDiktesi* d = _durum->dikte();
   _buBasisBaslatti = false;
   switch (d->asama()) {
     case Asama::Bos:
       _buBasisBaslatti = true;
       _basisZamani = zaman;
       _dinleyinceBitir = false;
-      d->_mikrofon();
+      d->mikrofon();
       break;
     case Asama::Dinliyor:
       // The second tap.
-      d->_mikrofon();
+      d->mikrofon();
       break;
     case Asama::Hazirlaniyor:
       _dinleyinceBitir = true;
@@ -64,16 +50,16 @@ void DikteKisayolu::birakildi(quint64 zaman) {
   if (!_durum || !std::exchange(_buBasisBaslatti, false)) return;
   // A tap leaves the recording running; a hold ends it now.
   if (zaman < _basisZamani || zaman - _basisZamani < quint64(kBasiliTutma.count())) return;
-  SohbetDiktesi* d = _durum->sohbetDiktesi();
+  SohbetDiktesi* d = _durum->dikte();
   if (d->asama() == Asama::Dinliyor)
-    d->_mikrofon();
+    d->mikrofon();
   else if (d->asama() == Asama::Hazirlaniyor)
     _dinleyinceBitir = true;
 }
 
 void DikteKisayolu::_asamaDegisti() {
   if (!_durum) return;
-  SohbetDiktesi* d = _durum->sohbetDiktesi();
+  SohbetDiktesi* d = _durum->dikte();
   if (d->asama() == Asama::Bos) _dinleyinceBitir = false;
-  if (d->asama() == Asama::Dinliyor && std::exchange(_dinleyinceBitir, false)) d->_mikrofon();
+  if (d->asama() == Asama::Dinliyor && std::exchange(_dinleyinceBitir, false)) d->mikrofon();
 }

@@ -3,6 +3,7 @@
 #include "ayarlar.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/zaman.h"
+#include "kabuk/sohbet_eklentisi.h"
 #include "sohbet/etkin_sohbet.h"
 #include "sohbet_ekrani.h"
 
@@ -48,11 +49,7 @@ bool MasaustuKabugu::pencereAcik() const {
 
 void MasaustuKabugu::goster() {
   if (!_pencere) return;
-  if (_pencere->windowStates() & Qt::WindowMinimized)
-    _pencere->setWindowStates(_pencere->windowStates() & ~Qt::WindowMinimized);
-  _pencere->show();
-  _pencere->raise();
-  _pencere->requestActivate();
+  pencereyiOneGetir(_pencere);
   _etkinlikSayaci->baslat(kEtkinlikSuresi);
 }
 
@@ -80,15 +77,13 @@ void MasaustuKabugu::dikte() {
   _bekleyenDikte = true;
 }
 
-void MasaustuKabugu::_dikteyiCevir(SohbetEkraniDurumu* durum) {
-  durum->sohbetDiktesi()->_mikrofon();
-}
+void MasaustuKabugu::_dikteyiCevir(SohbetEkraniDurumu* durum) { durum->dikte()->mikrofon(); }
 
 void MasaustuKabugu::yeniKonusma() {
   goster();
   SohbetEkraniDurumu* durum = EtkinSohbet::ornek().durum();
   // As the header's button: not while an answer runs.
-  if (durum && !durum->konusma()->calisiyor()) durum->_yeniKonusma();
+  if (durum && !durum->konusma()->calisiyor()) durum->konusma()->yeniKonusma();
 }
 
 void MasaustuKabugu::komutSatiri(const QStringList& argumanlar) {
@@ -124,7 +119,7 @@ void MasaustuKabugu::_sohbetDegisti() {
                             &MasaustuKabugu::_durumuOku);
     _abonelikler << connect(durum->bilgisayar(), &BilgisayarDurumu::onayBekliyorDegisti, this,
                             &MasaustuKabugu::_durumuOku);
-    _abonelikler << connect(durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, this,
+    _abonelikler << connect(durum->dikte(), &SohbetDiktesi::asamaDegisti, this,
                             &MasaustuKabugu::_durumuOku);
     if (_bekleyenDikte) {
       _bekleyenDikte = false;
@@ -147,7 +142,7 @@ void MasaustuKabugu::_durumuOku() {
                             : durum->baglanti()->karsilandi()       ? Baglanti::Bagli
                                                                     : Baglanti::BagliDegil;
   const bool onay = durum && durum->bilgisayar()->onayBekliyor();
-  const bool dinliyor = durum && durum->sohbetDiktesi()->dinliyor();
+  const bool dinliyor = durum && durum->dikte()->dinliyor();
   if (baglanti == _baglanti && onay == _onayBekliyor && dinliyor == _dikteDinliyor) return;
   _baglanti = baglanti;
   _onayBekliyor = onay;

@@ -6,16 +6,15 @@
 #include "izinler.h"
 #include "sohbet_ekrani.h"
 
-void pencereyiOneGetir(QWindow* pencere) {
-  if (!pencere) return;
-  if (pencere->windowStates() & Qt::WindowMinimized)
-    pencere->setWindowStates(pencere->windowStates() & ~Qt::WindowMinimized);
-  pencere->show();
-  pencere->raise();
-  pencere->requestActivate();
+SohbetBildirimleri::SohbetBildirimleri(QObject* ebeveyn) : SohbetEklentisi(ebeveyn) {
+  // Coming to the front takes back what was announced while in the background.
+  connect(this, &SohbetEklentisi::pencereDegisti, this, [this](QWindow* pencere) {
+    disconnect(_pencereAboneligi);
+    if (pencere)
+      _pencereAboneligi =
+          connect(pencere, &QWindow::activeChanged, this, &SohbetBildirimleri::_etkinlikDegisti);
+  });
 }
-
-SohbetBildirimleri::SohbetBildirimleri(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 SohbetBildirimleri::~SohbetBildirimleri() {
   // Nothing this screen announced outlives it.
@@ -30,25 +29,8 @@ void SohbetBildirimleri::componentComplete() {
   kur(_durum, new DBusBildirici(this), SohbetBaglami::motordan(this).saat());
 }
 
-void SohbetBildirimleri::durumKur(SohbetEkraniDurumu* durum) {
-  if (_durum == durum) return;
-  _durum = durum;
-  emit degisti();
-}
-
-void SohbetBildirimleri::pencereKur(QWindow* pencere) {
-  if (_pencere == pencere) return;
-  disconnect(_pencereAboneligi);
-  _pencere = pencere;
-  if (pencere)
-    _pencereAboneligi =
-        connect(pencere, &QWindow::activeChanged, this, &SohbetBildirimleri::_etkinlikDegisti);
-  emit degisti();
-}
-
 void SohbetBildirimleri::kur(SohbetEkraniDurumu* durum, Bildirici* bildirici, Zaman& zaman) {
-  for (const auto& a : std::as_const(_abonelikler)) disconnect(a);
-  _abonelikler.clear();
+  _aboneliklerBitir();
   _durum = durum;
   _bildirici = bildirici;
   _zaman = &zaman;

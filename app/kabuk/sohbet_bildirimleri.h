@@ -1,15 +1,11 @@
 #pragma once
 
+#include "kabuk/sohbet_eklentisi.h"
 #include "masaustu/bildirici.h"
-#include "sohbet_ekrani.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QList>
 #include <QMetaObject>
-#include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
-#include <QWindow>
 #include <chrono>
 
 class GucSorusu;
@@ -17,18 +13,12 @@ class IzinUyarisi;
 class Sayac;
 class Zaman;
 
-// Brings `pencere` to the front: shown, raised and asked to take the keyboard.
-void pencereyiOneGetir(QWindow* pencere);
-
 // The chat's desktop notifications, only while the window is in the background and the user has
 // not turned them off: a finished answer, a power approval waiting, a required permission off,
 // the link lost for more than a minute. Each goes when the user deals with it in the window.
-class SohbetBildirimleri : public QObject, public QQmlParserStatus {
+class SohbetBildirimleri : public SohbetEklentisi {
   Q_OBJECT
   QML_ELEMENT
-  Q_INTERFACES(QQmlParserStatus)
-  Q_PROPERTY(SohbetEkraniDurumu* durum READ durum WRITE durumKur NOTIFY degisti)
-  Q_PROPERTY(QWindow* pencere READ pencere WRITE pencereKur NOTIFY degisti)
 
  public:
   static constexpr std::chrono::seconds kKopukluk{60};
@@ -38,22 +28,13 @@ class SohbetBildirimleri : public QObject, public QQmlParserStatus {
   explicit SohbetBildirimleri(QObject* ebeveyn = nullptr);
   ~SohbetBildirimleri() override;
 
-  void classBegin() override {}
   // From QML: the D-Bus notifier and the session's clock.
   void componentComplete() override;
   // Follows `durum` and shows through `bildirici` (not owned), timing with `zaman`.
   void kur(SohbetEkraniDurumu* durum, Bildirici* bildirici, Zaman& zaman);
 
-  SohbetEkraniDurumu* durum() const { return _durum; }
-  void durumKur(SohbetEkraniDurumu* durum);
-  QWindow* pencere() const { return _pencere; }
-  void pencereKur(QWindow* pencere);
-
   // The first non-blank line of an answer, made safe to show and cut to kOzetUzunlugu.
   static QString ozet(const QString& cevap);
-
- signals:
-  void degisti();
 
  private:
   bool _goster(Bildirici::Tur tur, const QString& baslik, const QString& govde);
@@ -65,12 +46,9 @@ class SohbetBildirimleri : public QObject, public QQmlParserStatus {
   void _etkinlikDegisti();
   void _tiklandi(Bildirici::Tur tur);
 
-  QPointer<SohbetEkraniDurumu> _durum;
-  QPointer<QWindow> _pencere;
   QPointer<Bildirici> _bildirici;
   Zaman* _zaman = nullptr;
   Sayac* _kopukluk = nullptr;
   bool _karsilanmisti = false;
-  QList<QMetaObject::Connection> _abonelikler;
   QMetaObject::Connection _pencereAboneligi;
 };

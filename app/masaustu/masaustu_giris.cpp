@@ -21,6 +21,27 @@ QCoro::Task<> pencereyiEslestir(Ayarlar* ayarlar, PencereBilgisi bilgi, Zaman& z
   co_await std::move(adKaydi);
 }
 
+namespace {
+
+QString girisHatasi() {
+  try {
+    throw;
+  } catch (const YerelAjanHatasi& h) {
+    return h.mesaj;
+  } catch (const EslestirmeHatasi& h) {
+    return h.mesaj;
+  } catch (const GizliDepoHatasi& h) {
+    // The key store's own sentence says what to do; nothing was paired or re-paired.
+    return h.mesaj;
+  } catch (const NirvelHatasi& h) {
+    return QStringLiteral("Bu pencere eşleştirilemedi: ") + h.mesaj;
+  } catch (const std::exception& h) {
+    return QStringLiteral("Bu pencere eşleştirilemedi: ") + QString::fromUtf8(h.what());
+  }
+}
+
+}  // namespace
+
 MasaustuGirisDurumu::MasaustuGirisDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 void MasaustuGirisDurumu::ayarlariKoy(Ayarlar* a) {
@@ -46,71 +67,59 @@ void MasaustuGirisDurumu::_hataGoster(const QString& metin) {
 void MasaustuGirisDurumu::_eslestirmeSilindi() {
   if (_asama != Asama::Hazir) return;
   _asama = Asama::Denetleniyor;
-  _denetle();
+  denetle();
 }
 
-void MasaustuGirisDurumu::_denetle() {
+void MasaustuGirisDurumu::denetle() {
   // The main screen, once shown, stays until the pair is removed.
   if (_asama == Asama::Hazir) return;
-  const int nesil = ++_nesil;
+  auto bilet = _istekler.yeni(this);
   _asamaYap(Asama::Denetleniyor);
+  gorevBaslat(_denetleGorevi(bilet), lcMasaustu, "Masaüstü girişi denetlenemedi");
+}
 
-  auto gorev = [](QPointer<MasaustuGirisDurumu> ben, int nesil) -> QCoro::Task<> {
-    auto gecerli = [&] { return ben && ben->_nesil == nesil; };
-    Zaman& zaman = *ben->_zaman;
-    const QPointer<Ayarlar> ayarlar = ben->_ayarlar;
-    QString hata;
-    try {
-      if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
-      const auto bilgi = co_await YerelAjan::bilgi(zaman);
-      if (!gecerli()) co_return;
-      if (!bilgi) {
-        ben->_hataGoster(QStringLiteral("Nirvel Asistan bu bilgisayarda tam kurulu değil. ") +
-                         ben->_indirmeSayfasi +
-                         QStringLiteral(" adresinden indirip yeniden kurun."));
-        co_return;
-      }
-      if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
-      // The endpoint is kept in memory even when the preferences cannot be written (read-only
-      // or full home): the gate goes on, the settings store has said so at start-up.
-      try {
-        auto ucKaydi = ayarlar->yerelUcYaz(bilgi->yerel);
-        co_await std::move(ucKaydi);
-      } catch (const AyarlarHatasi& h) {
-        qCWarning(lcMasaustu).noquote() << h.mesaj;
-      }
-      if (!gecerli()) co_return;
-      if (!bilgi->kurulu) {
-        ben->_asamaYap(Asama::Kurulum);
-        co_return;
-      }
-      if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
-      const auto cift = co_await ayarlar->sertifika();
-      if (!gecerli()) co_return;
-      if (cift) {
-        ben->_asamaYap(Asama::Hazir);
-        co_return;
-      }
-      ben->_asamaYap(Asama::Kimlik);
-      auto eslestirme = pencereyiEslestir(ayarlar, *bilgi, zaman);
-      co_await std::move(eslestirme);
-      if (gecerli()) ben->_asamaYap(Asama::Hazir);
-      co_return;
-    } catch (const YerelAjanHatasi& h) {
-      hata = h.mesaj;
-    } catch (const EslestirmeHatasi& h) {
-      hata = h.mesaj;
-    } catch (const GizliDepoHatasi& h) {
-      // The key store's own sentence says what to do; nothing was paired or re-paired.
-      hata = h.mesaj;
-    } catch (const NirvelHatasi& h) {
-      hata = QStringLiteral("Bu pencere eşleştirilemedi: ") + h.mesaj;
-    } catch (const std::exception& h) {
-      hata = QStringLiteral("Bu pencere eşleştirilemedi: ") + QString::fromUtf8(h.what());
-    }
-    qCWarning(lcMasaustu).noquote() << QStringLiteral("Masaüstü girişi başarısız: ") + hata;
-    if (gecerli()) ben->_hataGoster(hata);
-  };
-  gorevBaslat(gorev(QPointer<MasaustuGirisDurumu>(this), nesil), lcMasaustu,
-              "Masaüstü girişi denetlenemedi");
+QCoro::Task<> MasaustuGirisDurumu::_denetleGorevi(SonIstek::Bilet bilet) {
+  auto adimlar = yakala(_adimlar(bilet), girisHatasi);
+  const auto hata = co_await std::move(adimlar);
+  if (!hata) co_return;
+  qCWarning(lcMasaustu).noquote() << QStringLiteral("Masaüstü girişi başarısız: ") + *hata;
+  if (bilet.gecerli()) _hataGoster(*hata);
+}
+
+QCoro::Task<> MasaustuGirisDurumu::_adimlar(SonIstek::Bilet bilet) {
+  Zaman& zaman = *_zaman;
+  const QPointer<Ayarlar> ayarlar = _ayarlar;
+  if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
+  const auto bilgi = co_await YerelAjan::bilgi(zaman);
+  if (!bilet.gecerli()) co_return;
+  if (!bilgi) {
+    _hataGoster(QStringLiteral("Nirvel Asistan bu bilgisayarda tam kurulu değil. ") +
+                _indirmeSayfasi + QStringLiteral(" adresinden indirip yeniden kurun."));
+    co_return;
+  }
+  if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
+  // The endpoint is kept in memory even when the preferences cannot be written (read-only
+  // or full home): the gate goes on, the settings store has said so at start-up.
+  try {
+    auto ucKaydi = ayarlar->yerelUcYaz(bilgi->yerel);
+    co_await std::move(ucKaydi);
+  } catch (const AyarlarHatasi& h) {
+    qCWarning(lcMasaustu).noquote() << h.mesaj;
+  }
+  if (!bilet.gecerli()) co_return;
+  if (!bilgi->kurulu) {
+    _asamaYap(Asama::Kurulum);
+    co_return;
+  }
+  if (!ayarlar) throw AyarlarHatasi(QStringLiteral("Ayarlar açık değil."));
+  const auto cift = co_await ayarlar->sertifika();
+  if (!bilet.gecerli()) co_return;
+  if (cift) {
+    _asamaYap(Asama::Hazir);
+    co_return;
+  }
+  _asamaYap(Asama::Kimlik);
+  auto eslestirme = pencereyiEslestir(ayarlar, *bilgi, zaman);
+  co_await std::move(eslestirme);
+  if (bilet.gecerli()) _asamaYap(Asama::Hazir);
 }

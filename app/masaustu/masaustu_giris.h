@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ayarlar.h"
+#include "cekirdek/son_istek.h"
 #include "masaustu/yerel_ajan.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -38,7 +39,9 @@ class MasaustuGirisDurumu : public QObject {
   QString hata() const { return _hata; }
 
   // The checking sequence: on first show, by "Tekrar dene" and when the wizard ends.
-  Q_INVOKABLE void _denetle();
+  Q_INVOKABLE void denetle();
+  // The same action by the name it is known by.
+  void _denetle() { denetle(); }
   // The stored pair was removed (the server refused it): the main screen goes and the window
   // is paired again through the agent.
   void _eslestirmeSilindi();
@@ -50,6 +53,8 @@ class MasaustuGirisDurumu : public QObject {
  private:
   void _asamaYap(Asama a);
   void _hataGoster(const QString& metin);
+  QCoro::Task<> _denetleGorevi(SonIstek::Bilet bilet);
+  QCoro::Task<> _adimlar(SonIstek::Bilet bilet);
 
   QPointer<Ayarlar> _ayarlar;
   QMetaObject::Connection _silmeAboneligi;
@@ -57,5 +62,5 @@ class MasaustuGirisDurumu : public QObject {
   Zaman* _zaman = &Zaman::sistem();
   Asama _asama = Asama::Denetleniyor;
   QString _hata;
-  int _nesil = 0;
+  SonIstek _istekler;
 };

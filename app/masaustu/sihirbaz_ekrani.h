@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cekirdek/son_istek.h"
 #include "masaustu/yerel_ajan.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -30,9 +32,12 @@ class SihirbazEkraniDurumu : public QObject {
   QUrl gorunum() const { return _gorunum; }
 
   // Starts (or restarts) the agent's wizard.
-  Q_INVOKABLE void _baslat();
+  Q_INVOKABLE void baslat();
   // Ends the wizard: closes it and reports `bitti`, at most once.
-  Q_INVOKABLE void _bitir();
+  Q_INVOKABLE void bitir();
+  // The same actions by the names they are known by.
+  void _baslat() { baslat(); }
+  void _bitir() { bitir(); }
 
  signals:
   void degisti();
@@ -40,10 +45,12 @@ class SihirbazEkraniDurumu : public QObject {
   void bitti();
 
  private:
+  QCoro::Task<> _sihirbaziAc(SonIstek::Bilet bilet);
+
   Zaman* _zaman = &Zaman::sistem();
   std::unique_ptr<SihirbazOturumu> _oturum;
   QString _hata;
   QUrl _gorunum;
   bool _bitirildi = false;
-  int _nesil = 0;
+  SonIstek _istekler;
 };

@@ -4,7 +4,31 @@
 #include "cekirdek/gunluk.h"
 
 #include <QImage>
-#include <QPointer>
+
+namespace {
+
+// A new identity whose QR image is a PNG.
+QCoro::Task<YeniKimlik> pngKimlik(Zaman& zaman) {
+  auto istek = YerelAjan::yeniKimlik(zaman);
+  YeniKimlik kimlik = co_await std::move(istek);
+  if (!QImage().loadFromData(kimlik.png, "PNG"))
+    throw AjanYanitHatasi(QStringLiteral("Ajanın gönderdiği QR resmi PNG değil."));
+  co_return std::move(kimlik);
+}
+
+QString kodHatasi() {
+  try {
+    throw;
+  } catch (const YerelAjanHatasi& h) {
+    return h.mesaj;
+  } catch (const std::exception& h) {
+    qCWarning(lcMasaustu).noquote()
+        << QStringLiteral("Telefon kodu alınamadı: ") + QString::fromUtf8(h.what());
+    return QStringLiteral("Kod alınamadı. Tekrar deneyin.");
+  }
+}
+
+}  // namespace
 
 TelefonQrDurumu::TelefonQrDurumu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
@@ -16,36 +40,22 @@ QString TelefonQrDurumu::aciklamaMetni(std::chrono::seconds sure) {
 }
 
 void TelefonQrDurumu::iste() {
-  const int nesil = ++_nesil;
-  auto gorev = [](QPointer<TelefonQrDurumu> ben, int nesil, Zaman* zaman) -> QCoro::Task<> {
-    std::optional<YeniKimlik> kimlik;
-    QString hata;
-    try {
-      kimlik = co_await YerelAjan::yeniKimlik(*zaman);
-      if (QImage().loadFromData(kimlik->png, "PNG") == false) {
-        kimlik.reset();
-        throw AjanYanitHatasi(QStringLiteral("Ajanın gönderdiği QR resmi PNG değil."));
-      }
-    } catch (const YerelAjanHatasi& h) {
-      hata = h.mesaj;
-    } catch (const std::exception& h) {
-      qCWarning(lcMasaustu).noquote()
-          << QStringLiteral("Telefon kodu alınamadı: ") + QString::fromUtf8(h.what());
-      hata = QStringLiteral("Kod alınamadı. Tekrar deneyin.");
-    }
-    if (!ben || ben->_nesil != nesil) co_return;
-    ben->_bekliyor = false;
-    ben->_hata = hata;
-    if (kimlik) {
-      ben->_resim =
-          QStringLiteral("data:image/png;base64,") + QString::fromLatin1(kimlik->png.toBase64());
-      ben->_aciklama = aciklamaMetni(kimlik->sure);
-    } else {
-      ben->_resim.clear();
-      ben->_aciklama.clear();
-    }
-    emit ben->degisti();
-  };
-  gorevBaslat(gorev(QPointer<TelefonQrDurumu>(this), nesil, _zaman), lcMasaustu,
-              "Telefon kodu alınamadı");
+  gorevBaslat(_iste(_istekler.yeni(this)), lcMasaustu, "Telefon kodu alınamadı");
+}
+
+QCoro::Task<> TelefonQrDurumu::_iste(SonIstek::Bilet bilet) {
+  auto istek = yakala(pngKimlik(*_zaman), kodHatasi);
+  const auto sonuc = co_await std::move(istek);
+  if (!bilet.gecerli()) co_return;
+  _bekliyor = false;
+  _hata = sonuc.hata;
+  if (sonuc.deger) {
+    _resim =
+        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(sonuc.deger->png.toBase64());
+    _aciklama = aciklamaMetni(sonuc.deger->sure);
+  } else {
+    _resim.clear();
+    _aciklama.clear();
+  }
+  emit degisti();
 }

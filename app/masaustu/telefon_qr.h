@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cekirdek/son_istek.h"
 #include "masaustu/yerel_ajan.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -39,10 +41,12 @@ class TelefonQrDurumu : public QObject {
   void degisti();
 
  private:
+  QCoro::Task<> _iste(SonIstek::Bilet bilet);
+
   Zaman* _zaman = &Zaman::sistem();
   bool _bekliyor = true;
   QString _hata;
   QString _resim;
   QString _aciklama;
-  int _nesil = 0;
+  SonIstek _istekler;
 };

@@ -18,7 +18,7 @@ Item {
         ayarlar: giris.ayarlar
         indirmeSayfasi: giris.indirmeSayfasi
     }
-    Component.onCompleted: durum._denetle()
+    Component.onCompleted: durum.denetle()
 
     Loader {
         anchors.fill: parent
@@ -31,7 +31,7 @@ Item {
         SihirbazEkrani {
             baslik: "Kurulum"
             kapatilabilir: false
-            bitince: function() { durum._denetle() }
+            bitince: function() { durum.denetle() }
         }
     }
 
@@ -41,7 +41,7 @@ Item {
             metin: durum.asama === MasaustuGirisDurumu.Hata ? durum.hata : "Bağlanıyor…"
             bekliyor: durum.asama !== MasaustuGirisDurumu.Hata
             dugme: durum.asama === MasaustuGirisDurumu.Hata ? "Tekrar dene" : ""
-            onBasildi: durum._denetle()
+            onBasildi: durum.denetle()
         }
     }
 

@@ -17,7 +17,7 @@ Page {
         objectName: "sesKurulumDurumu"
         ayarlar: ekran.ayarlar
     }
-    Component.onCompleted: durum._durumuTara()
+    Component.onCompleted: durum.durumuTara()
 
     // A control reached with Tab is scrolled into view.
     Connections {
@@ -309,7 +309,7 @@ Page {
                     objectName: "indirDugmesi"
                     visible: !veri.var
                     text: "İndir"
-                    onClicked: durum._whisperIndir(veri.model)
+                    onClicked: durum.whisperIndir(veri.model)
                 }
                 Item { Layout.fillWidth: true }
                 DuzDugme {
@@ -317,7 +317,7 @@ Page {
                     visible: veri.var
                     text: "Sil"
                     Material.foreground: AsistanTemasi.hataMetni
-                    onClicked: durum._sil(veri.model)
+                    onClicked: durum.sil(veri.model)
                 }
             }
             Label {

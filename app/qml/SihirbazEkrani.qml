@@ -15,7 +15,7 @@ Page {
         id: durum
         onBitti: if (ekran.bitince) ekran.bitince()
     }
-    Component.onCompleted: durum._baslat()
+    Component.onCompleted: durum.baslat()
 
     background: Rectangle { color: AsistanTemasi.arkaPlan }
 
@@ -44,7 +44,7 @@ Page {
                 font.pixelSize: 18
                 ToolTip.visible: hovered
                 ToolTip.text: "Kapat"
-                onClicked: durum._bitir()
+                onClicked: durum.bitir()
             }
         }
     }
@@ -67,7 +67,7 @@ Page {
             objectName: "sihirbazTekrar"
             text: "Tekrar dene"
             Layout.alignment: Qt.AlignHCenter
-            onClicked: durum._baslat()
+            onClicked: durum.baslat()
         }
     }
 

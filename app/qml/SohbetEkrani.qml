@@ -26,12 +26,12 @@ Item {
     Shortcut {
         sequence: "Ctrl+M"
         enabled: ekran.durum.dikte.var && ekran.visible && Sayfalar.derinlik === 0
-        onActivated: ekran.durum.dikte._mikrofon()
+        onActivated: ekran.durum.dikte.mikrofon()
     }
     Shortcut {
         sequence: "Esc"
         enabled: ekran.durum.dikte.dinliyor && ekran.visible && Sayfalar.derinlik === 0
-        onActivated: ekran.durum.dikte._dikteIptal()
+        onActivated: ekran.durum.dikte.dikteIptal()
     }
 
     SohbetEkraniDurumu {
@@ -97,7 +97,7 @@ Item {
 
     function yeniKonusma() {
         if (ekran.durum.konusma.calisiyor) return
-        ekran.durum._yeniKonusma()
+        ekran.durum.konusma.yeniKonusma()
         kutuyaOdaklan()
     }
 
@@ -105,7 +105,7 @@ Item {
         // While dictation listens, Esc is dictation's.
         sequence: "Esc"
         enabled: ekran.visible && ekran.durum.konusma.calisiyor && !ekran.durum.dikte.dinliyor
-        onActivated: ekran.durum._durdur()
+        onActivated: ekran.durum.konusma.durdur()
     }
     Shortcut {
         sequence: "Ctrl+N"
@@ -189,7 +189,7 @@ Item {
                 visible: ekran.durum.dikte.var && asama !== SohbetDiktesi.Bos
                 asama: ekran.durum.dikte.asama
                 seviye: ekran.durum.dikte.seviye
-                onVazgec: ekran.durum.dikte._dikteIptal()
+                onVazgec: ekran.durum.dikte.dikteIptal()
             }
         }
         // The update strip: empty and without height while there is no update.

@@ -12,8 +12,8 @@ Item {
     // Enter presses the main button.
     focus: true
     Component.onCompleted: forceActiveFocus()
-    Keys.onReturnPressed: durum._ileri()
-    Keys.onEnterPressed: durum._ileri()
+    Keys.onReturnPressed: durum.ileri()
+    Keys.onEnterPressed: durum.ileri()
 
     TanitimEkraniDurumu {
         id: durum
@@ -106,7 +106,7 @@ Item {
             Layout.rightMargin: 24
             Layout.topMargin: 22
             Layout.bottomMargin: 20
-            onClicked: durum._ileri()
+            onClicked: durum.ileri()
         }
     }
 

@@ -157,7 +157,7 @@ void Konusma::_baglantiKoptu() {
   _bitir();
 }
 
-void Konusma::_durdur() {
+void Konusma::durdur() {
   if (!_istekId || !_sunucu) return;
   _sunucu->iptalEt(*_istekId);
   // A server that never confirms must not leave the answer running for ever.
@@ -184,7 +184,7 @@ bool Konusma::ciftTiklamaMi() const {
   return _sonBitis && _zaman.simdi() - *_sonBitis < kCiftTiklama;
 }
 
-void Konusma::_yeniKonusma() {
+void Konusma::yeniKonusma() {
   gorevBaslat(_yeniKonusmaGorevi(), lcSohbet, "Yeni konuşma başlatılamadı");
 }
 

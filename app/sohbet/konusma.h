@@ -60,10 +60,12 @@ class Konusma : public QObject {
   bool gonder(const QString& metin, bool sestenGeldi);
   // The user's last request in the conversation, or empty.
   QString sonIstek() const;
-  void _durdur();
+  // "Durdur": asks the server to cancel the running request.
+  Q_INVOKABLE void durdur();
   // The second click of a double click on "Durdur" lands here just after the answer ended.
   bool ciftTiklamaMi() const;
-  void _yeniKonusma();
+  // Forgets the conversation on the server and starts a new one here.
+  Q_INVOKABLE void yeniKonusma();
   // A notice of the app in the conversation.
   void _sistemeYaz(const QString& metin);
 

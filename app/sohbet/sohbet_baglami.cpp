@@ -1,8 +1,8 @@
 #include "sohbet/sohbet_baglami.h"
 
+#include "baglanti/wss_sunucu.h"
 #include "cekirdek/zaman.h"
 #include "sohbet/gecmis.h"
-#include "sunucu.h"
 
 #include <QQmlEngine>
 
@@ -21,10 +21,23 @@ class Tutucu : public QObject {
 
 Zaman& SohbetBaglami::saat() const { return zaman ? *zaman : Zaman::sistem(); }
 
-Sunucu* SohbetBaglami::sunucuYap() const { return sunucuUretici ? sunucuUretici() : new WssSunucu(); }
+Sunucu* SohbetBaglami::sunucuYap() const {
+  return sunucuUretici ? sunucuUretici() : new WssSunucu();
+}
 
 QString SohbetBaglami::gecmisDosyasi() const {
   return gecmisYolu.isEmpty() ? Gecmis::varsayilanYol() : gecmisYolu;
+}
+
+QCoro::Task<std::optional<SurumBilgisi>> SohbetBaglami::surumOku() const {
+  return surum ? surum() : surumBilgisiOku();
+}
+
+GuncellemeBaglami SohbetBaglami::guncellemeBaglami() const {
+  GuncellemeBaglami b = guncelleme;
+  if (!b.zaman) b.zaman = &saat();
+  if (!b.surum) b.surum = surum;
+  return b;
 }
 
 void SohbetBaglami::motoraKur(QQmlEngine& motor, SohbetBaglami baglam) {

@@ -40,7 +40,7 @@ class SohbetBaglantisi : public QObject {
   bool kimlikReddedildi() const;
 
   // (Re)starts the link with the settings as they are now.
-  void baglan();
+  Q_INVOKABLE void baglan();
   // The header's "Yeniden eşleştir" after a refused identity: removes the stored pair, so that
   // the desktop gate pairs this computer again.
   Q_INVOKABLE void yenidenEslestir();

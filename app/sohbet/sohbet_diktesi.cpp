@@ -6,6 +6,8 @@
 #include "cekirdek/sayfalar.h"
 #include "ses/dikte.h"
 
+#include <QMetaEnum>
+
 namespace {
 
 SohbetDiktesi::Asama asamaOf(DikteAsamasi a) {
@@ -38,7 +40,7 @@ SohbetDiktesi::~SohbetDiktesi() {
 
 void SohbetDiktesi::ayarlarKur(Ayarlar* ayarlar) { _ayarlar = ayarlar; }
 
-void SohbetDiktesi::_dikteKur() {
+void SohbetDiktesi::dikteKur() {
   const SesModeli model =
       (_ayarlar ? _ayarlar->sesModeli() : std::nullopt).value_or(SesModeli::small);
   if (_dikte) {
@@ -59,7 +61,7 @@ void SohbetDiktesi::_dikteKur() {
   emit asamaDegisti();
 }
 
-void SohbetDiktesi::_mikrofon() {
+void SohbetDiktesi::mikrofon() {
   if (!_dikte) return;
   if (_dikte->simdikiAsama() == DikteAsamasi::dinliyor)
     gorevBaslat(_dikteyiBitir(), lcSes, "Dikte bitirilemedi");
@@ -89,7 +91,7 @@ QCoro::Task<> SohbetDiktesi::_dikteyiBaslat() {
       {{QStringLiteral("ayarlar"), QVariant::fromValue(static_cast<Ayarlar*>(_ayarlar))}});
   co_await std::move(kurulum);
   if (!ben) co_return;
-  _dikteKur();
+  dikteKur();
 }
 
 QCoro::Task<> SohbetDiktesi::_dikteyiBitir() {
@@ -120,7 +122,7 @@ QCoro::Task<> SohbetDiktesi::_dikteyiBitir() {
     emit bildir(QStringLiteral("Anlaşılmadı, tekrar deneyin."));
 }
 
-void SohbetDiktesi::_dikteIptal() {
+void SohbetDiktesi::dikteIptal() {
   gorevBaslat(_dikteIptalGorevi(), lcSes, "Dikte iptal edilemedi");
 }
 
@@ -131,4 +133,9 @@ QCoro::Task<> SohbetDiktesi::_dikteIptalGorevi() {
     co_await std::move(iptal);
   }
   if (ben) emit asamaDegisti();
+}
+
+QString SohbetDiktesi::asamaAdi() const {
+  const auto e = QMetaEnum::fromType<Asama>();
+  return QString::fromLatin1(e.valueToKey(int(_asama))).toLower();
 }

@@ -40,17 +40,24 @@ class SohbetDiktesi : public QObject {
   void ayarlarKur(Ayarlar* ayarlar);
 
   // Creates the recorder, or gives the existing one the model of the settings.
-  Q_INVOKABLE void _dikteKur();
+  Q_INVOKABLE void dikteKur();
   // The microphone button: starts listening, or finishes while listening.
-  Q_INVOKABLE void _mikrofon();
+  Q_INVOKABLE void mikrofon();
   // The voice strip's "Vazgeç".
-  Q_INVOKABLE void _dikteIptal();
+  Q_INVOKABLE void dikteIptal();
+  // The same actions by the names they are known by.
+  void _dikteKur() { dikteKur(); }
+  void _mikrofon() { mikrofon(); }
+  void _dikteIptal() { dikteIptal(); }
 
   Dikte* dikte() const { return _dikte; }
   bool var() const { return _dikte != nullptr; }
   Asama asama() const { return _asama; }
   bool dinliyor() const { return _asama == Asama::Dinliyor; }
   double seviye() const { return _seviye; }
+  // The stage by name ("bos", "hazirlaniyor", "dinliyor", "cevriliyor"), for logs and tests;
+  // the view reads the enum.
+  QString asamaAdi() const;
 
  signals:
   void asamaDegisti();

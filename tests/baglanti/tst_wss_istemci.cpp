@@ -15,12 +15,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The Python `websockets` peer (tests/wss_test_sunucusu.py), one process per instance.
+// The Python `websockets` peer (tests/baglanti/wss_test_sunucusu.py), one process per instance.
 class PythonSunucusu {
  public:
   explicit PythonSunucusu(const QString& sertifika = "sunucu", bool istemciGerekli = true) {
     auto& s = TestSertifikalari::hepsi();
-    QStringList arg{QStringLiteral(NIRVEL_KAYNAK_DIZINI "/tests/wss_test_sunucusu.py"),
+    QStringList arg{QStringLiteral(NIRVEL_KAYNAK_DIZINI "/tests/baglanti/wss_test_sunucusu.py"),
                     s.yol(sertifika + ".crt"), s.yol(sertifika + ".key")};
     if (istemciGerekli) arg << s.caDosyasi();
     _surec.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
@@ -9,7 +10,6 @@
 #include <gelistirme_ortak.h>
 #include <sohbet/sohbet_baglami.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -66,7 +66,7 @@ struct GelistirmeSohbeti {
     if (!pencere->acildi()) return false;
     pencere->pencere()->requestActivate();
     (void)QTest::qWaitForWindowActive(pencere->pencere());
-    return QTest::qWaitFor([this] { return durum() && durum()->_gonderilebilir(); }, 10000);
+    return QTest::qWaitFor([this] { return durum() && durum()->girdi()->gonderilebilir(); }, 10000);
   }
 
   SohbetEkraniDurumu* durum() const {

@@ -35,10 +35,10 @@ struct SohbetGorunumu {
 
   // A question and its whole answer.
   void cevapla(const QString& soru, const QString& cevap) const {
-    durum()->kutuDegistir(soru);
+    durum()->girdi()->kutuDegistir(soru);
     durum()->_gonder();
-    sunucu->bitir(*durum()->istekId(), cevap);
-    QTRY_VERIFY(!durum()->calisiyor());
+    sunucu->bitir(*durum()->konusma()->istekId(), cevap);
+    QTRY_VERIFY(!durum()->konusma()->calisiyor());
   }
 
   // The first visible item named `ad` (list delegates included).

@@ -56,8 +56,7 @@ class GuncellemeSeridiTesti : public QObject {
     auto ayarlar = ayarlarAc(dizin);
     SahteZaman zaman;
     auto* sunucu = new BetikliSunucu;
-    SohbetEkraniDurumu d(ayarlar.get(), sunucu);
-    d.guncelleyici()->zamanKullan(zaman);
+    SohbetEkraniDurumu d(ayarlar.get(), sunucu, {.zaman = &zaman});
     d.basla();
     zaman.ilerlet(3599s);
     QCOMPARE(sunucu->surumSorulari, 0);
@@ -82,15 +81,18 @@ class GuncellemeSeridiTesti : public QObject {
     auto ayarlar = ayarlarAc(dizin);
     const auto [sertifika, anahtar] = istemciKimligiVer("guncelleme");
     bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, _sunucu.adres()));
+    // An empty platform is this build's own.
+    SohbetBaglami baglam;
+    baglam.guncelleme.platform = platform;
     QmlPencere p(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                 ayarlar.get());
+                 ayarlar.get(), {480, 760},
+                 [&](QQmlEngine& m) { SohbetBaglami::motoraKur(m, baglam); });
     QVERIFY(p.acildi());
     auto* d = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
     QVERIFY(d);
-    if (!platform.isEmpty()) d->guncelleyici()->platformKur(platform);
     QSignalSpy bildiriler(d->sunucu(), &Sunucu::guncellemeBildirisi);
 
-    QTRY_VERIFY_WITH_TIMEOUT(d->karsilandi(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(d->baglanti()->karsilandi(), 10000);
     QVERIFY(_sunucu.komut("guncelleme " + kBildiri.toUtf8()));
     QTRY_COMPARE_WITH_TIMEOUT(bildiriler.count(), 2, 5000);
     QTest::qWait(50);

@@ -90,7 +90,7 @@ class GuncelleyiciTesti : public QObject {
   struct Kurulum {
     QTemporaryDir kok;
     std::shared_ptr<BetikliKanal> kanal = std::make_shared<BetikliKanal>();
-    std::unique_ptr<Guncelleyici> g = std::make_unique<Guncelleyici>();
+    std::unique_ptr<Guncelleyici> g;
     QList<Guncelleyici::Tur> gecis;  // every state kind set, in order
     QString klasor() const { return kok.filePath("guncelleme"); }
     QStringList dosyalar() const {
@@ -99,11 +99,14 @@ class GuncelleyiciTesti : public QObject {
   };
   std::unique_ptr<Kurulum> kurulum() {
     auto k = std::make_unique<Kurulum>();
-    k->g->platformKur(Guncelleyici::kAndroid);
-    k->g->derlemeOku = []() -> QCoro::Task<int> { co_return 36; };
-    k->g->kanalKur(k->kanal);
-    k->g->zamanKullan(_zaman);
-    k->g->kokKlasorKur(k->kok.path());
+    k->g = std::make_unique<Guncelleyici>(
+        GuncellemeBaglami{.zaman = &_zaman,
+                          .platform = Guncelleyici::kAndroid,
+                          .kanal = k->kanal,
+                          .surum = []() -> QCoro::Task<std::optional<SurumBilgisi>> {
+                            co_return SurumBilgisi{QStringLiteral("2.0.0"), QStringLiteral("36")};
+                          },
+                          .kok = k->kok.path()});
     connect(k->g.get(), &Guncelleyici::durumDegisti, k->g.get(),
             [k = k.get()] { k->gecis << k->g->tur(); });
     return k;
@@ -127,7 +130,6 @@ class GuncelleyiciTesti : public QObject {
     QVERIFY(_www.isValid());
     QVERIFY2(_nginx.baslat(_www.path()), qPrintable(_nginx.hata()));
   }
-  void cleanup() { surumKaynagiKur({}); }
 
   void kuruluDerleme_data() {
     QTest::addColumn<QString>("derleme");
@@ -141,10 +143,10 @@ class GuncelleyiciTesti : public QObject {
   void kuruluDerleme() {
     QFETCH(QString, derleme);
     QFETCH(int, beklenen);
-    surumKaynagiKur([derleme]() -> QCoro::Task<std::optional<SurumBilgisi>> {
+    Guncelleyici g({.surum = [derleme]() -> QCoro::Task<std::optional<SurumBilgisi>> {
       co_return SurumBilgisi{QStringLiteral("2.0.0"), derleme};
-    });
-    QCOMPARE(bitir(Guncelleyici::_paketDerlemesi()), beklenen);
+    }});
+    QCOMPARE(bitir(g._paketDerlemesi()), beklenen);
   }
 
   // Installed build 36: only a notice whose build modulo 1000 is greater offers an update.

@@ -67,14 +67,15 @@ class YuksekCozunurlukTesti : public QObject {
     QVERIFY(g.pencere->acildi());
     QCOMPARE(g.w()->devicePixelRatio(), qgetenv("QT_SCALE_FACTOR").toDouble());
     g.sunucu->karsila();
-    g.durum()->kutuDegistir(QStringLiteral("Yarınki toplantı için gündem hazırlar mısın?"));
+    g.durum()->girdi()->kutuDegistir(
+        QStringLiteral("Yarınki toplantı için gündem hazırlar mısın?"));
     g.durum()->_gonder();
-    QVERIFY(g.durum()->istekId());
+    QVERIFY(g.durum()->konusma()->istekId());
     g.sunucu->bitir(
-        *g.durum()->istekId(),
+        *g.durum()->konusma()->istekId(),
         QStringLiteral(
             "**Gündem**\n\n1. Bütçe\n2. Takvim\n\n`kod` ve [bağlantı](https://example.com)"));
-    QTRY_VERIFY(!g.durum()->calisiyor());
+    QTRY_VERIFY(!g.durum()->konusma()->calisiyor());
     QTest::qWait(200);
     g.pencere->resim(QStringLiteral("olcek-") + olcek() + QStringLiteral("-sohbet"));
     QStringList k = kusurlar(g.w());

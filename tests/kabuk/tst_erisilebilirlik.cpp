@@ -96,11 +96,11 @@ class ErisilebilirlikTesti : public QObject {
     QVERIFY(g.pencere->acildi());
     g.sunucu->karsila();
     auto* d = g.durum();
-    d->kutuDegistir(QStringLiteral("Merhaba"));
+    d->girdi()->kutuDegistir(QStringLiteral("Merhaba"));
     d->_gonder();
-    g.sunucu->bitir(*d->istekId(), QStringLiteral("Size **nasıl** yardım edebilirim?"));
-    QTRY_VERIFY(!d->calisiyor());
-    d->kutuDegistir(QStringLiteral("Raporu hazırla"));
+    g.sunucu->bitir(*d->konusma()->istekId(), QStringLiteral("Size **nasıl** yardım edebilirim?"));
+    QTRY_VERIFY(!d->konusma()->calisiyor());
+    d->girdi()->kutuDegistir(QStringLiteral("Raporu hazırla"));
 
     const auto agac = gez({"agac", pid()});
     QVERIFY2(agac.size() > 10, "erişilebilirlik ağacı okunamadı");
@@ -155,12 +155,12 @@ class ErisilebilirlikTesti : public QObject {
         },
         10000));
     QTest::qWait(200);  // the registry tells the app that someone listens
-    d->kutuDegistir(QStringLiteral("Bir daha"));
+    d->girdi()->kutuDegistir(QStringLiteral("Bir daha"));
     d->_gonder();
-    g.sunucu->bitir(*d->istekId(), QStringLiteral("Tamamlandı."));
+    g.sunucu->bitir(*d->konusma()->istekId(), QStringLiteral("Tamamlandı."));
     QTRY_COMPARE_WITH_TIMEOUT(duyurular(), QStringList{QStringLiteral("Asistan: Tamamlandı.")},
                               10000);
-    d->_sistemeYaz(QStringLiteral("Bağlantı koptu."));
+    d->konusma()->_sistemeYaz(QStringLiteral("Bağlantı koptu."));
     QTRY_COMPARE_WITH_TIMEOUT(
         duyurular(),
         (QStringList{QStringLiteral("Asistan: Tamamlandı."), QStringLiteral("Bağlantı koptu.")}),

@@ -160,7 +160,7 @@ class GorunumEkranlariTesti : public QObject {
                  ayarlar.get(), boyut);
     QVERIFY(p.acildi());
     auto* durum = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
-    QTRY_VERIFY_WITH_TIMEOUT(durum && durum->karsilandi(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(durum && durum->baglanti()->karsilandi(), 10000);
     auto acikPopup = [&](const char* ad) -> QQuickItem* {
       for (QObject* o : p.pencere()->findChildren<QObject*>(QString::fromLatin1(ad)))
         if (o->property("opened").toBool()) {
@@ -182,11 +182,11 @@ class GorunumEkranlariTesti : public QObject {
     QTest::keyClick(p.pencere(), Qt::Key_Escape);
     QTRY_VERIFY(!acikPopup("izinlerSayfasi"));
 
-    durum->kutuDegistir(QStringLiteral("/markdown"));
+    durum->girdi()->kutuDegistir(QStringLiteral("/markdown"));
     durum->_gonder();
-    QTRY_VERIFY_WITH_TIMEOUT(!durum->calisiyor(), 10000);
-    durum->_sistemeYaz(QStringLiteral("Bir not: bağlantı yeniden kuruldu."));
-    durum->kutuDegistir(QStringLiteral("Yazılmakta olan bir mesaj"));
+    QTRY_VERIFY_WITH_TIMEOUT(!durum->konusma()->calisiyor(), 10000);
+    durum->konusma()->_sistemeYaz(QStringLiteral("Bir not: bağlantı yeniden kuruldu."));
+    durum->girdi()->kutuDegistir(QStringLiteral("Yazılmakta olan bir mesaj"));
     QTest::qWait(300);  // the list settles at its end
     ikiTemada(
         p, on + QStringLiteral("sohbet"), [&] { return p.pencere()->contentItem(); }, 8);

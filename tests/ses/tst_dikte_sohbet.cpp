@@ -36,7 +36,7 @@ class DikteSohbetTesti : public QObject {
     QString metin(const char* ad) const { return oge(ad)->property("text").toString(); }
     QStringList sistemMesajlari() const {
       QStringList l;
-      for (const auto& m : durum()->mesajlar()->hepsi())
+      for (const auto& m : durum()->konusma()->mesajlar()->hepsi())
         if (m->rol == Mesaj::Gonderen::Sistem) l << m->metin;
       return l;
     }
@@ -100,7 +100,7 @@ class DikteSohbetTesti : public QObject {
     auto* kutu = g->oge("girisKutusu");
     kutu->forceActiveFocus();
     g->pencere->tikla(dugme);
-    QTRY_COMPARE(g->durum()->dikteAsamasi(), QStringLiteral("dinliyor"));
+    QTRY_COMPARE(g->durum()->dikte()->asamaAdi(), QStringLiteral("dinliyor"));
     QVERIFY(kutu->hasActiveFocus());
     QVERIFY(seritYeri->height() > 0);
     QCOMPARE(g->metin("sesSeridiMetni"),
@@ -115,7 +115,7 @@ class DikteSohbetTesti : public QObject {
 
     // "Vazgeç" ends the recording without a transcript.
     g->pencere->tikla(g->oge("vazgecDugmesi"));
-    QTRY_COMPARE(g->durum()->dikteAsamasi(), QStringLiteral("bos"));
+    QTRY_COMPARE(g->durum()->dikte()->asamaAdi(), QStringLiteral("bos"));
     QCOMPARE(g->dikte->iptalSayisi, 1);
     QTRY_COMPARE(seritYeri->height(), 0.0);
 
@@ -124,15 +124,15 @@ class DikteSohbetTesti : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(g->pencere->pencere()));
     g->dikte->metin = QStringLiteral("Excel dosyasını aç");
     QTest::keyClick(g->pencere->pencere(), Qt::Key_M, Qt::ControlModifier);
-    QTRY_COMPARE(g->durum()->dikteAsamasi(), QStringLiteral("dinliyor"));
+    QTRY_COMPARE(g->durum()->dikte()->asamaAdi(), QStringLiteral("dinliyor"));
     QTest::keyClick(g->pencere->pencere(), Qt::Key_Escape);
-    QTRY_COMPARE(g->durum()->dikteAsamasi(), QStringLiteral("bos"));
+    QTRY_COMPARE(g->durum()->dikte()->asamaAdi(), QStringLiteral("bos"));
     QCOMPARE(g->dikte->iptalSayisi, 2);
     QTest::keyClick(g->pencere->pencere(), Qt::Key_M, Qt::ControlModifier);
-    QTRY_COMPARE(g->durum()->dikteAsamasi(), QStringLiteral("dinliyor"));
+    QTRY_COMPARE(g->durum()->dikte()->asamaAdi(), QStringLiteral("dinliyor"));
     g->dikte->bekletBitir = true;
     QTest::keyClick(g->pencere->pencere(), Qt::Key_M, Qt::ControlModifier);
-    QTRY_COMPARE(g->durum()->dikteAsamasi(), QStringLiteral("cevriliyor"));
+    QTRY_COMPARE(g->durum()->dikte()->asamaAdi(), QStringLiteral("cevriliyor"));
     QCOMPARE(g->metin("sesSeridiMetni"), QStringLiteral("Yazıya çevriliyor…"));
     QVERIFY(!g->oge("vazgecDugmesi")->isVisible());
     QVERIFY(!dugme->isEnabled());
@@ -151,7 +151,7 @@ class DikteSohbetTesti : public QObject {
     QVERIFY(!serit->isVisible());
     QCOMPARE(g->oge("duzeltmeSeridiYeri")->height(), 0.0);
 
-    g->durum()->sestenMetinGeldi(QStringLiteral("bu gün gel"));
+    g->durum()->duzeltme()->sestenMetinGeldi(QStringLiteral("bu gün gel"));
     QTRY_VERIFY(serit->isVisible());
     QCOMPARE(g->metin("duzeltmeSeridiMetni"),
              QStringLiteral("Bağlantı yok. Metin, bağlantı gelince yapay zekâya düzelttirilecek; "
@@ -216,13 +216,13 @@ class DikteSohbetTesti : public QObject {
       // No speech library on this computer: said at the first press, nothing recorded.
       g->pencere->tikla(g->oge("mikrofonDugmesi"));
       QTRY_COMPARE(g->sistemMesajlari(), QStringList{kKonusmaKutuphanesiYok});
-      QCOMPARE(g->durum()->dikteAsamasi(), QStringLiteral("bos"));
-      QCOMPARE(g->durum()->kutu(), QString());
+      QCOMPARE(g->durum()->dikte()->asamaAdi(), QStringLiteral("bos"));
+      QCOMPARE(g->durum()->girdi()->metin(), QString());
       return;
     }
-    QSignalSpy seviye(g->durum()->sohbetDiktesi(), &SohbetDiktesi::seviyeDegisti);
+    QSignalSpy seviye(g->durum()->dikte(), &SohbetDiktesi::seviyeDegisti);
     g->pencere->tikla(g->oge("mikrofonDugmesi"));
-    QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikteAsamasi(), QStringLiteral("dinliyor"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikte()->asamaAdi(), QStringLiteral("dinliyor"), 10000);
 
     QFile fifo(mikrofon);
     QVERIFY(fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -234,19 +234,19 @@ class DikteSohbetTesti : public QObject {
     fifo.close();
 
     g->pencere->tikla(g->oge("mikrofonDugmesi"));
-    QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikteAsamasi(), QStringLiteral("bos"), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(!g->sistemMesajlari().isEmpty() || !g->durum()->kutu().isEmpty(),
-                             5000);
+    QTRY_COMPARE_WITH_TIMEOUT(g->durum()->dikte()->asamaAdi(), QStringLiteral("bos"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !g->sistemMesajlari().isEmpty() || !g->durum()->girdi()->metin().isEmpty(), 5000);
     if (testModeli) {
       // Whatever the test model makes of it arrives through the chat: text or the retry note.
       QVERIFY2(
-          !g->durum()->kutu().isEmpty() ||
+          !g->durum()->girdi()->metin().isEmpty() ||
               g->sistemMesajlari() == QStringList{QStringLiteral("Anlaşılmadı, tekrar deneyin.")},
           qPrintable(g->sistemMesajlari().join('|')));
     } else {
       // No usable model here: the transcription's own sentence, the box untouched.
       QCOMPARE(g->sistemMesajlari(), QStringList{kSesCevrilemedi});
-      QCOMPARE(g->durum()->kutu(), QString());
+      QCOMPARE(g->durum()->girdi()->metin(), QString());
     }
   }
 };

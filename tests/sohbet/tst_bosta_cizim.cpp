@@ -36,9 +36,9 @@ class BostaCizimTesti : public QObject {
     auto* d = _sohbet.durum();
     QQuickWindow* w = _sohbet.pencere->pencere();
     if (adim == "gonder") {
-      d->kutuDegistir(QStringLiteral("Raporları taşı"));
+      d->girdi()->kutuDegistir(QStringLiteral("Raporları taşı"));
       d->_gonder();
-      QTRY_VERIFY_WITH_TIMEOUT(!d->calisiyor(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(!d->konusma()->calisiyor(), 5000);
     } else if (adim == "taslak") {
       tuslariYaz(w, QStringLiteral("yarım bir istek"));
     } else if (adim == "fare") {

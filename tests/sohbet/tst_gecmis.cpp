@@ -71,10 +71,10 @@ class GecmisTesti : public QObject {
       QCoreApplication::processEvents();
     }
     void gonder(const QString& metin) {
-      durum->kutuDegistir(metin);
+      durum->girdi()->kutuDegistir(metin);
       durum->_gonder();
     }
-    QStringList mesajlar() const { return ozet(durum->mesajlar()->hepsi()); }
+    QStringList mesajlar() const { return ozet(durum->konusma()->mesajlar()->hepsi()); }
     // The notices about the history on screen.
     QStringList notlar() const {
       return mesajlar().filter(QRegularExpression(QStringLiteral("^sistem: .*geçmiş")));
@@ -290,26 +290,27 @@ class GecmisTesti : public QObject {
       e.sunucu->parcaYolla(QStringLiteral("istek-1"), QStringLiteral("Üç "));
       e.sunucu->parcaYolla(QStringLiteral("istek-1"), QStringLiteral("dosya"));
       e.sunucu->bitir(QStringLiteral("istek-1"), QString());
-      QTRY_VERIFY(!e.durum->calisiyor());
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
       // An empty answer removed by an error is not kept.
       e.gonder(QStringLiteral("Bir daha"));
       e.sunucu->hataYolla(QStringLiteral("Ajan meşgul"));
-      QTRY_VERIFY(!e.durum->calisiyor());
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
       // The app is closed while the third answer streams.
       e.gonder(QStringLiteral("Özetle"));
       e.sunucu->parcaYolla(QStringLiteral("istek-3"), QStringLiteral("Özet: "));
-      QTRY_COMPARE(e.mesajlar().last(), QStringLiteral("asistan: Özet:  [akıyor]"));
+      QTRY_COMPARE(e.konusma()->mesajlar().last(), QStringLiteral("asistan: Özet:  [akıyor]"));
     }
     Ekran e(ayarlar.get(), _yol);
-    QCOMPARE(e.mesajlar(), (QStringList{"kullanici: Dosyaları listele", "asistan: Üç dosya",
-                                        "kullanici: Bir daha", "sistem: Ajan meşgul",
-                                        "kullanici: Özetle", "asistan: Özet:  [durduruldu]"}));
-    QVERIFY(!e.durum->calisiyor());
-    QVERIFY(e.durum->_gonderilebilir());
+    QCOMPARE(
+        e.konusma()->mesajlar(),
+        (QStringList{"kullanici: Dosyaları listele", "asistan: Üç dosya", "kullanici: Bir daha",
+                     "sistem: Ajan meşgul", "kullanici: Özetle", "asistan: Özet:  [durduruldu]"}));
+    QVERIFY(!e.durum->konusma()->calisiyor());
+    QVERIFY(e.durum->girdi()->gonderilebilir());
 
     // A new conversation drops the old one, also after the next start.
     e.durum->_yeniKonusma();
-    QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+    QTRY_COMPARE(e.konusma()->mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
     e.durum.reset();
     QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
   }
@@ -348,10 +349,10 @@ class GecmisTesti : public QObject {
     auto ayarlar = _ayarlar();
     {
       Ekran e(ayarlar.get(), _yol);
-      QCOMPARE(e.mesajlar(), QStringList{"sistem: " + kBozuk});
+      QCOMPARE(e.konusma()->mesajlar(), QStringList{"sistem: " + kBozuk});
       e.gonder(QStringLiteral("Merhaba"));
       e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Selam"));
-      QTRY_VERIFY(!e.durum->calisiyor());
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     }
     // The notice was for that start; the conversation after it is kept.
     QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(),
@@ -454,9 +455,9 @@ class GecmisTesti : public QObject {
     Ekran e(ayarlar.get(), _yol);
     e.gonder(QStringLiteral("Faturaları bul"));
     e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("İki fatura var."));
-    QTRY_VERIFY(!e.durum->calisiyor());
+    QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     e.durum->_yeniKonusma();
-    QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+    QTRY_COMPARE(e.konusma()->mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
     QVERIFY(ayarlar->oturumId() != eski);
     Arsiv a(_yol);
     const auto liste = a.konusmalar(ayarlar->oturumId(), 10);
@@ -475,7 +476,7 @@ class GecmisTesti : public QObject {
     Ekran e(ayarlar.get(), _yol, &zaman);
     e.gonder(QStringLiteral("Önce"));
     e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Tamam"));
-    QTRY_VERIFY(!e.durum->calisiyor());
+    QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     {
       Kilit kilit(_yol);
       QElapsedTimer sure;
@@ -483,10 +484,10 @@ class GecmisTesti : public QObject {
       e.gonder(QStringLiteral("Kilitliyken"));
       e.sunucu->parcaYolla(QStringLiteral("istek-2"), QStringLiteral("Ce"));
       e.sunucu->bitir(QStringLiteral("istek-2"), QString());
-      QTRY_VERIFY(!e.durum->calisiyor());
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
       e.gonder(QStringLiteral("Yine"));
       e.sunucu->bitir(QStringLiteral("istek-3"), QStringLiteral("Olur"));
-      QTRY_VERIFY(!e.durum->calisiyor());
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
       QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
       QTRY_COMPARE(e.notlar().size(), 1);
       QVERIFY(e.notlar()[0].contains(QStringLiteral("kilitli")));
@@ -515,9 +516,9 @@ class GecmisTesti : public QObject {
                              "oturumdaki mesajlar kaydedilmeyecek.")});
     e.gonder(QStringLiteral("Yine de"));
     e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Buradayım"));
-    QTRY_VERIFY(!e.durum->calisiyor());
+    QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
-    QCOMPARE(e.mesajlar().last(), QStringLiteral("asistan: Buradayım"));
+    QCOMPARE(e.konusma()->mesajlar().last(), QStringLiteral("asistan: Buradayım"));
   }
 
   // A history file or folder that cannot be written: what is stored shows, the user is told
@@ -534,7 +535,7 @@ class GecmisTesti : public QObject {
       Ekran e(ayarlar.get(), _yol);
       e.gonder(QStringLiteral("Merhaba"));
       e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Selam"));
-      QTRY_VERIFY(!e.durum->calisiyor());
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     }
     const QString hedef = klasor ? QFileInfo(_yol).absolutePath() : _yol;
     const auto eskiIzin = QFile::permissions(hedef);
@@ -552,16 +553,17 @@ class GecmisTesti : public QObject {
       Ekran e(ayarlar.get(), _yol);
       e.gonder(QStringLiteral("Yeni soru"));
       e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Yeni cevap"));
-      QTRY_VERIFY(!e.durum->calisiyor());
-      QVERIFY2(e.notlar().size() == 1, qPrintable(e.mesajlar().join(" | ")));
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
+      QVERIFY2(e.notlar().size() == 1, qPrintable(e.konusma()->mesajlar().join(" | ")));
       QVERIFY2(e.notlar()[0].contains(QStringLiteral("salt okunur")), qPrintable(e.notlar()[0]));
-      QCOMPARE(e.mesajlar().mid(0, 2), (QStringList{"kullanici: Merhaba", "asistan: Selam"}));
+      QCOMPARE(e.konusma()->mesajlar().mid(0, 2),
+               (QStringList{"kullanici: Merhaba", "asistan: Selam"}));
       // A new conversation cannot be kept either: nothing more is said about it.
       e.durum->_yeniKonusma();
-      QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+      QTRY_COMPARE(e.konusma()->mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
       e.gonder(QStringLiteral("Bir daha"));
       e.sunucu->bitir(QStringLiteral("istek-2"), QStringLiteral("Olur"));
-      QTRY_VERIFY(!e.durum->calisiyor());
+      QTRY_VERIFY(!e.durum->konusma()->calisiyor());
       QCOMPARE(e.notlar(), QStringList{});
       QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
     }

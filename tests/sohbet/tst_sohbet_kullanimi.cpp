@@ -102,7 +102,7 @@ class SohbetKullanimiTesti : public QObject {
     tuslariYaz(g.w(), QStringLiteral("Selam"));
     QTest::keyClick(g.w(), Qt::Key(tus), degistirici);
     QTEST(int(g.sunucu->sohbetler.size()), "gonderilen");
-    QTEST(g.durum()->kutu(), "kutu");
+    QTEST(g.durum()->girdi()->metin(), "kutu");
     if (g.sunucu->sohbetler.size() == 1)
       QCOMPARE(g.sunucu->sohbetler[0].metin, QStringLiteral("Selam"));
   }
@@ -116,7 +116,7 @@ class SohbetKullanimiTesti : public QObject {
     QCOMPARE(g.durum()->tercihler()->gonderTusu(), QStringLiteral("Enter"));
     QCOMPARE(yazi(g.bul("bosEkranKisayolu")),
              QStringLiteral("Göndermek için Enter, yeni satır için Shift+Enter."));
-    g.durum()->kutuDegistir(QStringLiteral("Merhaba"));
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("Merhaba"));
     auto* dugme = g.bul("gonderDugmesi");
     QTest::mouseMove(g.w(), sahnede(dugme, {dugme->width() / 2, dugme->height() / 2}));
     QTRY_VERIFY(g.ipucuAcik(QStringLiteral("Gönder (Enter)")));
@@ -213,9 +213,9 @@ class SohbetKullanimiTesti : public QObject {
     QFETCH(QString, son);
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
-    g.durum()->kutuDegistir(QStringLiteral("Raporları taşı"));
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("Raporları taşı"));
     g.durum()->_gonder();
-    const QString id = *g.durum()->istekId();
+    const QString id = *g.durum()->konusma()->istekId();
     if (son == "hata") {
       g.sunucu->hataYolla(QStringLiteral("Bakım var"));
     } else if (son == "kopma") {
@@ -227,7 +227,7 @@ class SohbetKullanimiTesti : public QObject {
     } else {
       g.sunucu->bitir(id, QStringLiteral("Taşındı"));
     }
-    QTRY_VERIFY(!g.durum()->calisiyor());
+    QTRY_VERIFY(!g.durum()->konusma()->calisiyor());
     if (son == "kopma") g.sunucu->karsila();
     QCoreApplication::processEvents();
     QFETCH(bool, sunulur);
@@ -238,12 +238,12 @@ class SohbetKullanimiTesti : public QObject {
     QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("tekrar-gonder-") + son),
                                     dugme->property("contentItem").value<QQuickItem*>()));
     QTRY_VERIFY(dugme->isEnabled());
-    g.durum()->kutuDegistir(QStringLiteral("taslak"));
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("taslak"));
     g.pencere->tikla(dugme);
     QCOMPARE(g.sunucu->sohbetler.size(), 2);
     QCOMPARE(g.sunucu->sohbetler[1].metin, QStringLiteral("Raporları taşı"));
-    QVERIFY(g.durum()->calisiyor());
-    QCOMPARE(g.durum()->kutu(), QStringLiteral("taslak"));
+    QVERIFY(g.durum()->konusma()->calisiyor());
+    QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("taslak"));
     // While it runs, the other offers wait.
     QTRY_VERIFY(!dugme->isEnabled());
   }
@@ -266,13 +266,13 @@ class SohbetKullanimiTesti : public QObject {
     g.cevapla(QStringLiteral("Birinci istek"), QStringLiteral("Bir"));
     g.cevapla(QStringLiteral("İkinci istek"), QStringLiteral("İki"));
     if (calisiyor) {
-      g.durum()->kutuDegistir(QStringLiteral("Üçüncü"));
+      g.durum()->girdi()->kutuDegistir(QStringLiteral("Üçüncü"));
       g.durum()->_gonder();
     }
     QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
     tuslariYaz(g.w(), kutu);
     QTest::keyClick(g.w(), Qt::Key_Up);
-    QTEST(g.durum()->kutu(), "sonra");
+    QTEST(g.durum()->girdi()->metin(), "sonra");
     QFETCH(QString, sonra);
     if (kutu.isEmpty())  // the caret at the end, ready for editing
       QCOMPARE(g.bul("girisKutusu")->property("cursorPosition").toInt(), sonra.size());

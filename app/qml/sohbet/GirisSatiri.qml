@@ -42,7 +42,7 @@ Rectangle {
                 dinliyor: giris.durum.dikte.asama === SohbetDiktesi.Dinliyor
                 isleniyor: giris.durum.dikte.asama === SohbetDiktesi.Hazirlaniyor
                            || giris.durum.dikte.asama === SohbetDiktesi.Cevriliyor
-                onClicked: giris.durum.dikte._mikrofon()
+                onClicked: giris.durum.dikte.mikrofon()
             }
         }
         ScrollView {
@@ -77,7 +77,7 @@ Rectangle {
                     if (enter && (ctrl || (giris.durum.tercihler.enterIleGonder && !shift))) {
                         olay.accepted = true
                         if (!giris.durum.konusma.calisiyor && giris.durum.girdi.gonderEtkin)
-                            giris.durum._gonder()
+                            giris.durum.gonder()
                     } else if (enter && shift) {
                         // A plain line break, not the editor's line separator.
                         olay.accepted = true
@@ -109,7 +109,7 @@ Rectangle {
             enabled: giris.durum.konusma.calisiyor || giris.durum.girdi.gonderEtkin
             focusPolicy: Qt.TabFocus
             // The controller ignores a press right after "Durdur" turned into "Gönder".
-            onClicked: giris.durum._dugmeyeBasildi()
+            onClicked: giris.durum.dugmeyeBasildi()
             ToolTip.visible: hovered && !giris.durum.konusma.calisiyor
             ToolTip.text: "Gönder (" + giris.durum.tercihler.gonderTusu + ")"
             ToolTip.delay: 500

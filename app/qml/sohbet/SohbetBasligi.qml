@@ -73,7 +73,7 @@ Rectangle {
                         implicitWidth: tekrarYazisi.implicitWidth + 8
                         implicitHeight: tekrarYazisi.implicitHeight + 4
                         onClicked: eslestir ? baslik.durum.baglanti.yenidenEslestir()
-                                            : baslik.durum._baglan()
+                                            : baslik.durum.baglanti.baglan()
                         Accessible.name: tekrarYazisi.text
                         contentItem: Text {
                             id: tekrarYazisi

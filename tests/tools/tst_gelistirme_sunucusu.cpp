@@ -1,9 +1,9 @@
 // The development server, driven by the real connection manager over loopback.
+#include <baglanti/wss_sunucu.h>
 #include <destek/gelistirme_sureci.h>
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
 #include <gelistirme_ortak.h>
-#include <sunucu.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

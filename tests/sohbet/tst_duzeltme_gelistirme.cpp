@@ -2,6 +2,7 @@
 // loopback, through the real connection manager. Time of the connection manager and the chat is
 // the test's clock; the server's delays are real.
 #include <ayarlar.h>
+#include <baglanti/wss_sunucu.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/betikli_dikte.h>
 #include <destek/gelistirme_sureci.h>
@@ -9,7 +10,6 @@
 #include <destek/sahte_zaman.h>
 #include <gelistirme_ortak.h>
 #include <sohbet_ekrani.h>
-#include <sunucu.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -44,8 +44,8 @@ class DuzeltmeGelistirmeTesti : public QObject {
                         return new BetikliDikte(w, m);
                       }});
     o->durum->basla();
-    (void)QTest::qWaitFor([&] { return o->durum->_gonderilebilir(); }, 5000);
-    o->durum->kutuDegistir(QStringLiteral("Taslak:"));
+    (void)QTest::qWaitFor([&] { return o->durum->girdi()->gonderilebilir(); }, 5000);
+    o->durum->girdi()->kutuDegistir(QStringLiteral("Taslak:"));
     return o;
   }
   // The request id of the latest correction the server received.
@@ -83,19 +83,19 @@ class DuzeltmeGelistirmeTesti : public QObject {
     QFETCH(int, gecikme);
     QVERIFY(_sunucu.komut("duzeltme geciktir " + QByteArray::number(gecikme)));
     auto o = _oturum();
-    QVERIFY(o->durum->_gonderilebilir());
-    o->durum->sestenMetinGeldi(QStringLiteral("bu gün  dilekce yazalım"));
-    QVERIFY(o->durum->duzeltiliyor());
-    QVERIFY(!o->durum->_gonderilebilir());
+    QVERIFY(o->durum->girdi()->gonderilebilir());
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("bu gün  dilekce yazalım"));
+    QVERIFY(o->durum->duzeltme()->duzeltiliyor());
+    QVERIFY(!o->durum->girdi()->gonderilebilir());
     if (gecikme) {
       QTest::qWait(gecikme / 2);
-      QVERIFY(o->durum->duzeltiliyor());
-      QCOMPARE(o->durum->kutu(), QStringLiteral("Taslak: bu gün  dilekce yazalım"));
+      QVERIFY(o->durum->duzeltme()->duzeltiliyor());
+      QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Taslak: bu gün  dilekce yazalım"));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(o->durum->kutu(), QStringLiteral("Taslak: Bugün dilekçe yazalım."),
-                              5000);
-    QVERIFY(!o->durum->duzeltmeBekliyor());
-    QVERIFY(o->durum->_gonderilebilir());
+    QTRY_COMPARE_WITH_TIMEOUT(o->durum->girdi()->metin(),
+                              QStringLiteral("Taslak: Bugün dilekçe yazalım."), 5000);
+    QVERIFY(!o->durum->duzeltme()->bekliyor());
+    QVERIFY(o->durum->girdi()->gonderilebilir());
   }
 
   // Answers that do not fit change nothing beyond what the link itself makes of them: an unknown
@@ -120,21 +120,21 @@ class DuzeltmeGelistirmeTesti : public QObject {
     QFETCH(bool, kirkSaniye);
     QVERIFY(_sunucu.komut("duzeltme yut"));
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("bu gün gel "));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("bu gün gel "));
     const QString id = _sonDuzeltmeKimligi();
     QVERIFY(!id.isEmpty());
     for (QString c : cerceveler) QVERIFY(_sunucu.komut("ham " + c.replace("%1", id).toUtf8()));
     QTest::qWait(100);
     if (kirkSaniye) {
-      QVERIFY(o->durum->duzeltiliyor());
-      QCOMPARE(o->durum->kutu(), QStringLiteral("Taslak: bu gün gel "));
+      QVERIFY(o->durum->duzeltme()->duzeltiliyor());
+      QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Taslak: bu gün gel "));
       zamanGecsin(o->zaman, 39s);
-      QVERIFY(o->durum->duzeltiliyor());
+      QVERIFY(o->durum->duzeltme()->duzeltiliyor());
       zamanGecsin(o->zaman, 1s);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!o->durum->duzeltmeBekliyor(), 5000);
-    QCOMPARE(o->durum->kutu(), QStringLiteral("Taslak: bu gün gel"));
-    QVERIFY(o->durum->_gonderilebilir());
+    QTRY_VERIFY_WITH_TIMEOUT(!o->durum->duzeltme()->bekliyor(), 5000);
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Taslak: bu gün gel"));
+    QVERIFY(o->durum->girdi()->gonderilebilir());
   }
 
   // The link goes while the server holds the answer: the correction stays pending, with the
@@ -142,19 +142,20 @@ class DuzeltmeGelistirmeTesti : public QObject {
   void baglantiKopunca() {
     QVERIFY(_sunucu.komut("duzeltme yut"));
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("herşey hazır"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("herşey hazır"));
     QVERIFY(!_sonDuzeltmeKimligi().isEmpty());
     QVERIFY(_sunucu.komut("duzeltme cevapla"));
     QVERIFY(_sunucu.komut("kapat 1001 Bakım"));
-    QTRY_VERIFY_WITH_TIMEOUT(!o->durum->karsilandi(), 5000);
-    QTRY_VERIFY(!o->durum->duzeltiliyor());
-    QVERIFY(o->durum->duzeltmeBekliyor());
-    QVERIFY(!o->durum->_gonderilebilir());
-    QCOMPARE(o->durum->kutu(), QStringLiteral("Taslak: herşey hazır"));
+    QTRY_VERIFY_WITH_TIMEOUT(!o->durum->baglanti()->karsilandi(), 5000);
+    QTRY_VERIFY(!o->durum->duzeltme()->duzeltiliyor());
+    QVERIFY(o->durum->duzeltme()->bekliyor());
+    QVERIFY(!o->durum->girdi()->gonderilebilir());
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Taslak: herşey hazır"));
 
     zamanGecsin(o->zaman, 1s);  // the reconnect
-    QTRY_COMPARE_WITH_TIMEOUT(o->durum->kutu(), QStringLiteral("Taslak: Her şey hazır."), 5000);
-    QVERIFY(o->durum->_gonderilebilir());
+    QTRY_COMPARE_WITH_TIMEOUT(o->durum->girdi()->metin(), QStringLiteral("Taslak: Her şey hazır."),
+                              5000);
+    QVERIFY(o->durum->girdi()->gonderilebilir());
   }
 };
 

@@ -167,7 +167,7 @@ class SohbetBildirimleriTesti : public QObject {
   static void olay(Oturum& o, Tur tur) {
     switch (tur) {
       case Tur::Cevap:
-        o.durum->kutuDegistir(QStringLiteral("Rapor hazırla"));
+        o.durum->girdi()->kutuDegistir(QStringLiteral("Rapor hazırla"));
         o.durum->_gonder();
         o.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Rapor hazır.\nİkinci satır"));
         break;

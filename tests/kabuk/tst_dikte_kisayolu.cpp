@@ -75,10 +75,11 @@ class DikteKisayoluTesti : public QObject {
         o->kisayol.basildi(quint64(olaylar[i]));
       else
         o->kisayol.birakildi(quint64(-olaylar[i]));
-      QTRY_COMPARE(o->durum->sohbetDiktesi()->asama(), asamalar[i]);
+      QTRY_COMPARE(o->durum->dikte()->asama(), asamalar[i]);
     }
     QTEST(_dikte->bitirmeSayisi, "bitirme");
-    if (_dikte->bitirmeSayisi) QTRY_COMPARE(o->durum->kutu(), QStringLiteral("merhaba dünya"));
+    if (_dikte->bitirmeSayisi)
+      QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("merhaba dünya"));
   }
 
   // Released while the microphone was still opening: finishes as soon as it listens.
@@ -86,13 +87,13 @@ class DikteKisayoluTesti : public QObject {
     auto o = _oturum();
     _dikte->elleAc = true;
     o->kisayol.basildi(1000);
-    QTRY_COMPARE(o->durum->sohbetDiktesi()->asama(), Asama::Hazirlaniyor);
+    QTRY_COMPARE(o->durum->dikte()->asama(), Asama::Hazirlaniyor);
     o->kisayol.birakildi(2000);
     QCoreApplication::processEvents();
     QCOMPARE(_dikte->bitirmeSayisi, 0);
     _dikte->ac();
     QTRY_COMPARE(_dikte->bitirmeSayisi, 1);
-    QTRY_COMPARE(o->durum->kutu(), QStringLiteral("merhaba dünya"));
+    QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("merhaba dünya"));
   }
 
   // Through the stand-in portal: Activated and Deactivated drive listening and finishing, and
@@ -109,16 +110,16 @@ class DikteKisayoluTesti : public QObject {
     o->kisayol.pencereKur(&pencere);
 
     p.komut(QStringLiteral("etkin dikte 5000"));
-    QTRY_COMPARE(o->durum->sohbetDiktesi()->asama(), Asama::Dinliyor);
+    QTRY_COMPARE(o->durum->dikte()->asama(), Asama::Dinliyor);
     QTRY_VERIFY(pencere.isActive());
     p.komut(QStringLiteral("pasif dikte 5100"));
     p.komut(QStringLiteral("etkin dikte 6000"));
     QTRY_COMPARE(_dikte->bitirmeSayisi, 1);
     p.komut(QStringLiteral("pasif dikte 6020"));
-    QTRY_COMPARE(o->durum->kutu(), QStringLiteral("merhaba dünya"));
+    QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("merhaba dünya"));
 
     p.komut(QStringLiteral("etkin dikte 9000"));
-    QTRY_COMPARE(o->durum->sohbetDiktesi()->asama(), Asama::Dinliyor);
+    QTRY_COMPARE(o->durum->dikte()->asama(), Asama::Dinliyor);
     p.komut(QStringLiteral("pasif dikte 9800"));
     QTRY_COMPARE(_dikte->bitirmeSayisi, 2);
   }

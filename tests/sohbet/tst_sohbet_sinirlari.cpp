@@ -49,7 +49,7 @@ class SohbetSinirlariTesti : public QObject {
     e.durum = e.pencere->bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
     (void)QTest::qWaitFor([&] { return !t.alinanlar.isEmpty(); }, 5000);
     t.gonder({{"type", "welcome"}, {"pcName", "Ofis"}});
-    (void)QTest::qWaitFor([&] { return e.durum->_gonderilebilir(); }, 5000);
+    (void)QTest::qWaitFor([&] { return e.durum->girdi()->gonderilebilir(); }, 5000);
     return e;
   }
 
@@ -72,7 +72,7 @@ class SohbetSinirlariTesti : public QObject {
 
   // The longest text any row of the conversation gives one text item, and the rows built.
   static qsizetype enUzunSatir(SohbetEkraniDurumu& d) {
-    BalonSatirlari& s = *d.mesajlar()->satirlar();
+    BalonSatirlari& s = *d.konusma()->mesajlar()->satirlar();
     qsizetype enUzun = 0;
     for (int i = 0; i < s.rowCount(); ++i)
       enUzun = std::max(enUzun, s.data(s.index(i), BalonSatirlari::KaynakRolu).toString().size());
@@ -93,23 +93,23 @@ class SohbetSinirlariTesti : public QObject {
     QVERIFY(e.durum);
     auto* d = e.durum;
     QmlPencere& p = *e.pencere;
-    d->kutuDegistir(QStringLiteral("uzun"));
+    d->girdi()->kutuDegistir(QStringLiteral("uzun"));
     d->_gonder();
-    const QString id = *d->istekId();
-    const qsizetype sinir = SohbetEkraniDurumu::kEnCokCevap;
+    const QString id = *d->konusma()->istekId();
+    const qsizetype sinir = Konusma::kEnCokCevap;
     auto parca = [&](const QString& metin) {
       t.gonder({{"type", "delta"}, {"requestId", id}, {"text", metin}});
     };
     for (int i = 0; i < 5; ++i) parca(QString(199'990, QLatin1Char('x')));
     for (int i = 0; i < 3; ++i) parca(QStringLiteral("satır\n").repeated(20000));
     t.gonder({{"type", "done"}, {"requestId", id}, {"text", QString()}});
-    QTRY_VERIFY_WITH_TIMEOUT(!d->calisiyor(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d->konusma()->calisiyor(), 20000);
 
-    const Mesaj& cevap = *d->mesajlar()->hepsi().back();
+    const Mesaj& cevap = *d->konusma()->mesajlar()->hepsi().back();
     QCOMPARE(cevap.metin.size(), sinir);
     QVERIFY(cevap.kesildi);
     QVERIFY(enUzunSatir(*d) <= Bolumleyici::kSert + 256);
-    BalonSatirlari& satirlar = *d->mesajlar()->satirlar();
+    BalonSatirlari& satirlar = *d->konusma()->mesajlar()->satirlar();
     QVERIFY(satirlar.rowCount() > 200);
     QTRY_VERIFY(!p.hepsi(QStringLiteral("kesildiNotu")).isEmpty());
     QVERIFY(p.hepsi(QStringLiteral("balonMetni")).size() < 40);
@@ -122,9 +122,9 @@ class SohbetSinirlariTesti : public QObject {
     auto e = _ekran(t);
     QVERIFY(e.durum);
     t.gonder({{"type", "error"}, {"message", QString(1'000'000, QLatin1Char('e'))}});
-    QTRY_COMPARE(e.durum->mesajlar()->sayi(), 1);
-    const QString& metin = e.durum->mesajlar()->hepsi().back()->metin;
-    QCOMPARE(metin.size(), SohbetEkraniDurumu::kEnCokHata + 1);
+    QTRY_COMPARE(e.durum->konusma()->mesajlar()->sayi(), 1);
+    const QString& metin = e.durum->konusma()->mesajlar()->hepsi().back()->metin;
+    QCOMPARE(metin.size(), Konusma::kEnCokHata + 1);
     QVERIFY(metin.endsWith(QStringLiteral("…")));
   }
 
@@ -140,7 +140,7 @@ class SohbetSinirlariTesti : public QObject {
       t.gonder({{"type", "error"},
                 {"message",
                  QStringLiteral("Hata %1: %2").arg(i).arg(QString(i % 120, QLatin1Char('y')))}});
-    QTRY_COMPARE_WITH_TIMEOUT(e.durum->mesajlar()->sayi(), n, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(e.durum->konusma()->mesajlar()->sayi(), n, 30000);
     auto* liste = e.pencere->bul(QStringLiteral("mesajListesi"));
     auto sonGorunur = [&] {
       for (auto* m : e.pencere->hepsi(QStringLiteral("balonMetni"))) {
@@ -181,24 +181,24 @@ class SohbetSinirlariTesti : public QObject {
     auto o = _oturum(zaman);
     auto* s = o.sunucu;
     SohbetEkraniDurumu& d = *o.durum;
-    d.kutuDegistir(QStringLiteral("Soru"));
+    d.girdi()->kutuDegistir(QStringLiteral("Soru"));
     d._gonder();
-    const QString id = *d.istekId();
+    const QString id = *d.konusma()->istekId();
     if (!parca.isEmpty()) s->parcaYolla(id, parca);
     QCoreApplication::processEvents();
     d._durdur();
     QCOMPARE(s->iptaller, QStringList{id});
-    zaman.ilerlet(SohbetEkraniDurumu::kDurdurmaSuresi - 1ms);
-    QVERIFY(d.calisiyor());
+    zaman.ilerlet(Konusma::kDurdurmaSuresi - 1ms);
+    QVERIFY(d.konusma()->calisiyor());
     if (onay) {
       s->bitir(id, QString(), true);
       QCoreApplication::processEvents();
-      QVERIFY(!d.calisiyor());
+      QVERIFY(!d.konusma()->calisiyor());
     }
     zaman.ilerlet(1ms);
-    QVERIFY(!d.calisiyor());
-    QVERIFY(!d.istekId());
-    const Mesaj& cevap = *d.mesajlar()->hepsi().back();
+    QVERIFY(!d.konusma()->calisiyor());
+    QVERIFY(!d.konusma()->istekId());
+    const Mesaj& cevap = *d.konusma()->mesajlar()->hepsi().back();
     QTEST(cevap.metin, "beklenen");
     QTEST(cevap.durduruldu, "durduruldu");
     QVERIFY(!cevap.akiyor);
@@ -206,7 +206,7 @@ class SohbetSinirlariTesti : public QObject {
     // A late done record of the ended request changes nothing.
     s->bitir(id, QStringLiteral("geç"), false);
     QCoreApplication::processEvents();
-    QTEST(d.mesajlar()->hepsi().back()->metin, "beklenen");
+    QTEST(d.konusma()->mesajlar()->hepsi().back()->metin, "beklenen");
   }
 
   // The button under the pointer turns from "Durdur" into "Gönder" when the answer ends: a
@@ -216,20 +216,20 @@ class SohbetSinirlariTesti : public QObject {
     auto o = _oturum(zaman);
     auto* s = o.sunucu;
     SohbetEkraniDurumu& d = *o.durum;
-    d.kutuDegistir(QStringLiteral("bir"));
-    d._dugmeyeBasildi();
+    d.girdi()->kutuDegistir(QStringLiteral("bir"));
+    d.dugmeyeBasildi();
     QCOMPARE(s->sohbetler.size(), 1);
-    d.kutuDegistir(QStringLiteral("taslak"));
-    d._dugmeyeBasildi();  // "Durdur"
+    d.girdi()->kutuDegistir(QStringLiteral("taslak"));
+    d.dugmeyeBasildi();  // "Durdur"
     QCOMPARE(s->iptaller.size(), 1);
-    s->bitir(*d.istekId(), QString(), true);
+    s->bitir(*d.konusma()->istekId(), QString(), true);
     QCoreApplication::processEvents();
-    zaman.ilerlet(SohbetEkraniDurumu::kCiftTiklama - 1ms);
-    d._dugmeyeBasildi();  // the second click of a double click
+    zaman.ilerlet(Konusma::kCiftTiklama - 1ms);
+    d.dugmeyeBasildi();  // the second click of a double click
     QCOMPARE(s->sohbetler.size(), 1);
-    QCOMPARE(d.kutu(), QStringLiteral("taslak"));
+    QCOMPARE(d.girdi()->metin(), QStringLiteral("taslak"));
     zaman.ilerlet(1ms);
-    d._dugmeyeBasildi();
+    d.dugmeyeBasildi();
     QCOMPARE(s->sohbetler.size(), 2);
   }
 };

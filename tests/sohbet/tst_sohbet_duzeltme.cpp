@@ -57,7 +57,7 @@ class DuzeltenSunucu : public BetikliSunucu {
 
 QStringList mesajlar(SohbetEkraniDurumu& d) {
   QStringList l;
-  for (const auto& m : d.mesajlar()->hepsi())
+  for (const auto& m : d.konusma()->mesajlar()->hepsi())
     l << Gecmis::rolMetni(m->rol) + QStringLiteral(": ") + m->metin;
   return l;
 }
@@ -78,8 +78,8 @@ class SohbetDuzeltmeTesti : public QObject {
     std::unique_ptr<SohbetEkraniDurumu> durum;
 
     // The user types: the whole box becomes `metin`.
-    void yaz(const QString& metin) { durum->kutuDegistir(metin); }
-    bool gonderilebilir() const { return durum->_gonderilebilir(); }
+    void yaz(const QString& metin) { durum->girdi()->kutuDegistir(metin); }
+    bool gonderilebilir() const { return durum->girdi()->gonderilebilir(); }
   };
 
   std::unique_ptr<Oturum> _oturum(bool karsila = true, bool duzeltme = true) {
@@ -196,20 +196,20 @@ class SohbetDuzeltmeTesti : public QObject {
     auto o = _oturum();
     o->yaz(QStringLiteral("Rapor:   "));
     QVERIFY(o->gonderilebilir());
-    o->durum->sestenMetinGeldi(QStringLiteral("bu gün excel aç"));
-    QCOMPARE(o->durum->kutu(), QStringLiteral("Rapor: bu gün excel aç"));
-    QVERIFY(o->durum->duzeltmeBekliyor());
-    QVERIFY(o->durum->duzeltiliyor());
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("bu gün excel aç"));
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Rapor: bu gün excel aç"));
+    QVERIFY(o->durum->duzeltme()->bekliyor());
+    QVERIFY(o->durum->duzeltme()->duzeltiliyor());
     QVERIFY(!o->gonderilebilir());
     olaylar();
     QCOMPARE(o->sunucu->istenen, QStringList{QStringLiteral("bu gün excel aç")});
 
     o->sunucu->cevapla(0, QStringLiteral(" Bugün Excel aç. "));
-    QTRY_VERIFY(!o->durum->duzeltmeBekliyor());
-    QCOMPARE(o->durum->kutu(), QStringLiteral("Rapor: Bugün Excel aç."));
-    QVERIFY(!o->durum->duzeltiliyor());
+    QTRY_VERIFY(!o->durum->duzeltme()->bekliyor());
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Rapor: Bugün Excel aç."));
+    QVERIFY(!o->durum->duzeltme()->duzeltiliyor());
     QVERIFY(o->gonderilebilir());
-    QVERIFY(o->durum->notMetni().isEmpty());
+    QVERIFY(o->durum->duzeltme()->notMetni().isEmpty());
 
     o->durum->_gonder();
     QCOMPARE(o->sunucu->sohbetler.size(), 1);
@@ -222,35 +222,35 @@ class SohbetDuzeltmeTesti : public QObject {
   void cokUzunDuzeltme() {
     auto o = _oturum();
     o->yaz(QStringLiteral("Rapor:"));
-    o->durum->sestenMetinGeldi(QStringLiteral("bu gün excel aç"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("bu gün excel aç"));
     olaylar();
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Yazım düzeltmesi çok uzun")));
     o->sunucu->cevapla(0, QString(1'000'000, QLatin1Char('a')));
-    QTRY_VERIFY(!o->durum->duzeltmeBekliyor());
-    QCOMPARE(o->durum->kutu(), QStringLiteral("Rapor: bu gün excel aç"));
-    QVERIFY(o->durum->notMetni().contains(QStringLiteral("çok uzun")));
+    QTRY_VERIFY(!o->durum->duzeltme()->bekliyor());
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Rapor: bu gün excel aç"));
+    QVERIFY(o->durum->duzeltme()->notMetni().contains(QStringLiteral("çok uzun")));
     QVERIFY(o->gonderilebilir());
   }
 
   // Two pieces before the answer: the first answer is dropped and one request carries both.
   void ikiParca() {
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("birinci parça"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("birinci parça"));
     olaylar();
-    o->durum->sestenMetinGeldi(QStringLiteral("ikinci parça"));
-    QCOMPARE(o->durum->kutu(), QStringLiteral("birinci parça ikinci parça"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("ikinci parça"));
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("birinci parça ikinci parça"));
     olaylar();
     QCOMPARE(o->sunucu->istenen.size(), 1);  // one in flight at a time
 
     o->sunucu->cevapla(0, QStringLiteral("Birinci parça."));
     QTRY_COMPARE(o->sunucu->istenen.size(), 2);
     QCOMPARE(o->sunucu->istenen[1], QStringLiteral("birinci parça ikinci parça"));
-    QCOMPARE(o->durum->kutu(), QStringLiteral("birinci parça ikinci parça"));
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("birinci parça ikinci parça"));
     QVERIFY(!o->gonderilebilir());
 
     o->sunucu->cevapla(1, QStringLiteral("Birinci parça, ikinci parça."));
-    QTRY_COMPARE(o->durum->kutu(), QStringLiteral("Birinci parça, ikinci parça."));
+    QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("Birinci parça, ikinci parça."));
     QVERIFY(o->gonderilebilir());
   }
 
@@ -268,34 +268,34 @@ class SohbetDuzeltmeTesti : public QObject {
     QFETCH(QString, yazilan);
     QFETCH(bool, iptal);
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("dosyayı aç lütfen"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("dosyayı aç lütfen"));
     olaylar();
     o->yaz(yazilan);
-    QCOMPARE(o->durum->kutu(), yazilan);
-    QCOMPARE(o->durum->duzeltmeBekliyor(), !iptal);
+    QCOMPARE(o->durum->girdi()->metin(), yazilan);
+    QCOMPARE(o->durum->duzeltme()->bekliyor(), !iptal);
     QCOMPARE(o->gonderilebilir(), iptal);
-    QCOMPARE(o->durum->notMetni(), iptal ? kNot : QString());
+    QCOMPARE(o->durum->duzeltme()->notMetni(), iptal ? kNot : QString());
 
     o->sunucu->cevapla(0, QStringLiteral("Dosyayı aç lütfen."));
     olaylar();
-    QCOMPARE(o->durum->kutu(), iptal ? yazilan : QStringLiteral("Dosyayı aç lütfen."));
-    QVERIFY(!o->durum->duzeltiliyor());
+    QCOMPARE(o->durum->girdi()->metin(), iptal ? yazilan : QStringLiteral("Dosyayı aç lütfen."));
+    QVERIFY(!o->durum->duzeltme()->duzeltiliyor());
     QVERIFY(o->gonderilebilir());
   }
 
   // Each cancelling edit restarts the note's 5 seconds.
   void notBesSaniye() {
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("bir"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("bir"));
     o->yaz(QStringLiteral("iki"));
-    QCOMPARE(o->durum->notMetni(), kNot);
+    QCOMPARE(o->durum->duzeltme()->notMetni(), kNot);
     o->zaman.ilerlet(3s);
-    o->durum->sestenMetinGeldi(QStringLiteral("üç"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("üç"));
     o->yaz(QStringLiteral("dört"));
     o->zaman.ilerlet(4999ms);
-    QCOMPARE(o->durum->notMetni(), kNot);
+    QCOMPARE(o->durum->duzeltme()->notMetni(), kNot);
     o->zaman.ilerlet(1ms);
-    QCOMPARE(o->durum->notMetni(), QString());
+    QCOMPARE(o->durum->duzeltme()->notMetni(), QString());
     QCOMPARE(o->zaman.calisanSayacSayisi(), 0);
   }
 
@@ -303,21 +303,21 @@ class SohbetDuzeltmeTesti : public QObject {
   // answer is dropped and the new piece goes for correction as soon as it arrives.
   void elleDuzeltmedenSonraYeniParca() {
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("eski parça"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("eski parça"));
     olaylar();
     o->yaz(QStringLiteral("kendi yazdığım"));
-    QVERIFY(!o->durum->duzeltmeBekliyor());
-    o->durum->sestenMetinGeldi(QStringLiteral("yeni parça"));
-    QCOMPARE(o->durum->kutu(), QStringLiteral("kendi yazdığım yeni parça"));
+    QVERIFY(!o->durum->duzeltme()->bekliyor());
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("yeni parça"));
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("kendi yazdığım yeni parça"));
     olaylar();
     QCOMPARE(o->sunucu->istenen.size(), 1);
 
     o->sunucu->cevapla(0, QStringLiteral("Eski parça."));
     QTRY_COMPARE(o->sunucu->istenen.size(), 2);
     QCOMPARE(o->sunucu->istenen[1], QStringLiteral("yeni parça"));
-    QCOMPARE(o->durum->kutu(), QStringLiteral("kendi yazdığım yeni parça"));
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("kendi yazdığım yeni parça"));
     o->sunucu->cevapla(1, QStringLiteral("Yeni parça."));
-    QTRY_COMPARE(o->durum->kutu(), QStringLiteral("kendi yazdığım Yeni parça."));
+    QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("kendi yazdığım Yeni parça."));
     QVERIFY(o->gonderilebilir());
   }
 
@@ -325,34 +325,34 @@ class SohbetDuzeltmeTesti : public QObject {
   // waiting keeps it pending for the welcome after.
   void baglantiGelince() {
     auto o = _oturum(false);
-    o->durum->sestenMetinGeldi(QStringLiteral("bekleyen metin"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("bekleyen metin"));
     olaylar();
-    QVERIFY(o->durum->duzeltmeBekliyor());
-    QVERIFY(!o->durum->duzeltiliyor());
-    QVERIFY(!o->durum->karsilandi());
+    QVERIFY(o->durum->duzeltme()->bekliyor());
+    QVERIFY(!o->durum->duzeltme()->duzeltiliyor());
+    QVERIFY(!o->durum->baglanti()->karsilandi());
     QVERIFY(o->sunucu->istenen.isEmpty());
 
     o->sunucu->karsila();
     QTRY_COMPARE(o->sunucu->istenen.size(), 1);
-    QVERIFY(o->durum->duzeltiliyor());
+    QVERIFY(o->durum->duzeltme()->duzeltiliyor());
     o->sunucu->kopar();
     o->sunucu->cevapla(0, std::nullopt);
     olaylar();
-    QVERIFY(o->durum->duzeltmeBekliyor());
-    QVERIFY(!o->durum->duzeltiliyor());
+    QVERIFY(o->durum->duzeltme()->bekliyor());
+    QVERIFY(!o->durum->duzeltme()->duzeltiliyor());
     QCOMPARE(o->sunucu->istenen.size(), 1);
 
     o->sunucu->karsila();
     QTRY_COMPARE(o->sunucu->istenen.size(), 2);
     o->sunucu->cevapla(1, QStringLiteral("Bekleyen metin."));
-    QTRY_COMPARE(o->durum->kutu(), QStringLiteral("Bekleyen metin."));
+    QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("Bekleyen metin."));
     QVERIFY(o->gonderilebilir());
   }
 
   // Welcomed again before the lost answer arrives: the request is repeated at once.
   void yenidenBaglaninca() {
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("metin"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("metin"));
     olaylar();
     o->sunucu->karsila();  // a new welcome while in flight sends nothing more
     olaylar();
@@ -364,13 +364,13 @@ class SohbetDuzeltmeTesti : public QObject {
   void duzeltmeKapali() {
     auto o = _oturum(true, false);
     o->yaz(QStringLiteral("Önce  "));
-    o->durum->sestenMetinGeldi(QStringLiteral("sonra"));
-    QCOMPARE(o->durum->kutu(), QStringLiteral("Önce sonra"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("sonra"));
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("Önce sonra"));
     o->yaz(QString());
-    o->durum->sestenMetinGeldi(QStringLiteral("yalnız"));
-    QCOMPARE(o->durum->kutu(), QStringLiteral("yalnız"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("yalnız"));
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("yalnız"));
     olaylar();
-    QVERIFY(!o->durum->duzeltmeBekliyor());
+    QVERIFY(!o->durum->duzeltme()->bekliyor());
     QVERIFY(o->sunucu->istenen.isEmpty());
     QVERIFY(o->gonderilebilir());
     o->durum->_gonder();
@@ -380,11 +380,11 @@ class SohbetDuzeltmeTesti : public QObject {
   void yalnizBosluk() {
     auto o = _oturum();
     o->yaz(QStringLiteral("dokunma"));
-    o->durum->sestenMetinGeldi(QStringLiteral(" \n\t "));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral(" \n\t "));
     olaylar();
-    QCOMPARE(o->durum->kutu(), QStringLiteral("dokunma"));
-    QVERIFY(!o->durum->duzeltmeBekliyor());
-    QVERIFY(!o->durum->sestenGeldi());
+    QCOMPARE(o->durum->girdi()->metin(), QStringLiteral("dokunma"));
+    QVERIFY(!o->durum->duzeltme()->bekliyor());
+    QVERIFY(!o->durum->girdi()->sestenGeldi());
     QVERIFY(o->sunucu->istenen.isEmpty());
   }
 
@@ -393,11 +393,11 @@ class SohbetDuzeltmeTesti : public QObject {
     auto o = _oturum();
     o->yaz(QStringLiteral("soru"));
     o->durum->_gonder();
-    o->durum->sestenMetinGeldi(QStringLiteral("ek"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("ek"));
     olaylar();
     o->sunucu->cevapla(0, QStringLiteral("Ek."));
-    QTRY_COMPARE(o->durum->kutu(), QStringLiteral("Ek."));
-    QVERIFY(o->durum->calisiyor());
+    QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("Ek."));
+    QVERIFY(o->durum->konusma()->calisiyor());
     QVERIFY(!o->gonderilebilir());
     o->sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("tamam"));
     QTRY_VERIFY(o->gonderilebilir());
@@ -406,7 +406,7 @@ class SohbetDuzeltmeTesti : public QObject {
   // The screen goes while a correction is in flight: its answer reaches nothing.
   void ekranGidince() {
     auto o = _oturum();
-    o->durum->sestenMetinGeldi(QStringLiteral("metin"));
+    o->durum->duzeltme()->sestenMetinGeldi(QStringLiteral("metin"));
     olaylar();
     DuzeltenSunucu* s = o->sunucu;
     QSignalSpy bitti(s, &QObject::destroyed);
@@ -421,13 +421,13 @@ class SohbetDuzeltmeTesti : public QObject {
     auto o = _oturum();
     QVERIFY(_sonDikte);
     BetikliDikte* d = _sonDikte;
-    QCOMPARE(o->durum->dikte(), d);
+    QCOMPARE(o->durum->dikte()->dikte(), d);
     QCOMPARE(d->model, SesModeli::small);  // nothing chosen yet
     QVERIFY(d->whisperKullan);
     bitir(o->ayarlar->sesModeliYaz(SesModeli::base));
     d->whisperKullan = false;
-    o->durum->_dikteKur();
-    QCOMPARE(o->durum->dikte(), d);  // the same recorder, given the new model
+    o->durum->dikte()->_dikteKur();
+    QCOMPARE(o->durum->dikte()->dikte(), d);  // the same recorder, given the new model
     QCOMPARE(d->model, SesModeli::base);
     QVERIFY(d->whisperKullan);
   }
@@ -460,35 +460,35 @@ class SohbetDuzeltmeTesti : public QObject {
     // Every signal of the screen's collaborators but the level's.
     int degisti = 0;
     const auto say = [&] { ++degisti; };
-    connect(o->durum->sohbetDiktesi(), &SohbetDiktesi::asamaDegisti, this, say);
+    connect(o->durum->dikte(), &SohbetDiktesi::asamaDegisti, this, say);
     connect(o->durum->baglanti(), &SohbetBaglantisi::degisti, this, say);
     connect(o->durum->duzeltme(), &DuzeltmeAkisi::degisti, this, say);
     connect(o->durum->girdi(), &GirdiKutusu::metinDegisti, this, say);
     connect(o->durum->girdi(), &GirdiKutusu::gonderDegisti, this, say);
     connect(o->durum->konusma(), &Konusma::calisiyorDegisti, this, say);
-    QSignalSpy seviye(o->durum->sohbetDiktesi(), &SohbetDiktesi::seviyeDegisti);
+    QSignalSpy seviye(o->durum->dikte(), &SohbetDiktesi::seviyeDegisti);
 
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
     QCOMPARE(d->baslamaSayisi, 1);
-    QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("dinliyor"));
+    QCOMPARE(o->durum->dikte()->asamaAdi(), QStringLiteral("dinliyor"));
 
     // A level report redraws only the level.
     degisti = 0;
     d->seviyeVer(0.5);
     olaylar();
-    QCOMPARE(o->durum->seviye(), 0.5);
+    QCOMPARE(o->durum->dikte()->seviye(), 0.5);
     QCOMPARE(seviye.size(), 1);
     QCOMPARE(degisti, 0);
 
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
     QCOMPARE(d->bitirmeSayisi, 1);
-    QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("bos"));
-    QCOMPARE(o->durum->seviye(), 0.0);
-    QCOMPARE(o->durum->kutu(), kutu);
+    QCOMPARE(o->durum->dikte()->asamaAdi(), QStringLiteral("bos"));
+    QCOMPARE(o->durum->dikte()->seviye(), 0.0);
+    QCOMPARE(o->durum->girdi()->metin(), kutu);
     QCOMPARE(mesajlar(*o->durum), konusma);
-    QCOMPARE(o->durum->sestenGeldi(), !kutu.isEmpty());
+    QCOMPARE(o->durum->girdi()->sestenGeldi(), !kutu.isEmpty());
   }
 
   // While the microphone opens or the recording is transcribed, pressing does nothing.
@@ -496,10 +496,10 @@ class SohbetDuzeltmeTesti : public QObject {
     auto o = _oturum();
     BetikliDikte* d = _sonDikte;
     d->elleAc = true;
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
-    QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("hazirlaniyor"));
-    o->durum->_mikrofon();
+    QCOMPARE(o->durum->dikte()->asamaAdi(), QStringLiteral("hazirlaniyor"));
+    o->durum->dikte()->_mikrofon();
     olaylar();
     QCOMPARE(d->baslamaSayisi, 1);
     QCOMPARE(d->bitirmeSayisi, 0);
@@ -508,46 +508,46 @@ class SohbetDuzeltmeTesti : public QObject {
     d->bekletBitir = true;
     d->metin = QStringLiteral("tamam");
     olaylar();
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
-    QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("cevriliyor"));
-    o->durum->_mikrofon();
+    QCOMPARE(o->durum->dikte()->asamaAdi(), QStringLiteral("cevriliyor"));
+    o->durum->dikte()->_mikrofon();
     olaylar();
     QCOMPARE(d->baslamaSayisi, 1);
     QCOMPARE(d->bitirmeSayisi, 1);
     d->serbestBirak();
-    QTRY_COMPARE(o->durum->kutu(), QStringLiteral("tamam"));
+    QTRY_COMPARE(o->durum->girdi()->metin(), QStringLiteral("tamam"));
   }
 
   void baslamaHatasi() {
     auto o = _oturum();
     _sonDikte->baslamaHatasi = std::make_exception_ptr(
         DikteHatasi("Mikrofon açılamadı: bilgisayarda ses giriş aygıtı yok."));
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
     QCOMPARE(mesajlar(*o->durum),
              QStringList{"sistem: Mikrofon açılamadı: bilgisayarda ses giriş aygıtı yok."});
-    QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("bos"));
+    QCOMPARE(o->durum->dikte()->asamaAdi(), QStringLiteral("bos"));
     // Any other failure of the start leaves no message.
     _sonDikte->baslamaHatasi = std::make_exception_ptr(NirvelHatasi("aygıt meşgul"));
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
-    QCOMPARE(o->durum->mesajlar()->hepsi().size(), 1);
+    QCOMPARE(o->durum->konusma()->mesajlar()->hepsi().size(), 1);
   }
 
   void vazgec() {
     auto o = _oturum();
     BetikliDikte* d = _sonDikte;
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
     d->seviyeVer(0.8);
-    o->durum->_dikteIptal();
+    o->durum->dikte()->_dikteIptal();
     olaylar();
     QCOMPARE(d->iptalSayisi, 1);
-    QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("bos"));
-    QCOMPARE(o->durum->seviye(), 0.0);
+    QCOMPARE(o->durum->dikte()->asamaAdi(), QStringLiteral("bos"));
+    QCOMPARE(o->durum->dikte()->seviye(), 0.0);
     QCOMPARE(d->bitirmeSayisi, 0);
-    QCOMPARE(o->durum->kutu(), QString());
+    QCOMPARE(o->durum->girdi()->metin(), QString());
   }
 
   // No model on this computer: the voice setup screen opens on top; once it closes the recorder
@@ -557,7 +557,7 @@ class SohbetDuzeltmeTesti : public QObject {
     BetikliDikte* d = _sonDikte;
     d->hazir = false;
     QSignalSpy istek(&Sayfalar::ornek(), &Sayfalar::acilmasiIstendi);
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     QTRY_COMPARE(istek.size(), 1);
     QCOMPARE(istek[0][1].toInt(), int(Sayfalar::Sayfa::SesKurulum));
     const QVariantMap ozellikler = istek[0][2].toMap();
@@ -571,9 +571,9 @@ class SohbetDuzeltmeTesti : public QObject {
     QTRY_COMPARE(d->model, SesModeli::tiny);
     olaylar();
     QCOMPARE(d->baslamaSayisi, 0);
-    QCOMPARE(o->durum->dikteAsamasi(), QStringLiteral("bos"));
+    QCOMPARE(o->durum->dikte()->asamaAdi(), QStringLiteral("bos"));
 
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
     QCOMPARE(d->baslamaSayisi, 1);
   }
@@ -585,9 +585,9 @@ class SohbetDuzeltmeTesti : public QObject {
     QPointer<BetikliDikte> d = _sonDikte;
     d->bekletBitir = true;
     d->metin = QStringLiteral("geç kalan");
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
-    o->durum->_mikrofon();
+    o->durum->dikte()->_mikrofon();
     olaylar();
     QCOMPARE(d->bitirmeSayisi, 1);
     DuzeltenSunucu* s = o->sunucu;
