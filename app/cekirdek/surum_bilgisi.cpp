@@ -10,6 +10,11 @@ QCoro::Task<std::optional<SurumBilgisi>> surumBilgisiOku() {
   co_return b;
 }
 
+QCoro::Task<std::optional<SurumBilgisi>> surumOku(SurumKaynagi kaynak) {
+  auto okuma = kaynak ? kaynak() : surumBilgisiOku();
+  co_return co_await std::move(okuma);
+}
+
 namespace {
 
 QString& istemciSurumuDegeri() {

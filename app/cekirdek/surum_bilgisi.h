@@ -25,3 +25,6 @@ QCoro::Task<std::optional<SurumBilgisi>> surumBilgisiOku();
 // Where a part reads the version from; given through its context, so that tests answer in
 // their own time. surumBilgisiOku is the real one.
 using SurumKaynagi = std::function<QCoro::Task<std::optional<SurumBilgisi>>()>;
+// Reads from `kaynak`, the host's when empty. The source is kept until it has answered: a
+// coroutine lambda's captures live in the lambda, which a caller's copy may not outlive.
+QCoro::Task<std::optional<SurumBilgisi>> surumOku(SurumKaynagi kaynak);

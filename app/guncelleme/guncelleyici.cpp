@@ -51,7 +51,7 @@ Guncelleyici::Guncelleyici(GuncellemeBaglami baglam, QObject* ust)
       _platform(baglam.platform.isEmpty() ? platformAdi() : std::move(baglam.platform)),
       _kanal(baglam.kanal ? std::move(baglam.kanal) : std::make_shared<YontemKanali>(kKanalAdi)),
       _zaman(baglam.zaman ? baglam.zaman : &Zaman::sistem()),
-      _surum(baglam.surum ? std::move(baglam.surum) : SurumKaynagi(&surumBilgisiOku)),
+      _surum(std::move(baglam.surum)),
       _kok(std::move(baglam.kok)),
       _duraklamaSiniri(baglam.duraklamaSiniri.value_or(kDuraklamaSiniri)) {}
 
@@ -244,7 +244,7 @@ int Guncelleyici::derlemeCoz(const QString& derleme) {
 }
 
 QCoro::Task<int> Guncelleyici::_paketDerlemesi() {
-  auto okuma = _surum();
+  auto okuma = surumOku(_surum);
   const auto bilgi = co_await std::move(okuma);
   co_return bilgi ? derlemeCoz(bilgi->derleme) : 0;
 }

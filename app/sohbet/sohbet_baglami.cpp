@@ -30,7 +30,7 @@ QString SohbetBaglami::gecmisDosyasi() const {
 }
 
 QCoro::Task<std::optional<SurumBilgisi>> SohbetBaglami::surumOku() const {
-  return surum ? surum() : surumBilgisiOku();
+  return ::surumOku(surum);
 }
 
 GuncellemeBaglami SohbetBaglami::guncellemeBaglami() const {
