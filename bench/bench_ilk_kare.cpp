@@ -8,6 +8,7 @@
 //   dbus-run-session -- bash scripts/test-ortami.sh build/bench/bench_ilk_kare [starts=9]
 
 #include "acilis_olcumu.h"
+#include "yalin_pencere.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -22,16 +23,8 @@ namespace {
 // A window with one Material page and a line of text: what every Qt Quick program pays.
 int plakAcilis() {
   QQmlEngine motor;
-  QQmlComponent bilesen(&motor);
-  bilesen.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\n"
-                                    "ApplicationWindow { width: 480; height: 760; visible: true\n"
-                                    "  Label { anchors.centerIn: parent; text: \"Merhaba\" } }"),
-                  QUrl());
-  auto* pencere = qobject_cast<QQuickWindow*>(bilesen.create());
-  if (!pencere) {
-    std::fprintf(stderr, "%s\n", qPrintable(bilesen.errorString()));
-    return 1;
-  }
+  auto* pencere = yalinPencereAc(motor);
+  if (!pencere) return 1;
   bool cizildi = false;
   QObject::connect(pencere, &QQuickWindow::frameSwapped, [&] { cizildi = true; });
   while (!cizildi) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -4,8 +4,8 @@
 
 #include <cekirdek/gorev.h>
 #include <main.h>
+#include <masaustu/sihirbaz_kutuphanesi.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QApplication>
 #include <QQuickStyle>
 
@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
   if (const int kod = yalnizBilgiIstendiyse(argc, argv, QStringLiteral(NIRVEL_SURUM)); kod >= 0)
     return kod;
   grafikOnbelleginiDenetle();
-  // The web view's native half: Qt wants it before the application object exists.
-  QtWebEngineQuick::initialize();
+  // What the wizard's web engine needs before the application object exists; the engine
+  // itself is loaded only when a wizard opens.
+  SihirbazKutuphanesi::hazirla();
   // Widgets for the tray icon and its menu.
   QApplication uygulama(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Nirvel"));
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
   platformServisleriniKaydet(masaustuPlatformServisleri());
   masaustu.kur(&pencere);
   gorevBaslat(uygulamaMain(&pencere, masaustu.kabuk()), lcHost, "Uygulama başlatılamadı");
+  pencere.ilkKaredenSonra([] { platformServisleriniKaydet(ilkKaredenSonrakiServisler()); });
   return uygulama.exec();
 }

@@ -1,5 +1,6 @@
 #include "masaustu.h"
 
+#include "pencere.h"
 #include "tepsi.h"
 
 #include <QCoreApplication>
@@ -39,11 +40,20 @@ bool Masaustu::baskaOrnegeIletildi(int& cikisKodu) {
   }
 }
 
-void Masaustu::kur(QWindow* pencere) {
+void Masaustu::kur(AnaPencere* pencere) {
   _kabuk->pencereKur(pencere);
-  _tepsi = std::make_unique<Tepsi>(_kabuk.get());
+  // Whether the desktop has a tray is a question to the tray's watcher on the session bus: a
+  // start in the tray needs the answer first, a shown window asks after its first frame.
+  if (_komut.gizli) _tepsiyiKur();
+  _kabuk->baslat(_komut);
+  if (!_komut.gizli) pencere->ilkKaredenSonra([this] { _tepsiyiKur(); });
+}
+
+void Masaustu::_tepsiyiKur() {
   const bool tepsiVar = Tepsi::kullanilabilir();
   _kabuk->tepsiKur(tepsiVar);
-  if (tepsiVar) _tepsi->goster();
-  _kabuk->baslat(_komut);
+  // The icon and its menu (QtWidgets) only where they can be shown.
+  if (!tepsiVar) return;
+  _tepsi = std::make_unique<Tepsi>(_kabuk.get());
+  _tepsi->goster();
 }

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <memory>
 
+class AnaPencere;
 class Tepsi;
 
 // The program's place on the desktop, for main: one instance per session (a later start hands
@@ -23,7 +24,7 @@ class Masaustu {
   // the command line was wrong (2) or the running instance never answered (1).
   bool baskaOrnegeIletildi(int& cikisKodu);
   // Follows `pencere` from now on: the tray, closing, and the window shown or left hidden.
-  void kur(QWindow* pencere);
+  void kur(AnaPencere* pencere);
   MasaustuKabugu* kabuk() const { return _kabuk.get(); }
 
  private:
@@ -33,4 +34,6 @@ class Masaustu {
   TekOrnek _tekOrnek;
   std::unique_ptr<MasaustuKabugu> _kabuk;
   std::unique_ptr<Tepsi> _tepsi;
+
+  void _tepsiyiKur();
 };

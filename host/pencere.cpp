@@ -21,6 +21,19 @@ AnaPencere::AnaPencere() {
   if (konumBilinir())
     for (auto sinyal : {&QWindow::xChanged, &QWindow::yChanged})
       connect(this, sinyal, &_kayitGecikmesi, qOverload<>(&QTimer::start));
+  connect(
+      this, &QQuickWindow::frameSwapped, this, [this] { _kareCizildi = true; },
+      Qt::QueuedConnection);
+}
+
+void AnaPencere::ilkKaredenSonra(std::function<void()> is) {
+  if (_kareCizildi || !isVisible()) {
+    QTimer::singleShot(0, this, std::move(is));
+    return;
+  }
+  // The frame is swapped on the render thread: the work comes back to this one.
+  connect(this, &QQuickWindow::frameSwapped, this, std::move(is),
+          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 bool AnaPencere::konumBilinir() {

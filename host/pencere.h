@@ -4,6 +4,7 @@
 #include <QQuickView>
 #include <QRect>
 #include <QTimer>
+#include <functional>
 
 // The one window: content 480 × 760, at least 400 × 560, centred on first start; its frame is
 // saved under "NirvelAsistanPenceresi" whenever it changes and restored at the next start
@@ -26,6 +27,10 @@ class AnaPencere : public QQuickView {
   static QRect cerceveyiSigdir(const QRect& cerceve, const QList<QRect>& ekranlar,
                                QSize enKucuk = kEnKucuk);
 
+  // Runs `is` on the event loop once the window has drawn its first frame; when the window is
+  // not shown, on the next turn of the loop. For start-up work that waits on another process.
+  void ilkKaredenSonra(std::function<void()> is);
+
  protected:
   bool event(QEvent* e) override;
 
@@ -34,4 +39,5 @@ class AnaPencere : public QQuickView {
   void _cerceveyiKaydet();
 
   QTimer _kayitGecikmesi;
+  bool _kareCizildi = false;
 };

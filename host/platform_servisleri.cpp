@@ -96,9 +96,14 @@ std::vector<std::unique_ptr<PlatformServisi>> masaustuPlatformServisleri() {
   s.push_back(std::make_unique<GizliDepoServisi>());
   s.push_back(std::make_unique<SurumBilgisiServisi>(QStringLiteral(NIRVEL_SURUM),
                                                     QStringLiteral(NIRVEL_YAPI_NUMARASI)));
-  s.push_back(std::make_unique<MikrofonServisi>());
   s.push_back(std::make_unique<TercihDeposuServisi>());
   s.push_back(std::make_unique<UygulamaKlasoruServisi>());
+  return s;
+}
+
+std::vector<std::unique_ptr<PlatformServisi>> ilkKaredenSonrakiServisler() {
+  std::vector<std::unique_ptr<PlatformServisi>> s;
+  s.push_back(std::make_unique<MikrofonServisi>());
   return s;
 }
 

@@ -67,9 +67,12 @@ class UygulamaKlasoruServisi : public PlatformServisi {
 // line). Called before the application object exists, which makes the first GL context.
 void grafikOnbelleginiDenetle();
 
-// This build's services in start-up order. The web view is not among them: Qt requires it to be
-// initialised before the application object exists, so main does that first.
+// This build's services in start-up order. The web view is not among them: what Qt requires for
+// it is set before the application object exists, and the engine loads with the first wizard.
 std::vector<std::unique_ptr<PlatformServisi>> masaustuPlatformServisleri();
+// Those whose check waits on another process (the sound server) and only ever logs: registered
+// after the window's first frame.
+std::vector<std::unique_ptr<PlatformServisi>> ilkKaredenSonrakiServisler();
 
 // Registers each in its own guard: a failure is one log line and start-up goes on.
 // Returns the names of the services that failed.

@@ -14,8 +14,8 @@
 #include <sunucu.h>
 #include <tema.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QAccessible>
+#include <masaustu/sihirbaz_kutuphanesi.h>
 #include <qcorosignal.h>
 #include <qcorotimer.h>
 #include <QFile>
@@ -512,7 +512,7 @@ void AyarlarEkraniTesti::ayarlarSirasi() {
 }
 
 int main(int argc, char** argv) {
-  QtWebEngineQuick::initialize();
+  SihirbazKutuphanesi::hazirla();
   QGuiApplication uygulama(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Material"));
   AyarlarEkraniTesti t;

@@ -3,6 +3,9 @@
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/olay.h"
+#include "masaustu/sihirbaz_kutuphanesi.h"
+
+#include <QQmlEngine>
 
 namespace {
 
@@ -31,6 +34,18 @@ void SihirbazEkraniDurumu::baslat() {
   emit degisti();
 
   gorevBaslat(_sihirbaziAc(_istekler.yeni(this)), lcMasaustu, "Kurulum sihirbazı başlatılamadı");
+
+  // The web engine loads while the agent's process starts beside it; only for a screen that
+  // shows the page.
+  if (_gorunum.isEmpty() && qmlEngine(this)) {
+    QString hata;
+    _gorunum = SihirbazKutuphanesi::yukle(&hata);
+    if (_gorunum.isEmpty()) {
+      _istekler.yeni(this);  // a session that still arrives is closed
+      _hata = hata;
+      emit degisti();
+    }
+  }
 }
 
 QCoro::Task<> SihirbazEkraniDurumu::_sihirbaziAc(SonIstek::Bilet bilet) {

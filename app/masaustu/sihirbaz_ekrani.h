@@ -18,6 +18,8 @@ class SihirbazEkraniDurumu : public QObject {
   Q_PROPERTY(QString hata READ hata NOTIFY degisti)
   // Empty until the page can be shown; the web view exists only while it is set.
   Q_PROPERTY(QUrl adres READ adres NOTIFY degisti)
+  // The web view's QML file, once its library (and the web engine) has been loaded.
+  Q_PROPERTY(QUrl gorunum READ gorunum NOTIFY degisti)
 
  public:
   explicit SihirbazEkraniDurumu(QObject* ebeveyn = nullptr);
@@ -27,6 +29,7 @@ class SihirbazEkraniDurumu : public QObject {
 
   QString hata() const { return _hata; }
   QUrl adres() const { return _oturum ? _oturum->adres() : QUrl(); }
+  QUrl gorunum() const { return _gorunum; }
 
   // Starts (or restarts) the agent's wizard.
   Q_INVOKABLE void baslat();
@@ -47,6 +50,7 @@ class SihirbazEkraniDurumu : public QObject {
   Zaman* _zaman = &Zaman::sistem();
   std::unique_ptr<SihirbazOturumu> _oturum;
   QString _hata;
+  QUrl _gorunum;
   bool _bitirildi = false;
   SonIstek _istekler;
 };

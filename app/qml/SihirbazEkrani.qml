@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtWebEngine
 import Nirvel
 
 // The agent's setup wizard: a top bar and the agent's own page in an embedded web view.
@@ -81,15 +80,15 @@ Page {
         running: visible
     }
 
-    // The web view exists only while the agent's page is shown.
+    // The web view exists only while the agent's page is shown. It comes from a library of its
+    // own, loaded with the web engine when a wizard first opens.
     Loader {
         id: sayfa
         objectName: "sihirbazSayfasi"
         anchors.fill: parent
         active: durum.hata === "" && durum.adres.toString() !== ""
-        sourceComponent: WebEngineView {
-            settings.javascriptEnabled: true
-            url: durum.adres
-        }
+                && durum.gorunum.toString() !== ""
+        source: durum.gorunum
+        onLoaded: item.url = durum.adres
     }
 }

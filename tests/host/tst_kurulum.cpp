@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,16 @@ class KurulumTesti : public QObject {
     QVERIFY2(!baglar.contains(QStringLiteral("not found")), qPrintable(baglar));
     QVERIFY2(baglar.contains(QDir(onek.path()).canonicalPath() + QStringLiteral("/bin/../")),
              qPrintable(baglar));
+    // The wizard's library (with the web engine) beside the app library, where it is loaded from.
+    const QString uygulamaKutuphanesi =
+        QRegularExpression(QStringLiteral("libnirvel-app\\.so => (\\S+)")).match(baglar).captured(1);
+    const QString sihirbaz =
+        QFileInfo(uygulamaKutuphanesi).absolutePath() + QStringLiteral("/libnirvel-sihirbaz.so");
+    QVERIFY2(QFileInfo::exists(sihirbaz), qPrintable(sihirbaz));
+    ldd.start(QStringLiteral("ldd"), {sihirbaz});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QString sihirbazBaglari = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    QVERIFY2(!sihirbazBaglari.contains(QStringLiteral("not found")), qPrintable(sihirbazBaglari));
 
     // It starts and keeps running until it is stopped.
     QTemporaryDir ev;

@@ -10,7 +10,7 @@
 #include <destek/gorev.h>
 #include <destek/sohbet_gorunumu.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <masaustu/sihirbaz_kutuphanesi.h>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -260,7 +260,7 @@ class ErisilebilirlikTesti : public QObject {
 int main(int argc, char** argv) {
   // Qt's bridge to AT-SPI, on whether or not a screen reader has asked for it.
   qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-  QtWebEngineQuick::initialize();
+  SihirbazKutuphanesi::hazirla();
   QGuiApplication uygulama(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Material"));
   ErisilebilirlikTesti t;

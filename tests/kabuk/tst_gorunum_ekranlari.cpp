@@ -12,7 +12,7 @@
 #include <destek/qml_pencere.h>
 #include <gelistirme_ortak.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <masaustu/sihirbaz_kutuphanesi.h>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -254,7 +254,7 @@ class GorunumEkranlariTesti : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QtWebEngineQuick::initialize();
+  SihirbazKutuphanesi::hazirla();
   QGuiApplication uygulama(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Material"));
   GorunumEkranlariTesti t;

@@ -7,7 +7,7 @@
 #include <destek/qml_pencere.h>
 #include <destek/sahte_ajan.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <masaustu/sihirbaz_kutuphanesi.h>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -169,7 +169,7 @@ class MasaustuGorunumTesti : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QtWebEngineQuick::initialize();
+  SihirbazKutuphanesi::hazirla();
   QGuiApplication uygulama(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Material"));
   MasaustuGorunumTesti t;

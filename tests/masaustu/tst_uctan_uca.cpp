@@ -168,6 +168,14 @@ class UctanUcaTesti : public QObject {
     QVERIFY(bekle([&] { return (sayfaPortu = dinledigiPort(sihirbaz)) != 0; }, 5000));
     QVERIFY(
         http(sayfaPortu, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").contains("Kurulumu bitir"));
+    // The web engine is loaded now, for the wizard, from the library beside the app library.
+    QVERIFY(bekle(
+        [&] {
+          QFile harita(QStringLiteral("/proc/%1/maps").arg(_uygulama.processId()));
+          return harita.open(QIODevice::ReadOnly) &&
+                 harita.readAll().contains("libQt6WebEngineCore");
+        },
+        10000));
 
     const QString pencere =
         calistir(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--pid",
