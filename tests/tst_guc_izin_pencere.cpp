@@ -91,7 +91,7 @@ class GucIzinPencereTesti : public QObject {
     _pencere = std::make_unique<QmlPencere>(
         QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), _ayarlar.get());
     QVERIFY(_pencere->acildi());
-    QTRY_VERIFY_WITH_TIMEOUT(_durum() && _durum()->karsilandi(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(_durum() && _durum()->baglanti()->karsilandi(), 10000);
   }
 
   // The welcome reports "Ekran Kaydı" off: the warning opens once; "İzinlere bak" leads to the
