@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,37 +79,81 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   const QStringList terimler = AramaSorgusu::terimler(girdi);
   if (!acik() || sorgu.isEmpty() || terimler.isEmpty()) return l;
   _mesgul = false;
+  // One row per conversation: the conversations in the order of their newest hit, each with
+  // the hit that fits the words best (the index's own rank) and how many of its messages hold
+  // them. The index drives (CROSS JOIN keeps it outermost).
+  struct Grup {
+    QString oturum;
+    qint64 enIyi = 0;
+    double puan = 0;
+    int sayi = 0;
+  };
+  std::vector<Grup> gruplar;
+  QHash<QString, size_t> yer;
+  {
+    QSqlQuery s(_vt.db());
+    s.setForwardOnly(true);
+    s.prepare(QStringLiteral(
+        "SELECT a.rowid, m.oturum, bm25(arama) FROM arama a CROSS JOIN mesajlar m"
+        " ON m.kimlik = a.rowid WHERE arama MATCH ? AND m.oturum != ? AND m.rol != 'sistem'"
+        " ORDER BY a.rowid DESC"));
+    s.addBindValue(sorgu);
+    s.addBindValue(haric);
+    if (!s.exec()) {
+      _hataAl(s);
+      return l;
+    }
+    while (s.next()) {
+      const QString oturum = s.value(1).toString();
+      const double puan = s.value(2).toDouble();
+      auto it = yer.find(oturum);
+      if (it == yer.end()) {
+        if (gruplar.size() >= size_t(sayi)) continue;
+        yer.insert(oturum, gruplar.size());
+        gruplar.push_back({oturum, s.value(0).toLongLong(), puan, 1});
+        continue;
+      }
+      Grup& g = gruplar[*it];
+      ++g.sayi;
+      // bm25 is lower for a better fit; a tie keeps the newer hit.
+      if (puan < g.puan) {
+        g.puan = puan;
+        g.enIyi = s.value(0).toLongLong();
+      }
+    }
+    if (s.lastError().isValid()) {
+      _hataAl(s);
+      return l;
+    }
+  }
+  // A long text comes as the stretch around its first hit, found in the index's folded copy
+  // (the same positions as the text): a large answer is never carried whole to the window.
   QSqlQuery s(_vt.db());
   s.setForwardOnly(true);
-  // The index drives (CROSS JOIN keeps it outermost) and yields its newest rows first, so the
-  // first page costs the same however many messages match. A long text comes as the stretch
-  // around its first hit, found in the index's folded copy (the same positions as the text):
-  // a large answer is never carried whole to the window.
   s.prepare(QStringLiteral(
-      "SELECT a.rowid, m.oturum, coalesce(k.baslik, ''),"
+      "SELECT coalesce(k.baslik, ''),"
       " CASE WHEN length(m.metin) <= ?1 THEN m.metin"
       "  ELSE substr(m.metin, max(1, instr(a.metin, ?2) - ?3), ?1) END,"
-      " m.zaman,"
+      " coalesce(k.son, m.zaman),"
       " CASE WHEN length(m.metin) <= ?1 THEN 1 ELSE max(1, instr(a.metin, ?2) - ?3) END"
       " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
-      " LEFT JOIN konusmalar k ON k.oturum = m.oturum"
-      " WHERE arama MATCH ?4 AND m.oturum != ?5 AND m.rol != 'sistem'"
-      " ORDER BY a.rowid DESC LIMIT ?6"));
-  s.addBindValue(kParca);
-  s.addBindValue(terimler.first());
-  s.addBindValue(kOnce);
-  s.addBindValue(sorgu);
-  s.addBindValue(haric);
-  s.addBindValue(sayi);
-  if (!s.exec()) {
-    _hataAl(s);
-    return l;
+      " LEFT JOIN konusmalar k ON k.oturum = m.oturum WHERE a.rowid = ?4"));
+  for (const Grup& g : gruplar) {
+    s.addBindValue(kParca);
+    s.addBindValue(terimler.first());
+    s.addBindValue(kOnce);
+    s.addBindValue(g.enIyi);
+    if (!s.exec()) {
+      _hataAl(s);
+      return l;
+    }
+    if (!s.next()) continue;
+    l.push_back({g.oturum, s.value(0).toString(), g.enIyi,
+                 (s.value(3).toLongLong() > 1 ? QStringLiteral("…") : QString()) +
+                     s.value(1).toString(),
+                 QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), g.sayi});
+    s.finish();
   }
-  while (s.next())
-    l.push_back({s.value(1).toString(), s.value(2).toString(), s.value(0).toLongLong(),
-                 (s.value(5).toLongLong() > 1 ? QStringLiteral("…") : QString()) +
-                     s.value(3).toString(),
-                 QDateTime::fromMSecsSinceEpoch(s.value(4).toLongLong())});
   return l;
 }
 
