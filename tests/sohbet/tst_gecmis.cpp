@@ -339,11 +339,11 @@ class GecmisTesti : public QObject {
       // The app is closed while the third answer streams.
       e.gonder(QStringLiteral("Özetle"));
       e.sunucu->parcaYolla(QStringLiteral("istek-3"), QStringLiteral("Özet: "));
-      QTRY_COMPARE(e.konusma()->mesajlar().last(), QStringLiteral("asistan: Özet:  [akıyor]"));
+      QTRY_COMPARE(e.mesajlar().last(), QStringLiteral("asistan: Özet:  [akıyor]"));
     }
     Ekran e(ayarlar.get(), _yol);
     QCOMPARE(
-        e.konusma()->mesajlar(),
+        e.mesajlar(),
         (QStringList{"kullanici: Dosyaları listele", "asistan: Üç dosya", "kullanici: Bir daha",
                      "sistem: Ajan meşgul", "kullanici: Özetle", "asistan: Özet:  [durduruldu]"}));
     QVERIFY(!e.durum->konusma()->calisiyor());
@@ -351,7 +351,7 @@ class GecmisTesti : public QObject {
 
     // A new conversation drops the old one, also after the next start.
     e.durum->_yeniKonusma();
-    QTRY_COMPARE(e.konusma()->mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+    QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
     e.durum.reset();
     QCOMPARE(Ekran(ayarlar.get(), _yol).mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
   }
@@ -390,7 +390,7 @@ class GecmisTesti : public QObject {
     auto ayarlar = _ayarlar();
     {
       Ekran e(ayarlar.get(), _yol);
-      QCOMPARE(e.konusma()->mesajlar(), QStringList{"sistem: " + kBozuk});
+      QCOMPARE(e.mesajlar(), QStringList{"sistem: " + kBozuk});
       e.gonder(QStringLiteral("Merhaba"));
       e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Selam"));
       QTRY_VERIFY(!e.durum->konusma()->calisiyor());
@@ -498,7 +498,7 @@ class GecmisTesti : public QObject {
     e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("İki fatura var."));
     QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     e.durum->_yeniKonusma();
-    QTRY_COMPARE(e.konusma()->mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+    QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
     QVERIFY(ayarlar->oturumId() != eski);
     Arsiv a(_yol);
     const auto liste = a.konusmalar(ayarlar->oturumId(), 10);
@@ -563,7 +563,7 @@ class GecmisTesti : public QObject {
     e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Buradayım"));
     QTRY_VERIFY(!e.durum->konusma()->calisiyor());
     QVERIFY2(sure.elapsed() < 1000, qPrintable(QString::number(sure.elapsed())));
-    QCOMPARE(e.konusma()->mesajlar().last(), QStringLiteral("asistan: Buradayım"));
+    QCOMPARE(e.mesajlar().last(), QStringLiteral("asistan: Buradayım"));
     zaman.ilerlet(Gecmis::kYenidenDeneme);
     QCOMPARE(e.notlar().size(), 1);
     kilit.reset();
@@ -606,13 +606,13 @@ class GecmisTesti : public QObject {
       e.gonder(QStringLiteral("Yeni soru"));
       e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Yeni cevap"));
       QTRY_VERIFY(!e.durum->konusma()->calisiyor());
-      QVERIFY2(e.notlar().size() == 1, qPrintable(e.konusma()->mesajlar().join(" | ")));
+      QVERIFY2(e.notlar().size() == 1, qPrintable(e.mesajlar().join(" | ")));
       QVERIFY2(e.notlar()[0].contains(QStringLiteral("salt okunur")), qPrintable(e.notlar()[0]));
-      QCOMPARE(e.konusma()->mesajlar().mid(0, 2),
+      QCOMPARE(e.mesajlar().mid(0, 2),
                (QStringList{"kullanici: Merhaba", "asistan: Selam"}));
       // A new conversation cannot be kept either: nothing more is said about it.
       e.durum->_yeniKonusma();
-      QTRY_COMPARE(e.konusma()->mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
+      QTRY_COMPARE(e.mesajlar(), QStringList{"sistem: Yeni konuşma başladı."});
       e.gonder(QStringLiteral("Bir daha"));
       e.sunucu->bitir(QStringLiteral("istek-2"), QStringLiteral("Olur"));
       QTRY_VERIFY(!e.durum->konusma()->calisiyor());
