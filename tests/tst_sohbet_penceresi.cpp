@@ -509,22 +509,14 @@ class SohbetPenceresiTesti : public QObject {
   // page with the history and the conversation on screen.
   void konusmalarKisayolu_data() {
     QTest::addColumn<bool>("dugme");
-    QTest::addColumn<bool>("ayarlardan");
-    QTest::newRow("Ctrl+H") << false << false;
-    QTest::newRow("düğme") << true << false;
-    QTest::newRow("Ctrl+H ayarlardan") << false << true;
+    QTest::newRow("Ctrl+H") << false;
+    QTest::newRow("düğme") << true;
   }
   void konusmalarKisayolu() {
     QFETCH(bool, dugme);
-    QFETCH(bool, ayarlardan);
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
     QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
-    if (ayarlardan) {
-      g.durum()->ayarlariAc();
-      QTRY_COMPARE(Sayfalar::ornek().derinlik(), 1);
-      QTRY_VERIFY(g.durum()->ayarlarAcik());
-    }
     QSignalSpy istek(&Sayfalar::ornek(), &Sayfalar::acilmasiIstendi);
     if (dugme)
       QTest::mouseClick(g.w(), Qt::LeftButton, {}, orta(g.bul("konusmalarDugmesi")));
@@ -534,11 +526,6 @@ class SohbetPenceresiTesti : public QObject {
     QCOMPARE(istek[0][1].toInt(), int(Sayfalar::Sayfa::Konusmalar));
     QCOMPARE(istek[0][2].toMap().value(QStringLiteral("haric")).toString(),
              g.durum()->ayarlar()->oturumId());
-    while (Sayfalar::ornek().derinlik() > 0) {
-      const int d = Sayfalar::ornek().derinlik();
-      Sayfalar::ornek().geri();
-      QTRY_COMPARE(Sayfalar::ornek().derinlik(), d - 1);
-    }
   }
 
   void gonderIpucu() {

@@ -130,9 +130,7 @@ Item {
     }
     Shortcut {
         sequence: "Ctrl+H"
-        // Also from the settings hub, which sits right on the chat.
-        enabled: (ekran.visible && Sayfalar.derinlik === 0)
-                 || (ekran.durum.ayarlarAcik && Sayfalar.derinlik === 1)
+        enabled: ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum.konusmalariAc()
     }
     Shortcut {
