@@ -132,16 +132,18 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   s.setForwardOnly(true);
   s.prepare(QStringLiteral(
       "SELECT coalesce(k.baslik, ''),"
-      " CASE WHEN length(m.metin) <= ?1 THEN m.metin"
-      "  ELSE substr(m.metin, max(1, instr(a.metin, ?2) - ?3), ?1) END,"
+      " CASE WHEN length(m.metin) <= ? THEN m.metin"
+      "  ELSE substr(m.metin, max(1, instr(a.metin, ?) - ?), ?) END,"
       " coalesce(k.son, m.zaman),"
-      " CASE WHEN length(m.metin) <= ?1 THEN 1 ELSE max(1, instr(a.metin, ?2) - ?3) END"
+      " CASE WHEN length(m.metin) <= ? THEN 1 ELSE max(1, instr(a.metin, ?) - ?) END"
       " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
-      " LEFT JOIN konusmalar k ON k.oturum = m.oturum WHERE a.rowid = ?4"));
+      " LEFT JOIN konusmalar k ON k.oturum = m.oturum WHERE a.rowid = ?"));
   for (const Grup& g : gruplar) {
-    s.addBindValue(kParca);
-    s.addBindValue(terimler.first());
-    s.addBindValue(kOnce);
+    // Qt counts every placeholder, numbered or not: each is bound in turn.
+    for (const QVariant& v : {QVariant(kParca), QVariant(terimler.first()), QVariant(kOnce),
+                              QVariant(kParca), QVariant(kParca), QVariant(terimler.first()),
+                              QVariant(kOnce)})
+      s.addBindValue(v);
     s.addBindValue(g.enIyi);
     if (!s.exec()) {
       _hataAl(s);

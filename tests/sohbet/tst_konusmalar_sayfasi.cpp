@@ -58,7 +58,8 @@ class KonusmalarSayfasiTesti : public QObject {
     auto* d = durum(*p);
     QVERIFY(d);
     QSignalSpy acildi(d, &KonusmalarEkraniDurumu::acildi);
-    QTest::keyClicks(p->pencere(), QStringLiteral("toplantı"));
+    // As typed: the search waits for a pause that Down does not leave it.
+    kutu->setProperty("text", QStringLiteral("toplantı"));
     QTest::keyClick(p->pencere(), Qt::Key_Down);
     auto* liste = p->bul(QStringLiteral("konusmaListesi"));
     QVERIFY(liste->hasActiveFocus());
