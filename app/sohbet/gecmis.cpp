@@ -395,8 +395,9 @@ bool Gecmis::_yazHepsini() {
   for (size_t i = 0; tamam && i < _birakilanlar.size(); ++i) {
     QSqlQuery s(db);
     s.prepare(QStringLiteral(
-        "DELETE FROM mesajlar WHERE oturum = ?1 AND NOT EXISTS"
-        " (SELECT 1 FROM mesajlar WHERE oturum = ?1 AND rol != 'sistem')"));
+        "DELETE FROM mesajlar WHERE oturum = ? AND NOT EXISTS"
+        " (SELECT 1 FROM mesajlar WHERE oturum = ? AND rol != 'sistem')"));
+    s.addBindValue(_birakilanlar[i]);
     s.addBindValue(_birakilanlar[i]);
     if (!s.exec()) hata(s);
   }
