@@ -157,9 +157,11 @@ class KonusmalarTesti : public QObject {
     d->saatKur([simdi] { return simdi; });
     d->gecmisYoluKur(_yol);
     d->componentComplete();
+    QVERIFY(d->satirlar()->rowCount() > 0);
     QCOMPARE(d->satirlar()->satirlar()[0].baslik, QStringLiteral("Yeni soru"));
     QCOMPARE(d->satirlar()->satirlar()[0].tarih, beklenen);
     d->aranamKur(QStringLiteral("yeni"));
+    QVERIFY(d->satirlar()->rowCount() > 0);
     QCOMPARE(d->satirlar()->satirlar()[0].tarih, beklenen);
   }
 
