@@ -105,7 +105,7 @@ std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam) {
   const QString gizli = _silinen ? _silinen->oturum : QString();
   const auto boyut = [](int sayi) { return QStringLiteral("%1 mesaj").arg(sayi); };
   if (AramaSorgusu::terimler(_aranan).isEmpty()) {
-    const auto ozetler = a->konusmalar({}, kSayfa + 1, devam ? _imlec : std::nullopt);
+    const auto ozetler = a->konusmalar(QStringLiteral(""), kSayfa + 1, devam ? _imlec : std::nullopt);
     _dahaVar = ozetler.size() > size_t(kSayfa);
     for (size_t i = 0; i < ozetler.size() && i < size_t(kSayfa); ++i) {
       const auto& o = ozetler[i];
@@ -118,7 +118,7 @@ std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam) {
     // A search shows its first page; a longer list is for narrower words.
     _dahaVar = false;
     const QStringList terimler = AramaSorgusu::terimler(_aranan);
-    for (const auto& i : a->ara(_aranan, {}, kSayfa)) {
+    for (const auto& i : a->ara(_aranan, QStringLiteral(""), kSayfa)) {
       if (i.oturum == gizli) continue;
       l.push_back({i.oturum,
                    KonusmaMetni::tekSatir(i.baslik),
