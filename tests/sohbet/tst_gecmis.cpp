@@ -435,7 +435,10 @@ class GecmisTesti : public QObject {
     QCOMPARE(liste[0].sayi, 2);
     QCOMPARE(liste[0].son.toMSecsSinceEpoch(), 2000);
     QCOMPARE(a.ara(QStringLiteral("iş"), QStringLiteral("o1"), 10).size(), size_t(1));
-    QCOMPARE(a.ara(QStringLiteral("RAPOR"), QStringLiteral("o1"), 10).size(), size_t(2));
+    // Both of its messages hold the word: one row for the conversation, counting both.
+    const auto rapor = a.ara(QStringLiteral("RAPOR"), QStringLiteral("o1"), 10);
+    QCOMPARE(rapor.size(), size_t(1));
+    QCOMPARE(rapor[0].sayi, 2);
   }
 
   // Turkish case folding on both sides; words match at their start; the input never changes
