@@ -96,7 +96,7 @@ class KonusmalarTesti : public QObject {
     QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
     QCOMPARE(d->satirlar()->satirlar()[1].boyut, QStringLiteral("2 eşleşme"));
     QCOMPARE(d->satirlar()->satirlar()[1].parca,
-             QStringLiteral("<b style=\"background-color:#ffeeaa\">Faturaları</b> bul"));
+             QStringLiteral("<b style=\"background-color:#ffeeaa\">Fatura</b>ları bul"));
     d->aranamKur(QStringLiteral("fatura ocak"));
     QCOMPARE(basliklar(*d), QStringList{"Faturaları bul"});
     QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("1 eşleşme"));
