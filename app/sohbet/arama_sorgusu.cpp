@@ -68,7 +68,12 @@ QString vurgula(const QString& metin, const QStringList& terimler, const QString
   const QString katli = katla(metin);
   // Hits as [start, end) ranges, at word starts, in text order, not overlapping.
   std::vector<std::pair<qsizetype, qsizetype>> isabetler;
-  for (const QString& t : terimler) {
+  for (QString t : terimler) {
+    // A word's own punctuation (a quoted phrase's quotes, a bracket) is not in the text as
+    // the tokenizer matched it.
+    while (!t.isEmpty() && !t.front().isLetterOrNumber() && !t.front().isSurrogate())
+      t.remove(0, 1);
+    while (!t.isEmpty() && !t.back().isLetterOrNumber() && !t.back().isSurrogate()) t.chop(1);
     if (t.isEmpty()) continue;
     for (qsizetype i = katli.indexOf(t); i >= 0; i = katli.indexOf(t, i + 1))
       if (kelimeBasi(katli, i)) isabetler.emplace_back(i, i + t.size());

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,39 +79,83 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   const QStringList terimler = AramaSorgusu::terimler(girdi);
   if (!acik() || sorgu.isEmpty() || terimler.isEmpty()) return l;
   _mesgul = false;
+  // One row per conversation: the conversations in the order of their newest hit, each with
+  // the hit that fits the words best (the index's own rank) and how many of its messages hold
+  // them. The index drives (CROSS JOIN keeps it outermost).
+  struct Grup {
+    QString oturum;
+    qint64 enIyi = 0;
+    double puan = 0;
+    int sayi = 0;
+  };
+  std::vector<Grup> gruplar;
+  QHash<QString, size_t> yer;
+  {
+    QSqlQuery s(_vt.db());
+    s.setForwardOnly(true);
+    s.prepare(QStringLiteral(
+        "SELECT a.rowid, m.oturum, bm25(arama) FROM arama a CROSS JOIN mesajlar m"
+        " ON m.kimlik = a.rowid WHERE arama MATCH ? AND m.oturum != ? AND m.rol != 'sistem'"
+        " ORDER BY a.rowid DESC"));
+    s.addBindValue(sorgu);
+    s.addBindValue(haric);
+    if (!s.exec()) {
+      _hataAl(s);
+      return l;
+    }
+    while (s.next()) {
+      const QString oturum = s.value(1).toString();
+      const double puan = s.value(2).toDouble();
+      auto it = yer.find(oturum);
+      if (it == yer.end()) {
+        if (gruplar.size() >= size_t(sayi)) continue;
+        yer.insert(oturum, gruplar.size());
+        gruplar.push_back({oturum, s.value(0).toLongLong(), puan, 1});
+        continue;
+      }
+      Grup& g = gruplar[*it];
+      ++g.sayi;
+      // bm25 is lower for a better fit; a tie keeps the newer hit.
+      if (puan < g.puan) {
+        g.puan = puan;
+        g.enIyi = s.value(0).toLongLong();
+      }
+    }
+    if (s.lastError().isValid()) {
+      _hataAl(s);
+      return l;
+    }
+  }
+  // A long text comes as the stretch around its first hit, found in the index's folded copy
+  // (the same positions as the text): a large answer is never carried whole to the window.
   QSqlQuery s(_vt.db());
   s.setForwardOnly(true);
-  // The index drives (CROSS JOIN keeps it outermost) and yields its newest rows first, so the
-  // first page costs the same however many messages match. A long text comes as the stretch
-  // around its first hit, found in the index's folded copy (the same positions as the text):
-  // a large answer is never carried whole to the window.
-  // Plain placeholders: the SQLite driver counts numbered ones used twice as too few.
   s.prepare(QStringLiteral(
-                "SELECT a.rowid, m.oturum, coalesce(k.baslik, ''),"
-                " CASE WHEN length(m.metin) <= %1 THEN m.metin"
-                "  ELSE substr(m.metin, max(1, instr(a.metin, ?) - %2), %1) END,"
-                " m.zaman,"
-                " CASE WHEN length(m.metin) <= %1 THEN 1 ELSE max(1, instr(a.metin, ?) - %2) END"
-                " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
-                " LEFT JOIN konusmalar k ON k.oturum = m.oturum"
-                " WHERE arama MATCH ? AND m.oturum != ? AND m.rol != 'sistem'"
-                " ORDER BY a.rowid DESC LIMIT ?")
-                .arg(kParca)
-                .arg(kOnce));
-  s.addBindValue(terimler.first());
-  s.addBindValue(terimler.first());
-  s.addBindValue(sorgu);
-  s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
-  s.addBindValue(sayi);
-  if (!s.exec()) {
-    _hataAl(s);
-    return l;
+      "SELECT coalesce(k.baslik, ''),"
+      " CASE WHEN length(m.metin) <= ? THEN m.metin"
+      "  ELSE substr(m.metin, max(1, instr(a.metin, ?) - ?), ?) END,"
+      " coalesce(k.son, m.zaman),"
+      " CASE WHEN length(m.metin) <= ? THEN 1 ELSE max(1, instr(a.metin, ?) - ?) END"
+      " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
+      " LEFT JOIN konusmalar k ON k.oturum = m.oturum WHERE a.rowid = ?"));
+  for (const Grup& g : gruplar) {
+    // Qt counts every placeholder, numbered or not: each is bound in turn.
+    for (const QVariant& v : {QVariant(kParca), QVariant(terimler.first()), QVariant(kOnce),
+                              QVariant(kParca), QVariant(kParca), QVariant(terimler.first()),
+                              QVariant(kOnce)})
+      s.addBindValue(v);
+    s.addBindValue(g.enIyi);
+    if (!s.exec()) {
+      _hataAl(s);
+      return l;
+    }
+    if (!s.next()) continue;
+    l.push_back({g.oturum, s.value(0).toString(), g.enIyi,
+                 (s.value(3).toLongLong() > 1 ? QStringLiteral("…") : QString()) +
+                     s.value(1).toString(),
+                 QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), g.sayi});
+    s.finish();
   }
-  while (s.next())
-    l.push_back({s.value(1).toString(), s.value(2).toString(), s.value(0).toLongLong(),
-                 (s.value(5).toLongLong() > 1 ? QStringLiteral("…") : QString()) +
-                     s.value(3).toString(),
-                 QDateTime::fromMSecsSinceEpoch(s.value(4).toLongLong())});
   return l;
 }
 

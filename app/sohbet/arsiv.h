@@ -33,7 +33,8 @@ class Arsiv {
     QString baslik;
     qint64 kimlik = 0;  // the message's row
     QString metin;      // the stretch of the message's text around its first hit
-    QDateTime zaman;
+    QDateTime zaman;    // the conversation's last message
+    int sayi = 1;       // its messages that hold the words
   };
 
   // Opens the file at `yol`; a file that does not exist holds no conversation.
@@ -51,8 +52,9 @@ class Arsiv {
   // after `sonra` when given.
   std::vector<Ozet> konusmalar(const QString& haric, int sayi,
                                std::optional<Imlec> sonra = std::nullopt);
-  // The newest `sayi` messages (not notices) outside `haric` that hold every word of `girdi`
-  // as the start of a word, folded the Turkish way.
+  // The `sayi` conversations outside `haric` with the newest messages (not notices) that hold
+  // every word of `girdi` as the start of a word, folded the Turkish way: one hit each, the
+  // message that fits best, with the count of such messages.
   std::vector<Isabet> ara(const QString& girdi, const QString& haric, int sayi);
   // A conversation's messages, oldest first, with their rows in `kimlikler` if asked.
   std::vector<std::shared_ptr<Mesaj>> oku(const QString& oturum,

@@ -146,9 +146,32 @@ bool Gecmis::_oku() {
     _kayitlar[m] = {s.value(0).toLongLong(), _zaman.simdi(), false, _oturum};
     _okunan.push_back(std::move(m));
   }
+  tekrarlariKur(_okunan);
   if (!s.lastError().isValid()) return true;
   _vt.hataKur(s.lastError());
   return false;
+}
+
+void Gecmis::tekrarlariKur(const std::vector<std::shared_ptr<Mesaj>>& mesajlar) {
+  // The offer is not stored; it follows from what is: an answer that ended without its full
+  // text, or a notice right after a request whose answer never came (an error drops an empty
+  // answer), offers that request again, as it did before the app ended.
+  const Mesaj* istek = nullptr;
+  for (const auto& m : mesajlar) {
+    switch (m->rol) {
+      case Mesaj::Gonderen::Kullanici:
+        istek = m.get();
+        continue;
+      case Mesaj::Gonderen::Asistan:
+        if (istek && (m->durduruldu || m->metin == QStringLiteral("(iptal edildi)")))
+          m->tekrar = istek->metin;
+        break;
+      case Mesaj::Gonderen::Sistem:
+        if (istek) m->tekrar = istek->metin;
+        break;
+    }
+    istek = nullptr;
+  }
 }
 
 void Gecmis::_kapat() { _vt.kapat(); }

@@ -36,7 +36,10 @@ class Gecmis {
 
   // The stored messages, oldest first (handed over once). An answer that was still streaming
   // comes back ended: marked as stopped, or "(iptal edildi)" when it had no text yet.
+  // A request that got no full answer is offered again ("Tekrar gönder").
   std::vector<std::shared_ptr<Mesaj>> al() { return std::move(_okunan); }
+  // Sets `tekrar` on the messages, oldest first, that ended their request without an answer.
+  static void tekrarlariKur(const std::vector<std::shared_ptr<Mesaj>>& mesajlar);
   const std::optional<QString>& sorun() const { return _sorun; }
 
   // Told, at most once, in a sentence for the user, when writing stops working after the start.

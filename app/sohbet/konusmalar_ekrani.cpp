@@ -27,13 +27,16 @@ QVariant KonusmaSatirlari::data(const QModelIndex& indeks, int rol) const {
       return s.parca;
     case KimlikRolu:
       return s.kimlik;
+    case SimdikiRolu:
+      return s.simdiki;
   }
   return {};
 }
 
 QHash<int, QByteArray> KonusmaSatirlari::roleNames() const {
   return {{OturumRolu, "oturum"}, {BaslikRolu, "baslik"}, {TarihRolu, "tarih"},
-          {BoyutRolu, "boyut"},   {ParcaRolu, "parca"},   {KimlikRolu, "kimlik"}};
+          {BoyutRolu, "boyut"},   {ParcaRolu, "parca"},   {KimlikRolu, "kimlik"},
+          {SimdikiRolu, "simdiki"}};
 }
 
 void KonusmaSatirlari::kur(std::vector<Satir> satirlar) {
@@ -102,27 +105,28 @@ std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam) {
   const QString gizli = _silinen ? _silinen->oturum : QString();
   const auto boyut = [](int sayi) { return QStringLiteral("%1 mesaj").arg(sayi); };
   if (AramaSorgusu::terimler(_aranan).isEmpty()) {
-    const auto ozetler = a->konusmalar(_haric, kSayfa + 1, devam ? _imlec : std::nullopt);
+    const auto ozetler = a->konusmalar(QStringLiteral(""), kSayfa + 1, devam ? _imlec : std::nullopt);
     _dahaVar = ozetler.size() > size_t(kSayfa);
     for (size_t i = 0; i < ozetler.size() && i < size_t(kSayfa); ++i) {
       const auto& o = ozetler[i];
       _imlec = Arsiv::Imlec{o.son.toMSecsSinceEpoch(), o.sira};
       if (o.oturum == gizli) continue;
-      l.push_back({o.oturum, KonusmaMetni::tekSatir(o.baslik), KonusmaMetni::tarih(o.son),
-                   boyut(o.sayi), {}, 0});
+      l.push_back({o.oturum, KonusmaMetni::tekSatir(o.baslik), _tarih(o.son), boyut(o.sayi),
+                   {}, 0, !_haric.isEmpty() && o.oturum == _haric});
     }
   } else {
     // A search shows its first page; a longer list is for narrower words.
     _dahaVar = false;
     const QStringList terimler = AramaSorgusu::terimler(_aranan);
-    for (const auto& i : a->ara(_aranan, _haric, kSayfa)) {
+    for (const auto& i : a->ara(_aranan, QStringLiteral(""), kSayfa)) {
       if (i.oturum == gizli) continue;
       l.push_back({i.oturum,
                    KonusmaMetni::tekSatir(i.baslik),
-                   KonusmaMetni::tarih(i.zaman),
-                   {},
+                   _tarih(i.zaman),
+                   QStringLiteral("%1 eşleşme").arg(i.sayi),
                    AramaSorgusu::vurgula(i.metin, terimler, _vurguRengi),
-                   i.kimlik});
+                   i.kimlik,
+                   !_haric.isEmpty() && i.oturum == _haric});
     }
   }
   // Locked by another program: said so, not shown as empty, and read again shortly.
@@ -149,7 +153,16 @@ void KonusmalarEkraniDurumu::devami() {
   emit listeDegisti();
 }
 
+QString KonusmalarEkraniDurumu::_tarih(const QDateTime& t) const {
+  return KonusmaMetni::yakinTarih(t, _saat());
+}
+
 void KonusmalarEkraniDurumu::ac(const QString& oturum, qint64 kimlik) {
+  // The chat screen already shows it, and only there can it go on.
+  if (!_haric.isEmpty() && oturum == _haric) {
+    emit sohbeteDonulsun();
+    return;
+  }
   if (_kayit) _kayit->deleteLater();
   _kayit = new KonusmaKaydiDurumu(*_arsivAc(), oturum, kimlik, this);
   connect(_kayit, &KonusmaKaydiDurumu::silinmesiIstendi, this, &KonusmalarEkraniDurumu::_sil);
@@ -164,6 +177,8 @@ void KonusmalarEkraniDurumu::sil(const QString& oturum) {
 }
 
 void KonusmalarEkraniDurumu::_sil(const QString& oturum, const QString& baslik) {
+  // The chat screen is still writing it.
+  if (!_haric.isEmpty() && oturum == _haric) return;
   // One deletion waits at a time: an earlier one is done now.
   _silmeyiBitir();
   _silinen = Silinecek{oturum, baslik.isEmpty() ? QStringLiteral("Konuşma") : baslik};

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,11 +34,13 @@ class KonusmaSatirlari : public QAbstractListModel {
     TarihRolu,
     BoyutRolu,
     ParcaRolu,
-    KimlikRolu
+    KimlikRolu,
+    SimdikiRolu
   };
   struct Satir {
     QString oturum, baslik, tarih, boyut, parca;
     qint64 kimlik = 0;
+    bool simdiki = false;  // the conversation on the chat screen
   };
 
   using QAbstractListModel::QAbstractListModel;
@@ -60,7 +63,8 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QString gecmisYolu READ gecmisYolu WRITE gecmisYoluKur NOTIFY ayarDegisti)
-  // The conversation on the chat screen: neither listed nor searched.
+  // The conversation on the chat screen: listed and searched like the others, opened by going
+  // back to the chat.
   Q_PROPERTY(QString haric READ haric WRITE haricKur NOTIFY ayarDegisti)
   // The background of a hit in the excerpts, from the view's theme.
   Q_PROPERTY(QString vurguRengi MEMBER _vurguRengi NOTIFY ayarDegisti)
@@ -110,6 +114,9 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   // The conversation opened last; null before the first.
   KonusmaKaydiDurumu* kayit() const { return _kayit; }
 
+  // For tests: the wall clock the dates are told from.
+  void saatKur(std::function<QDateTime()> saat) { _saat = std::move(saat); }
+
   // Reads the list (or the search) again.
   Q_INVOKABLE void yenile();
   // The next page of rows.
@@ -128,6 +135,8 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   void notDegisti();
   // To the view: show this conversation's page.
   void acildi(KonusmaKaydiDurumu* kayit);
+  // To the view: the conversation asked for is the one on the chat screen.
+  void sohbeteDonulsun();
   // A deletion is done and nothing of it is left on disk.
   void temizlendi();
 
@@ -142,7 +151,10 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   void _notKur(const QString& metin);
   QCoro::Task<> _diskiTemizle(QString yol);
 
+  QString _tarih(const QDateTime& t) const;
+
   Zaman* _zaman = nullptr;
+  std::function<QDateTime()> _saat = [] { return QDateTime::currentDateTime(); };
   QString _gecmisYolu;
   QString _haric;
   QString _vurguRengi;

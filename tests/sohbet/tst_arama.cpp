@@ -87,6 +87,14 @@ class AramaTesti : public QObject {
     QTest::newRow("line breaks") << "x\ny"
                                  << "y"
                                  << "x <b style=\"background-color:R\">y</b>";
+    QTest::newRow("quoted phrase") << "Peki iş yerininki?"
+                                   << "\"iş yeri\""
+                                   << "Peki <b style=\"background-color:R\">iş</b> "
+                                      "<b style=\"background-color:R\">yeri</b>ninki?";
+    QTest::newRow("brackets and stops") << "(bir) iki."
+                                        << "(bir) iki."
+                                        << "(<b style=\"background-color:R\">bir</b>) "
+                                           "<b style=\"background-color:R\">iki</b>.";
     QTest::newRow("direction override shown") << QStringLiteral("fatura\u202Efdp.exe") << "fatura"
                                               << QStringLiteral(
                                                      "<b style=\"background-color:R\">fatura</b>"

@@ -189,6 +189,47 @@ class GecmisTesti : public QObject {
                                         "asistan: Kısa [durduruldu]", "asistan: Uzun [kesildi]"}));
   }
 
+  // After a restart a request that got no full answer is offered again, on the message that
+  // says so; a request that was answered is not. "*" marks a stopped answer, "~" one still
+  // streaming when the app ended.
+  void tekrarYenidenBaslayincaKalir_data() {
+    QTest::addColumn<QStringList>("yazilan");
+    QTest::addColumn<QStringList>("tekrarlar");
+    QTest::newRow("hata notu") << QStringList{"kullanici:Soru", "sistem:Ajan meşgul"}
+                               << QStringList{"", "Soru"};
+    QTest::newRow("durdurulan") << QStringList{"kullanici:Soru", "asistan:Yarı*"}
+                                << QStringList{"", "Soru"};
+    QTest::newRow("kapanırken akan") << QStringList{"kullanici:Soru", "asistan:~"}
+                                     << QStringList{"", "Soru"};
+    QTest::newRow("cevaplanan") << QStringList{"kullanici:Soru", "asistan:Tamam", "sistem:Not"}
+                                << QStringList{"", "", ""};
+    QTest::newRow("yalnız not") << QStringList{"sistem:Yeni konuşma başladı."}
+                                << QStringList{""};
+    QTest::newRow("sonraki istek") << QStringList{"kullanici:Bir", "sistem:Hata",
+                                                  "kullanici:İki", "asistan:Tamam"}
+                                   << QStringList{"", "Bir", "", ""};
+  }
+  void tekrarYenidenBaslayincaKalir() {
+    QFETCH(QStringList, yazilan);
+    QFETCH(QStringList, tekrarlar);
+    {
+      Gecmis g(_yol, QStringLiteral("o1"));
+      for (const QString& y : yazilan) {
+        const QString rol = y.section(QLatin1Char(':'), 0, 0);
+        QString metin = y.section(QLatin1Char(':'), 1);
+        const bool durduruldu = metin.endsWith(QLatin1Char('*'));
+        const bool akiyor = metin.endsWith(QLatin1Char('~'));
+        if (durduruldu || akiyor) metin.chop(1);
+        auto m = std::make_shared<Mesaj>(*Gecmis::rolOku(rol), metin, akiyor);
+        m->durduruldu = durduruldu;
+        g.yaz(m);
+      }
+    }
+    QStringList okunan;
+    for (const auto& m : Gecmis(_yol, QStringLiteral("o1")).al()) okunan << m->tekrar;
+    QCOMPARE(okunan, tekrarlar);
+  }
+
   void baskaOturumVeYeniOturum() {
     {
       Gecmis g(_yol, QStringLiteral("eski"));
@@ -394,7 +435,10 @@ class GecmisTesti : public QObject {
     QCOMPARE(liste[0].sayi, 2);
     QCOMPARE(liste[0].son.toMSecsSinceEpoch(), 2000);
     QCOMPARE(a.ara(QStringLiteral("iş"), QStringLiteral("o1"), 10).size(), size_t(1));
-    QCOMPARE(a.ara(QStringLiteral("RAPOR"), QStringLiteral("o1"), 10).size(), size_t(2));
+    // Both of its messages hold the word: one row for the conversation, counting both.
+    const auto rapor = a.ara(QStringLiteral("RAPOR"), QStringLiteral("o1"), 10);
+    QCOMPARE(rapor.size(), size_t(1));
+    QCOMPARE(rapor[0].sayi, 2);
   }
 
   // Turkish case folding on both sides; words match at their start; the input never changes

@@ -3,6 +3,7 @@
 #include <destek/sahte_zaman.h>
 #include <sohbet/arsiv.h>
 #include <sohbet/gecmis.h>
+#include <sohbet/konusma_metni.h>
 #include <sohbet/konusmalar_ekrani.h>
 
 #include <QClipboard>
@@ -71,10 +72,14 @@ class KonusmalarTesti : public QObject {
 
   void listeYenidenEskiye() {
     auto d = ekran();
-    QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
+    // The conversation on screen is listed too, marked as such.
+    QCOMPARE(basliklar(*d),
+             (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?", "Faturaları bul"}));
+    QVERIFY(d->satirlar()->satirlar()[0].simdiki);
+    QVERIFY(!d->satirlar()->satirlar()[1].simdiki);
     // "Yeni konuşma başladı." is the app's notice, not one of the conversation's messages.
-    QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("3 mesaj"));
-    QVERIFY(d->satirlar()->satirlar()[0].tarih.contains(QStringLiteral("2023")));
+    QCOMPARE(d->satirlar()->satirlar()[1].boyut, QStringLiteral("3 mesaj"));
+    QVERIFY(d->satirlar()->satirlar()[1].tarih.contains(QStringLiteral("2023")));
     QVERIFY(!d->bos());
   }
 
@@ -85,15 +90,79 @@ class KonusmalarTesti : public QObject {
     QCOMPARE(d->satirlar()->rowCount(), 1);
     QCOMPARE(d->satirlar()->satirlar()[0].parca,
              QStringLiteral("<b style=\"background-color:#ffeeaa\">IŞIK</b> faturası ne kadar?"));
+    QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("1 eşleşme"));
+    // One row per conversation, with its best-fitting hit and how many messages hold the words.
     d->aranamKur(QStringLiteral("FATURA"));
-    QCOMPARE(basliklar(*d),
-             (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul", "Faturaları bul"}));
+    QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
+    QCOMPARE(d->satirlar()->satirlar()[1].boyut, QStringLiteral("2 eşleşme"));
+    QCOMPARE(d->satirlar()->satirlar()[1].parca,
+             QStringLiteral("<b style=\"background-color:#ffeeaa\">Fatura</b>ları bul"));
+    d->aranamKur(QStringLiteral("fatura ocak"));
+    QCOMPARE(basliklar(*d), QStringList{"Faturaları bul"});
+    QCOMPARE(d->satirlar()->satirlar()[0].boyut, QStringLiteral("1 eşleşme"));
+    // The conversation on screen is searched too; opening it goes back to the chat.
     d->aranamKur(QStringLiteral("şimdiki"));
-    QVERIFY(d->bos());
+    QCOMPARE(basliklar(*d), QStringList{"Şimdiki soru"});
+    QVERIFY(d->satirlar()->satirlar()[0].simdiki);
+    QSignalSpy acildi(d.get(), &KonusmalarEkraniDurumu::acildi);
+    QSignalSpy donus(d.get(), &KonusmalarEkraniDurumu::sohbeteDonulsun);
+    d->ac(QStringLiteral("o3"), d->satirlar()->satirlar()[0].kimlik);
+    QCOMPARE(donus.size(), 1);
+    QCOMPARE(acildi.size(), 0);
+    d->sil(QStringLiteral("o3"));
+    QCOMPARE(d->silinen(), QString());
+    // A quoted phrase finds and marks its words.
+    d->aranamKur(QStringLiteral("\"iş yeri\""));
+    QCOMPARE(d->satirlar()->rowCount(), 1);
+    QCOMPARE(d->satirlar()->satirlar()[0].parca,
+             QStringLiteral("Peki <b style=\"background-color:#ffeeaa\">iş</b> "
+                            "<b style=\"background-color:#ffeeaa\">yeri</b>ninki?"));
     d->aranamKur(QStringLiteral("\"); DROP"));
     QVERIFY(d->bos());
     d->aranamKur(QString());
-    QCOMPARE(d->satirlar()->rowCount(), 2);
+    QCOMPARE(d->satirlar()->rowCount(), 3);
+  }
+
+  // Dates as people read them, seen from the injected wall clock.
+  void yakinTarih_data() {
+    QTest::addColumn<QDateTime>("zaman");
+    QTest::addColumn<QString>("beklenen");
+    // Thursday 17 December 2026, 15:30.
+    const QDateTime simdi(QDate(2026, 12, 17), QTime(15, 30));
+    QTest::newRow("bugün") << simdi.addSecs(-85 * 60) << "Bugün 14:05";
+    QTest::newRow("bugün gece yarısı") << QDateTime(QDate(2026, 12, 17), QTime(0, 0))
+                                       << "Bugün 00:00";
+    QTest::newRow("dün") << QDateTime(QDate(2026, 12, 16), QTime(23, 59)) << "Dün 23:59";
+    QTest::newRow("hafta içinde") << QDateTime(QDate(2026, 12, 14), QTime(9, 5))
+                                  << "Pazartesi 09:05";
+    QTest::newRow("altı gün önce") << QDateTime(QDate(2026, 12, 11), QTime(9, 5))
+                                   << "Cuma 09:05";
+    QTest::newRow("bir hafta önce") << QDateTime(QDate(2026, 12, 10), QTime(9, 5))
+                                    << "10 Aralık 2026";
+    QTest::newRow("geçen yıl") << QDateTime(QDate(2025, 12, 17), QTime(15, 30))
+                               << "17 Aralık 2025";
+  }
+  void yakinTarih() {
+    QFETCH(QDateTime, zaman);
+    QFETCH(QString, beklenen);
+    const QDateTime simdi(QDate(2026, 12, 17), QTime(15, 30));
+    QCOMPARE(KonusmaMetni::yakinTarih(zaman, simdi), beklenen);
+    // The page tells its dates from its clock.
+    {
+      Gecmis g(_yol, QStringLiteral("o4"));
+      g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Yeni soru"),
+                                    false, zaman));
+    }
+    auto d = std::make_unique<KonusmalarEkraniDurumu>(_zaman);
+    d->saatKur([simdi] { return simdi; });
+    d->gecmisYoluKur(_yol);
+    d->componentComplete();
+    QVERIFY(d->satirlar()->rowCount() > 0);
+    QCOMPARE(d->satirlar()->satirlar()[0].baslik, QStringLiteral("Yeni soru"));
+    QCOMPARE(d->satirlar()->satirlar()[0].tarih, beklenen);
+    d->aranamKur(QStringLiteral("yeni"));
+    QVERIFY(d->satirlar()->rowCount() > 0);
+    QCOMPARE(d->satirlar()->satirlar()[0].tarih, beklenen);
   }
 
   // Opened from a hit: read-only, at the hit, copied and exported as Markdown.
@@ -137,7 +206,7 @@ class KonusmalarTesti : public QObject {
   // the file is the user's alone.
   void disaAktarmaDosyasi() {
     auto liste = ekran();
-    liste->ac(liste->satirlar()->satirlar()[0].oturum);
+    liste->ac(liste->satirlar()->satirlar()[1].oturum);
     auto* d = liste->kayit();
     QVERIFY2(d->dosyaAdi().startsWith(QStringLiteral("IŞIK-faturası-ne-kadar-2023-11-")),
              qPrintable(d->dosyaAdi()));
@@ -217,12 +286,13 @@ class KonusmalarTesti : public QObject {
   void silGeriAl() {
     auto d = ekran();
     d->sil(QStringLiteral("o1"));
-    QCOMPARE(basliklar(*d), QStringList{"IŞIK faturası ne kadar?"});
+    QCOMPARE(basliklar(*d), (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?"}));
     QCOMPARE(d->silinen(), QStringLiteral("Faturaları bul"));
     _zaman.ilerlet(KonusmalarEkraniDurumu::kGeriAlma - 1ms);
     d->geriAl();
     QCOMPARE(d->silinen(), QString());
-    QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
+    QCOMPARE(basliklar(*d),
+             (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?", "Faturaları bul"}));
     _zaman.ilerlet(KonusmalarEkraniDurumu::kGeriAlma);
     QCOMPARE(Arsiv(_yol).oku(QStringLiteral("o1")).size(), size_t(2));
 
@@ -265,7 +335,8 @@ class KonusmalarTesti : public QObject {
     QSqlDatabase::removeDatabase(QStringLiteral("kilit"));
     _zaman.ilerlet(KonusmalarEkraniDurumu::kYenidenOku);
     QVERIFY(!d->okunamiyor());
-    QCOMPARE(basliklar(*d), (QStringList{"IŞIK faturası ne kadar?", "Faturaları bul"}));
+    QCOMPARE(basliklar(*d),
+             (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?", "Faturaları bul"}));
   }
 
   void temizleAcikKonusmayiBirakir() {

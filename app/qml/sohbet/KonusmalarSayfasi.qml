@@ -19,6 +19,8 @@ Page {
         haric: sayfa.haric
         vurguRengi: AsistanTemasi.uyariZemini
         onAcildi: kayit => Sayfalar.git(Sayfalar.KonusmaKaydi, { durum: kayit })
+        // The conversation on the chat screen lives there.
+        onSohbeteDonulsun: Sayfalar.geri()
     }
 
     background: Rectangle { color: AsistanTemasi.arkaPlan }
@@ -49,7 +51,17 @@ Page {
             // Searched a moment after typing stops.
             onTextChanged: aramaZamani.restart()
             Keys.onReturnPressed: { aramaZamani.stop(); durumNesnesi.aranan = text }
-            Keys.onDownPressed: liste.forceActiveFocus()
+            // The words typed so far are searched now, so that the first row chosen is one of
+            // their hits and stays chosen.
+            Keys.onDownPressed: {
+                aramaZamani.stop()
+                durumNesnesi.aranan = text
+                if (liste.count === 0)
+                    return
+                liste.currentIndex = 0
+                liste.positionViewAtBeginning()
+                liste.forceActiveFocus()
+            }
         }
         Timer {
             id: aramaZamani
@@ -70,12 +82,14 @@ Page {
                 boundsBehavior: Flickable.StopAtBounds
                 keyNavigationEnabled: true
                 model: durumNesnesi.satirlar
+                // A new list keeps a chosen row for the keyboard.
+                onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
                 ScrollBar.vertical: ScrollBar {}
                 // The next page comes when the end is near.
                 onAtYEndChanged: if (atYEnd && durumNesnesi.dahaVar) durumNesnesi.devami()
                 Keys.onReturnPressed: if (currentItem) currentItem.clicked()
                 Keys.onEnterPressed: if (currentItem) currentItem.clicked()
-                Keys.onDeletePressed: if (currentItem) durumNesnesi.sil(currentItem.oturum)
+                Keys.onDeletePressed: if (currentItem && !currentItem.simdiki) durumNesnesi.sil(currentItem.oturum)
                 delegate: KonusmaSatiri {
                     width: liste.width
                     genislik: Math.min(liste.width - 2 * AsistanTemasi.boslukNormal, 760)
@@ -114,6 +128,7 @@ Page {
         required property string boyut
         required property string parca
         required property var kimlik
+        required property bool simdiki
         property real genislik: width
         leftPadding: (width - genislik) / 2 + AsistanTemasi.boslukKucuk
         rightPadding: (width - genislik) / 2
@@ -123,14 +138,20 @@ Page {
         highlighted: ListView.isCurrentItem && liste.activeFocus
         onClicked: durumNesnesi.ac(satir.oturum, satir.kimlik)
 
-        contentItem: RowLayout {
-            spacing: AsistanTemasi.boslukKucuk
-            ColumnLayout {
-                Layout.fillWidth: true
+        // Plain positioners with explicit widths: a wrapped excerpt's height is known before the
+        // row is laid out, so a new excerpt never runs over the line below it.
+        contentItem: Item {
+            implicitHeight: Math.max(kolon.implicitHeight, silDugmesi.implicitHeight)
+            Column {
+                id: kolon
+                anchors.left: parent.left
+                anchors.right: silDugmesi.left
+                anchors.rightMargin: AsistanTemasi.boslukKucuk
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: AsistanTemasi.kartMetinAraligi
                 Label {
                     objectName: "konusmaBasligi"
-                    Layout.fillWidth: true
+                    width: kolon.width
                     text: satir.baslik !== "" ? satir.baslik : "(başlıksız)"
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -140,7 +161,7 @@ Page {
                 }
                 Label {
                     objectName: "konusmaParcasi"
-                    Layout.fillWidth: true
+                    width: kolon.width
                     visible: satir.parca !== ""
                     text: satir.parca
                     // Escaped and marked up by the controller: only the hits are marked.
@@ -152,14 +173,21 @@ Page {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "konusmaBilgisi"
-                    Layout.fillWidth: true
-                    text: satir.boyut !== "" ? satir.tarih + " · " + satir.boyut : satir.tarih
+                    width: kolon.width
+                    elide: Text.ElideRight
+                    text: [satir.simdiki ? "Şu anki konuşma" : "", satir.tarih, satir.boyut]
+                          .filter(p => p !== "").join(" · ")
                     font.pixelSize: AsistanTemasi.yaziKucuk
                     color: AsistanTemasi.ikincilMetin
                 }
             }
             SimgeDugmesi {
+                id: silDugmesi
                 objectName: "konusmaSil"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                // The conversation on screen goes on in the chat; it is not deleted from here.
+                visible: !satir.simdiki
                 simge: "cop"
                 ipucu: "Sil"
                 renk: AsistanTemasi.ikincilMetin
