@@ -16,7 +16,7 @@ import sys
 
 # Texts that are about the phone itself: the pairing window and what leads to it.
 TELEFON_IZINLI_DOSYALAR = {"app/masaustu/telefon_qr.cpp", "app/masaustu/telefon_qr.h",
-                           "app/qml/TelefonQr.qml"}
+                           "app/qml/masaustu/TelefonQr.qml"}
 TELEFON_IZINLI_METINLER = {
     "Telefonu bağla",
     "Telefonunuzdan da kullanın",
