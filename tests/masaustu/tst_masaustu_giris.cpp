@@ -94,9 +94,8 @@ class MasaustuGirisTesti : public QObject {
     QTest::newRow("ws adresi") << betik(kBilgi,
                                         kimlikYaniti(yuk(QStringLiteral("ws://10.0.0.1/ws"))))
                                << false << Asama::Hata
-                               << "Bilgisayar sunucuya yerel bir adresle bağlı; telefon bu adrese "
-                                  "ulaşamaz. Bilgisayardaki "
-                                  "sunucu adresinin wss:// ile başlaması gerekiyor."
+                               << "Bu bilgisayardaki asistan sunucuya güvenli olmayan bir adresle "
+                                  "bağlı; bu pencere o adrese bağlanamaz."
                                << "127.0.0.1:9" << true;
     QTest::newRow("bozuk JSON") << betik(kBilgi, "echo '{bozuk'") << false << Asama::Hata
                                 << "Bu pencere eşleştirilemedi: Ajanın yanıtı JSON değil: "
