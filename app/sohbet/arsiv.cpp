@@ -98,7 +98,7 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
         " ON m.kimlik = a.rowid WHERE arama MATCH ? AND m.oturum != ? AND m.rol != 'sistem'"
         " ORDER BY a.rowid DESC"));
     s.addBindValue(sorgu);
-    s.addBindValue(haric);
+    s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
     if (!s.exec()) {
       _hataAl(s);
       return l;
@@ -210,7 +210,7 @@ std::optional<QString> temizle(GecmisVeritabani& vt, const QString& haric,
   QSqlQuery aralik(vt.db());
   aralik.prepare(
       QStringLiteral("SELECT min(kimlik), max(kimlik) FROM mesajlar WHERE oturum != ?"));
-  aralik.addBindValue(haric);
+  aralik.addBindValue(haric.isNull() ? QStringLiteral("") : haric);
   if (!aralik.exec() || !aralik.next()) return hata(aralik.lastError());
   const qint64 en = aralik.value(0).toLongLong(), son = aralik.value(1).toLongLong();
   aralik.finish();
