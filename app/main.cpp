@@ -106,17 +106,19 @@ QCoro::Task<> uygulamaMain(QQuickView* pencere, MasaustuKabugu* masaustu) {
   // Light or dark before the first frame; the window's own colour follows the theme.
   auto* sistem = new SistemGorunumu;
   sistem->setParent(uygulama);
+  if (kabuk) kabuk->ayarlarKur(ayarlar.get());
+  ayarlar.release()->setParent(uygulama);
+  p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
+  p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));
+  // The engine's theme once the module's types are loaded with the root view; it is chosen
+  // before the first frame, which comes later on the loop.
   auto* tema = AsistanTemasi::motorunki(*p->engine());
-  new TemaSecici(ayarlar.get(), sistem, tema, uygulama);
+  new TemaSecici(uygulama->ayarlar(), sistem, tema, uygulama);
   if (tema) {
     p->setColor(tema->arkaPlan);
     QObject::connect(tema, &AsistanTemasi::paletDegisti, p,
                      [p, tema] { p->setColor(tema->arkaPlan); });
   }
-  if (kabuk) kabuk->ayarlarKur(ayarlar.get());
-  ayarlar.release()->setParent(uygulama);
-  p->setInitialProperties({{QStringLiteral("uygulama"), QVariant::fromValue(uygulama)}});
-  p->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Nirvel/Uygulama.qml")));
   for (const auto& e : p->errors())
     qCCritical(lcKabuk).noquote().nospace() << "QML hatası: " << e.toString();
 }
