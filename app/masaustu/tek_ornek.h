@@ -42,7 +42,7 @@ class TekOrnek : public QObject {
   using Sureler = TekOrnekSureleri;
   // Dictation asked again this soon after the last accepted request is one request: a flood of
   // calls on the bus toggles the microphone once.
-  static constexpr std::chrono::milliseconds kDikteAraligi{400};
+  static constexpr std::chrono::milliseconds kDikteAraligi{150};
 
   enum class Sonuc {
     Sahip,        // this process owns the name and answers on it
