@@ -51,7 +51,7 @@ dpkg-deb -f "$ana" Suggests | grep -q 'nirvel-asistan-ses' || hata "ana paket se
 dpkg-deb -f "$ana" Recommends | grep -q 'nirvel-asistan-ses' && hata "ana paket ses paketini öneriyor"
 # The wizard's web view: its library in the main package, the web engine and its QML module
 # among the dependencies although the program itself loads them only for a wizard.
-dpkg-deb -c "$ana" | grep -q 'usr/lib/.*/nirvel-asistan/libnirvel-sihirbaz.so' || hata "sihirbaz kütüphanesi ana pakette yok"
+dpkg-deb -c "$ana" | grep 'usr/lib/.*/nirvel-asistan/libnirvel-sihirbaz.so' >/dev/null || hata "sihirbaz kütüphanesi ana pakette yok"
 for bagimlilik in qml6-module-qtwebengine libqt6webenginequick6; do
   dpkg-deb -f "$ana" Depends | grep -q "$bagimlilik" || hata "ana paket $bagimlilik paketine bağlı değil"
 done
