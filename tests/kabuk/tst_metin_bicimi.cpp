@@ -5,6 +5,8 @@
 #include <destek/sohbet_gorunumu.h>
 
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,8 +19,16 @@ class MetinBicimiTesti : public QObject {
   QTcpServer _dinleyici;
   int _istekler = 0;
 
+  // Each test names its own image: a late retry of an earlier test's fetch is not counted.
+  static QString _ad() {
+    QString ad = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) ad += QLatin1Char('-') + QString::fromUtf8(QTest::currentDataTag());
+    return ad;
+  }
   QString _metin() const {
-    return QStringLiteral("<img src=\"http://127.0.0.1:%1/h.png\"> x").arg(_dinleyici.serverPort());
+    return QStringLiteral("<img src=\"http://127.0.0.1:%1/%2.png\"> x")
+        .arg(_dinleyici.serverPort())
+        .arg(_ad());
   }
 
   std::unique_ptr<Ayarlar> _ayarlar(const QString& ad) {
@@ -62,8 +72,14 @@ class MetinBicimiTesti : public QObject {
     QVERIFY(_dinleyici.listen(QHostAddress::LocalHost));
     connect(&_dinleyici, &QTcpServer::newConnection, this, [this] {
       while (auto* s = _dinleyici.nextPendingConnection()) {
-        ++_istekler;
-        s->deleteLater();
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          if (!s->canReadLine()) return;
+          const QByteArray satir = s->readLine();
+          if (satir.contains("/" + QUrl::toPercentEncoding(_ad()) + ".png")) ++_istekler;
+          s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+          s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
       }
     });
   }
