@@ -257,7 +257,7 @@ class SunucuTesti : public QObject {
     _kimlik = TestSertifikalari::hepsi().cift("yabanci_istemci");
     const auto geriAl =
         qScopeGuard([this] { _kimlik = TestSertifikalari::hepsi().cift("istemci"); });
-    PythonSunucusu py;
+    PythonSunucusu py(QStringLiteral("sunucu"), true, PythonSunucusu::Tur::YalnizElSikisma);
     basla(py.url().toString());
     QCOMPARE(durumBekle(), "durum:" + kSertifikaReddi);
     QVERIFY(_s->kimlikReddedildi());

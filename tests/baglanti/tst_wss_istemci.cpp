@@ -374,7 +374,10 @@ class WssIstemciTesti : public QObject {
   void tlsHatalari() {
     QFETCH(QString, sunucuSertifikasi);
     QFETCH(QString, istemciKimligi);
-    PythonSunucusu py(sunucuSertifikasi);
+    // A refusal is told by the alert, which the websockets peer never puts on the wire.
+    const bool ret = QTest::currentDataTag() == QByteArray("yabancı istemci sertifikası");
+    PythonSunucusu py(sunucuSertifikasi, true,
+                      ret ? PythonSunucusu::Tur::YalnizElSikisma : PythonSunucusu::Tur::WebSocket);
     auto w = yeni();
     QSignalSpy metin(w.get(), &WssIstemci::metinGeldi);
     w->ac(py.url(),

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """A WSS peer built on the `websockets` library, for the client's tests (loopback only).
 
-Usage: wss_test_sunucusu.py CERT KEY [CA]
+Usage: wss_test_sunucusu.py CERT KEY [CA [--yalniz-el-sikisma]]
 With CA the TLS handshake requires a client certificate signed by it. Prints the chosen port
 on the first line, then serves until standard input closes.
+
+With --yalniz-el-sikisma the peer only shakes hands, as a plain blocking TLS server does: a
+refused certificate gets its fatal alert on the wire (asyncio drops the connection without
+one), and a completed handshake gets an HTTP 400.
 
 Each text message is a command; anything else is echoed back:
   parcali            a fragmented text message "parçalı mesaj"
@@ -19,6 +23,7 @@ Each text message is a command; anything else is echoed back:
 import asyncio
 import logging
 import os
+import socket
 import ssl
 import sys
 import threading
@@ -90,10 +95,42 @@ async def ana():
     await asyncio.Future()
 
 
+def yalniz_el_sikisma():
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(sys.argv[1], sys.argv[2])
+    ctx.verify_mode = ssl.CERT_REQUIRED
+    ctx.load_verify_locations(sys.argv[3])
+    dinleyici = socket.create_server(("127.0.0.1", 0))
+    print(dinleyici.getsockname()[1], flush=True)
+    while True:
+        ham, _ = dinleyici.accept()
+        ham.settimeout(5)
+        try:
+            tls = ctx.wrap_socket(ham, server_side=True)
+            tls.recv(4096)
+            tls.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
+            tls.close()
+            continue
+        except (ssl.SSLError, OSError):
+            pass
+        # The alert is out; read what the client sent after its side of the handshake so that
+        # closing sends no reset that could overtake the alert.
+        try:
+            ham.shutdown(socket.SHUT_WR)
+            while ham.recv(4096):
+                pass
+        except OSError:
+            pass
+        ham.close()
+
+
 def stdin_kapaninca_cik():
     sys.stdin.read()
     os._exit(0)
 
 
 threading.Thread(target=stdin_kapaninca_cik, daemon=True).start()
-asyncio.run(ana())
+if sys.argv[4:] == ["--yalniz-el-sikisma"]:
+    yalniz_el_sikisma()
+else:
+    asyncio.run(ana())

@@ -10,11 +10,16 @@
 // The Python `websockets` peer (tests/baglanti/wss_test_sunucusu.py), one process per instance.
 class PythonSunucusu {
  public:
-  explicit PythonSunucusu(const QString& sertifika = "sunucu", bool istemciGerekli = true) {
+  enum class Tur { WebSocket, YalnizElSikisma };
+  // YalnizElSikisma: a server that only shakes hands; it refuses a client certificate with the
+  // alert on the wire.
+  explicit PythonSunucusu(const QString& sertifika = "sunucu", bool istemciGerekli = true,
+                          Tur tur = Tur::WebSocket) {
     auto& s = TestSertifikalari::hepsi();
     QStringList arg{QStringLiteral(NIRVEL_KAYNAK_DIZINI "/tests/baglanti/wss_test_sunucusu.py"),
                     s.yol(sertifika + ".crt"), s.yol(sertifika + ".key")};
-    if (istemciGerekli) arg << s.caDosyasi();
+    if (istemciGerekli || tur == Tur::YalnizElSikisma) arg << s.caDosyasi();
+    if (tur == Tur::YalnizElSikisma) arg << QStringLiteral("--yalniz-el-sikisma");
     _surec.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _surec.start(QStringLiteral("/usr/bin/python3"), arg);
     if (!_surec.waitForStarted(5000)) qFatal("python3 başlatılamadı");
