@@ -155,8 +155,16 @@ int main(int argc, char** argv) {
       }
       return isYuku / enIyi / 1e9;
     };
+    // q8_0 weights meet 8-bit activations, as in the engine: quantising X is part of the time.
+    std::vector<BlokQ8> xq(b.tur == Tur::q8_0 ? size_t(b.M) * b.K / 32 : 0);
     const double biz = olc([&] {
-      carp(b.tur, w.data(), bias.data(), x.data(), y.data(), b.M, b.N, b.K, b.N, havuz);
+      if (b.tur == Tur::q8_0) {
+        q8Nicemle(x.data(), b.M, b.K, xq.data());
+        carpQ8(reinterpret_cast<const BlokQ8*>(w.data()), bias.data(), xq.data(), y.data(), b.M,
+               b.N, b.K, b.N, havuz);
+      } else {
+        carp(b.tur, w.data(), bias.data(), x.data(), y.data(), b.M, b.N, b.K, b.N, havuz);
+      }
     });
     const double tepe = tepe512 > 0 ? tepe512 : tepe2;
     char blasMetni[32] = "-";

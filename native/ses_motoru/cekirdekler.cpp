@@ -3,6 +3,7 @@
 #include "cekirdekler_ic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -202,18 +203,28 @@ void carpTasinabilir(Tur tur, const void* W, const float* b, const float* X, flo
   });
 }
 
+namespace {
+float f16Sayi(uint16_t h) { return f16den(h); }
+#include "cekirdek_q8.h"
+}  // namespace
+
+void carpQ8Tasinabilir(const BlokQ8* W, const float* b, const BlokQ8* X, float* Y, int M, int N,
+                       int K, int ldy, Havuz& havuz) {
+  carpQ8Sablon(W, b, X, Y, M, N, K, ldy, havuz);
+}
+
 std::vector<CekirdekSecenegi> calisabilenler() {
   std::vector<CekirdekSecenegi> v;
 #if defined(__x86_64__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vl"))
-    v.push_back({"avx512", &carpAvx512});
+    v.push_back({"avx512", &carpAvx512, &carpQ8Avx512});
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
       __builtin_cpu_supports("f16c"))
-    v.push_back({"avx2+fma+f16c", &carpAvx2});
+    v.push_back({"avx2+fma+f16c", &carpAvx2, &carpQ8Avx2});
 #endif
-  v.push_back({"taşınabilir", &carpTasinabilir});
+  v.push_back({"taşınabilir", &carpTasinabilir, &carpQ8Tasinabilir});
   return v;
 }
 
@@ -237,6 +248,28 @@ void carp(Tur tur, const void* W, const float* b, const float* X, float* Y, int 
     return;
   }
   secim().islev(tur, W, b, X, Y, M, N, K, ldy, havuz);
+}
+
+void q8Nicemle(const float* x, size_t satir, size_t k, BlokQ8* hedef) {
+  for (size_t r = 0; r < satir; ++r)
+    for (size_t b = 0; b < k / 32; ++b) {
+      const float* v = x + r * k + b * 32;
+      BlokQ8& y = hedef[r * (k / 32) + b];
+      float enb = 0;
+      for (int i = 0; i < 32; ++i) enb = std::max(enb, std::fabs(v[i]));
+      y.olcek = f16ya(enb / 127.0f);
+      const float ters = enb != 0 ? 127.0f / enb : 0.0f;
+      for (int i = 0; i < 32; ++i) {
+        const float q = std::nearbyint(v[i] * ters);
+        y.q[i] = q >= -127.0f && q <= 127.0f ? int8_t(q) : 0;  // NaN too
+      }
+    }
+}
+
+void carpQ8(const BlokQ8* W, const float* b, const BlokQ8* X, float* Y, int M, int N, int K,
+            int ldy, Havuz& havuz) {
+  if (M <= 0 || N <= 0) return;
+  secim().q8(W, b, X, Y, M, N, K, ldy, havuz);
 }
 
 const char* cekirdekAdi() { return secim().ad; }

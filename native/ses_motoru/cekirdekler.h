@@ -43,6 +43,15 @@ class Havuz {
 void carp(Tur tur, const void* W, const float* b, const float* X, float* Y, int M, int N, int K,
           int ldy, Havuz& havuz);
 
+// Activations as 8-bit blocks for q8_0 weights, rounded as whisper.cpp rounds them: scale
+// max|v|/127 stored as f16, values v·127/max rounded to nearest even. `k` a multiple of 32.
+void q8Nicemle(const float* x, size_t satir, size_t k, BlokQ8* hedef);
+
+// Y[m][n] = W[n]·X[m] + (b ? b[n] : 0) with q8_0 weights and activations from q8Nicemle (M rows
+// of K/32 blocks); every kernel set gives the same bits.
+void carpQ8(const BlokQ8* W, const float* b, const BlokQ8* X, float* Y, int M, int N, int K,
+            int ldy, Havuz& havuz);
+
 // The kernel set chosen at run time for this processor, for log lines.
 const char* cekirdekAdi();
 

@@ -7,6 +7,7 @@
 // The template below is included inside a namespace: its standard headers come first.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -73,7 +74,14 @@ struct V {
 
 #include "cekirdek_sablonu.h"
 
+#include "cekirdek_q8.h"
+
 }  // namespace
+
+void carpQ8Avx512(const BlokQ8* W, const float* b, const BlokQ8* X, float* Y, int M, int N, int K,
+              int ldy, Havuz& havuz) {
+  carpQ8Sablon(W, b, X, Y, M, N, K, ldy, havuz);
+}
 
 void carpAvx512(Tur tur, const void* W, const float* b, const float* X, float* Y, int M, int N,
                 int K, int ldy, Havuz& havuz) {

@@ -95,26 +95,13 @@ void softmax(float* x, int satir, int n, int ld, float olcek, Havuz& havuz) {
   });
 }
 
-// The activations as whisper.cpp multiplies them with weights of a type: rounded to f16 for
-// f16 weights, to 8-bit blocks of 32 for q8_0 weights (its AVX rounding: nearest even, scale
-// 127/max). Matching this keeps greedy choices equal where two tokens are close.
+// The activations as whisper.cpp multiplies them with f16 weights: rounded to f16 (q8_0
+// weights get 8-bit activations, see q8Nicemle). Matching this keeps greedy choices equal
+// where two tokens are close.
 const float* girdiHazirla(Tur tur, const float* x, size_t satir, size_t k, std::vector<float>& tampon) {
-  if (tur == Tur::f32) return x;
+  if (tur != Tur::f16) return x;
   tampon.resize(satir * k);
-  if (tur == Tur::f16) {
-    for (size_t i = 0; i < tampon.size(); ++i) tampon[i] = f16Yuvarla(x[i]);
-    return tampon.data();
-  }
-  for (size_t r = 0; r < satir; ++r)
-    for (size_t b = 0; b < k / 32; ++b) {
-      const float* v = x + r * k + b * 32;
-      float* y = tampon.data() + r * k + b * 32;
-      float enb = 0;
-      for (int i = 0; i < 32; ++i) enb = std::max(enb, std::fabs(v[i]));
-      const float d = f16Yuvarla(enb / 127.0f);
-      const float ters = enb != 0 ? 127.0f / enb : 0.0f;
-      for (int i = 0; i < 32; ++i) y[i] = d * std::nearbyint(v[i] * ters);
-    }
+  for (size_t i = 0; i < tampon.size(); ++i) tampon[i] = f16Yuvarla(x[i]);
   return tampon.data();
 }
 
@@ -122,6 +109,14 @@ const float* girdiHazirla(Tur tur, const float* x, size_t satir, size_t k, std::
 void dogrusal(const Agirlik& w, const Agirlik* b, const float* x, float* y, int m, Havuz& havuz) {
   thread_local std::vector<float> tampon;
   const int n = static_cast<int>(w.ne[1]), k = static_cast<int>(w.ne[0]);
+  if (w.tur == Tur::q8_0) {
+    thread_local std::vector<BlokQ8> bloklar;
+    bloklar.resize(size_t(m) * (k / 32));
+    q8Nicemle(x, m, k, bloklar.data());
+    carpQ8(static_cast<const BlokQ8*>(w.veri), b ? b->f32() : nullptr, bloklar.data(), y, m, n, k,
+           n, havuz);
+    return;
+  }
   const float* g = girdiHazirla(w.tur, x, m, k, tampon);
   carp(w.tur, w.veri, b ? b->f32() : nullptr, g, y, m, n, k, n, havuz);
 }

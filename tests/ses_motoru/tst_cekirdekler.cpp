@@ -76,6 +76,8 @@ class TstCekirdekler : public QObject {
   void havuzHerParcayiBirKezCalistirir();
   void carpKaynakla_data();
   void carpKaynakla();
+  void q8AyniBitler_data();
+  void q8AyniBitler();
   void cekirdekAdiSecileniSoyler();
 };
 
@@ -229,6 +231,58 @@ void TstCekirdekler::carpKaynakla() {
       }
       for (int n = N; n < ldy; ++n) QCOMPARE(y[size_t(m) * ldy + n], bos);
     }
+  }
+}
+
+// 8-bit activations: every kernel set gives the very bits of the plain C++ order (the order
+// whisper.cpp's 8-bit kernels round in), and that is near the exact sum of the quantised values.
+void TstCekirdekler::q8AyniBitler_data() {
+  QTest::addColumn<int>("M");
+  QTest::addColumn<int>("N");
+  QTest::addColumn<int>("K");
+  QTest::addColumn<int>("is");
+  QTest::newRow("çözücü 1 satır") << 1 << 37 << 384 << 1;
+  QTest::newRow("4 satırlık kare, tek N") << 4 << 33 << 64 << 2;
+  QTest::newRow("kodlayıcı, dilim sınırları") << 203 << 70 << 1536 << 2;
+  QTest::newRow("artık satırlar") << 7 << 5 << 32 << 3;
+}
+
+void TstCekirdekler::q8AyniBitler() {
+  QFETCH(int, M);
+  QFETCH(int, N);
+  QFETCH(int, K);
+  QFETCH(int, is);
+  const Agirlik w = agirlikUret(Tur::q8_0, N, K, uint32_t(M + N + K));
+  std::mt19937 ur(uint32_t(M * N));
+  std::uniform_real_distribution<float> d(-3.0f, 3.0f);
+  std::vector<float> x(size_t(M) * K), b(N);
+  for (auto& v : x) v = d(ur);
+  for (auto& v : b) v = d(ur);
+  x[5] = 0;  // a block may hold zeros, and a whole block of them has a zero scale
+  std::fill_n(x.begin() + (K > 32 ? 32 : 0), 32, 0.0f);
+  std::vector<BlokQ8> xq(size_t(M) * K / 32);
+  q8Nicemle(x.data(), M, K, xq.data());
+  const auto* wq = reinterpret_cast<const BlokQ8*>(w.bayt.data());
+
+  Havuz havuz(is);
+  const auto secenekler = ic::calisabilenler();
+  std::vector<float> tasinabilir(size_t(M) * N);
+  secenekler.back().q8(wq, b.data(), xq.data(), tasinabilir.data(), M, N, K, N, havuz);
+  for (int m = 0; m < M; ++m)
+    for (int n = 0; n < N; ++n) {
+      double t = b[n], mutlak = std::abs(b[n]);
+      for (int k = 0; k < K; ++k) {
+        const BlokQ8& bx = xq[(size_t(m) * K + k) / 32];
+        const double p = w.deger[size_t(n) * K + k] * f16den(bx.olcek) * bx.q[k % 32];
+        t += p;
+        mutlak += std::abs(p);
+      }
+      QVERIFY(std::abs(tasinabilir[size_t(m) * N + n] - t) <= (K + 2) * 0x1p-24 * mutlak + 1e-30);
+    }
+  for (const auto& secenek : secenekler) {
+    std::vector<float> y(size_t(M) * N);
+    secenek.q8(wq, b.data(), xq.data(), y.data(), M, N, K, N, havuz);
+    QVERIFY2(std::memcmp(y.data(), tasinabilir.data(), y.size() * sizeof(float)) == 0, secenek.ad);
   }
 }
 
