@@ -98,8 +98,10 @@ class KonusmaKaydiTesti : public QObject {
     _disaAktar();
     QTRY_VERIFY_WITH_TIMEOUT(secici->property("visible").toBool(), 10000);
     _pencere->resim(QStringLiteral("disa-aktar-yedek"));
-    const QString hedef = _dizin.filePath(QStringLiteral("yedek.md"));
-    secici->setProperty("selectedFile", QUrl::fromLocalFile(hedef));
+    // Saved under the name and folder it suggests (a file set from outside once the dialog is
+    // open is not what its own fields hold, and its accept takes those).
+    const QString hedef = _durum->onerilenDosya().toLocalFile();
+    QCOMPARE(QFileInfo(hedef).absolutePath(), _dizin.filePath(QStringLiteral("Documents")));
     QMetaObject::invokeMethod(secici, "accept");
     QTRY_COMPARE(_oku(hedef), _durum->markdown());
 
@@ -110,12 +112,11 @@ class KonusmaKaydiTesti : public QObject {
     f.close();
     _disaAktar();
     QTRY_VERIFY(secici->property("visible").toBool());
-    secici->setProperty("selectedFile", QUrl::fromLocalFile(hedef));
     QMetaObject::invokeMethod(secici, "accept");
     auto* soru = _pencere->pencere()->findChild<QObject*>(QStringLiteral("uzerineYazSorusu"));
     QVERIFY(soru);
     QTRY_VERIFY(soru->property("visible").toBool());
-    QCOMPARE(_durum->uzerineYazilacak(), QStringLiteral("yedek.md"));
+    QCOMPARE(_durum->uzerineYazilacak(), QFileInfo(hedef).fileName());
     _pencere->resim(QStringLiteral("disa-aktar-uzerine"));
     QMetaObject::invokeMethod(soru, "reject");
     QTRY_COMPARE(_durum->uzerineYazilacak(), QString());
