@@ -30,6 +30,10 @@ class GercekProgram {
     if (!bos.listen(QHostAddress::LocalHost, 0)) return false;
     const QString port = QString::number(bos.serverPort());
     bos.close();
+    // The session's key store outlives each test's home: a pairing an earlier test stored there
+    // (its server's address and certificate) would be this program's too.
+    QProcess::execute(QStringLiteral("secret-tool"),
+                      {QStringLiteral("clear"), QStringLiteral("server"), QStringLiteral("Nirvel Asistan")});
     ortam = QProcessEnvironment::systemEnvironment();
     ortam.remove(QStringLiteral("NIRVEL_GELISTIRME_KLASORU"));
     ortam.insert(QStringLiteral("HOME"), yol("ev"));
