@@ -52,6 +52,11 @@ Page {
             ScrollView {
                 id: kaydirici
                 objectName: "ayarlarListesi"
+                // The style's own bars, named for screen readers.
+                Component.onCompleted: {
+                    ScrollBar.vertical.Accessible.name = "Ayarları kaydır"
+                    ScrollBar.horizontal.Accessible.name = "Ayarları yatay kaydır"
+                }
                 anchors.fill: parent
                 visible: durum.yuklendi
                 contentWidth: availableWidth

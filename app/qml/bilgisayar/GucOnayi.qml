@@ -61,6 +61,7 @@ Diyalog {
         model: pencere.kaynak ? pencere.kaynak.items : []
         readonly property ScrollBar kaydirmaCubugu: ScrollBar.vertical
         ScrollBar.vertical: ScrollBar {
+            Accessible.name: "İşlemleri kaydır"
             // Shown for good when the content does not fit; off while the dialog lays itself out.
             policy: !pencere.opened ? ScrollBar.AlwaysOff
                     : liste.contentHeight > liste.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded

@@ -66,7 +66,7 @@ Diyalog {
         contentHeight: metin.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { Accessible.name: "Uyarıyı kaydır" }
         Label {
             id: metin
             objectName: "izinUyarisiMetni"

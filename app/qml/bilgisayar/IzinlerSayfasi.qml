@@ -98,7 +98,7 @@ Drawer {
                 Layout.bottomMargin: fazla.visible ? 0 : AsistanTemasi.boslukOrta
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar { Accessible.name: "İzin listesini kaydır" }
                 model: sayfa.kaynak
                 delegate: IzinSatiri {
                     width: liste.width

@@ -52,6 +52,11 @@ Page {
     ScrollView {
         id: kaydirici
         objectName: "liste"
+        // The style's own bars, named for screen readers.
+        Component.onCompleted: {
+            ScrollBar.vertical.Accessible.name = "Sayfayı kaydır"
+            ScrollBar.horizontal.Accessible.name = "Sayfayı yatay kaydır"
+        }
         anchors.fill: parent
         visible: durum.tarandi
         contentWidth: availableWidth

@@ -66,29 +66,11 @@ Rectangle {
             Layout.alignment: Qt.AlignBottom
             Layout.preferredHeight: Math.min(alan.implicitHeight,
                                              Math.ceil(olcu.lineSpacing * 5) + alan.topPadding + alan.bottomPadding)
-            // The style's bars, named for screen readers; the text wraps, so the horizontal
-            // one never has anything to scroll and is left out.
-            ScrollBar.vertical: ScrollBar {
-                parent: kaydirici
-                x: kaydirici.mirrored ? 0 : kaydirici.width - width
-                y: kaydirici.topPadding
-                height: kaydirici.availableHeight
-                Accessible.name: "Mesajı kaydır"
-            }
-            ScrollBar.horizontal: ScrollBar {
-                policy: ScrollBar.AlwaysOff
-                visible: false
-                Accessible.ignored: true
-            }
-            // The style's own bars stay behind, unused, once these take their place: hidden,
-            // so that no reader meets an unnamed bar.
+            // The style's own bars, named for screen readers (the text wraps, so the
+            // horizontal one never shows).
             Component.onCompleted: {
-                for (let i = 0; i < kaydirici.children.length; ++i) {
-                    const c = kaydirici.children[i]
-                    if (c !== kaydirici.ScrollBar.vertical && c !== kaydirici.ScrollBar.horizontal
-                            && c.policy !== undefined && c.orientation !== undefined)
-                        c.visible = false
-                }
+                ScrollBar.vertical.Accessible.name = "Mesajı kaydır"
+                ScrollBar.horizontal.Accessible.name = "Mesajı yatay kaydır"
             }
             MetinAlani {
                 id: alan

@@ -86,7 +86,7 @@ Page {
             topMargin: AsistanTemasi.balonKenarBoslugu
             boundsBehavior: Flickable.StopAtBounds
             model: sayfa.durum.acik.satirlar
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { Accessible.name: "Konuşmayı kaydır" }
             delegate: BalonSatiri {
                 width: ListView.view.width
                 sutun: sayfa.sutunGenisligi

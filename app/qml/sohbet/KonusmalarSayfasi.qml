@@ -84,7 +84,7 @@ Page {
                 model: durumNesnesi.satirlar
                 // A new list keeps a chosen row for the keyboard.
                 onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar { Accessible.name: "Konuşma listesini kaydır" }
                 // The next page comes when the end is near.
                 onAtYEndChanged: if (atYEnd && durumNesnesi.dahaVar) durumNesnesi.devami()
                 Keys.onReturnPressed: if (currentItem) currentItem.clicked()
