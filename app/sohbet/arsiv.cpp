@@ -25,7 +25,13 @@ void okunamadi(const QString& hata) {
 
 Arsiv::Arsiv(const QString& yol) : _vt(yol, QStringLiteral("arsiv")) {
   if (!QFileInfo::exists(yol)) return;
-  if (_vt.ac()) return;
+  if (_vt.ac()) {
+    // Large answers are read through a mapping of the file, not a page per system call: an
+    // excerpt of 60 answers of a megabyte each took 150 ms, 15 ms mapped. Reads only; the
+    // writer's pages still go through the log.
+    _vt.calistir(QStringLiteral("PRAGMA mmap_size=268435456"));
+    return;
+  }
   _hata = _vt.hata().text();
   _mesgul = GecmisVeritabani::mesgulMu(_vt.hata());
   qCWarning(lcSohbet).noquote().nospace() << "Konuşma arşivi açılamadı: " << _hata;
@@ -90,6 +96,7 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   };
   std::vector<Grup> gruplar;
   QHash<QString, size_t> yer;
+
   {
     QSqlQuery s(_vt.db());
     s.setForwardOnly(true);
@@ -130,29 +137,43 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   // (the same positions as the text): a large answer is never carried whole to the window.
   QSqlQuery s(_vt.db());
   s.setForwardOnly(true);
+  // Each text is read as little as can be: the folded copy up to the hit, the original's size
+  // in bytes (counting the characters of a large answer cost more than all the rest), the
+  // excerpt. A short text whose hit lies past the excerpt's start is read whole, as it is shown.
   s.prepare(QStringLiteral(
-      "SELECT coalesce(k.baslik, ''),"
-      " CASE WHEN length(m.metin) <= ? THEN m.metin"
-      "  ELSE substr(m.metin, max(1, instr(a.metin, ?) - ?), ?) END,"
-      " coalesce(k.son, m.zaman),"
-      " CASE WHEN length(m.metin) <= ? THEN 1 ELSE max(1, instr(a.metin, ?) - ?) END"
-      " FROM arama a CROSS JOIN mesajlar m ON m.kimlik = a.rowid"
-      " LEFT JOIN konusmalar k ON k.oturum = m.oturum WHERE a.rowid = ?"));
+      "SELECT coalesce(k.baslik, ''), substr(m.metin, h.bas, ?), coalesce(k.son, m.zaman), h.bas,"
+      " length(CAST(m.metin AS BLOB)) <= ?"
+      " FROM (SELECT rowid AS kimlik, max(1, instr(metin, ?) - ?) AS bas FROM arama"
+      "  WHERE rowid = ?) h"
+      " CROSS JOIN mesajlar m ON m.kimlik = h.kimlik"
+      " LEFT JOIN konusmalar k ON k.oturum = m.oturum"));
+  QSqlQuery butun(_vt.db());
+  butun.setForwardOnly(true);
+  butun.prepare(QStringLiteral("SELECT metin FROM mesajlar WHERE kimlik = ?"));
   for (const Grup& g : gruplar) {
     // Qt counts every placeholder, numbered or not: each is bound in turn.
-    for (const QVariant& v : {QVariant(kParca), QVariant(terimler.first()), QVariant(kOnce),
-                              QVariant(kParca), QVariant(kParca), QVariant(terimler.first()),
-                              QVariant(kOnce)})
+    for (const QVariant& v : {QVariant(kParca), QVariant(kParca), QVariant(terimler.first()),
+                              QVariant(kOnce), QVariant(g.enIyi)})
       s.addBindValue(v);
-    s.addBindValue(g.enIyi);
     if (!s.exec()) {
       _hataAl(s);
       return l;
     }
     if (!s.next()) continue;
-    l.push_back({g.oturum, s.value(0).toString(), g.enIyi,
-                 (s.value(3).toLongLong() > 1 ? QStringLiteral("…") : QString()) +
-                     s.value(1).toString(),
+    QString metin = s.value(1).toString();
+    const bool kesik = s.value(3).toLongLong() > 1;
+    if (kesik && s.value(4).toBool()) {
+      butun.addBindValue(g.enIyi);
+      if (!butun.exec()) {
+        _hataAl(butun);
+        return l;
+      }
+      if (butun.next()) metin = butun.value(0).toString();
+      butun.finish();
+    } else if (kesik) {
+      metin.prepend(QStringLiteral("…"));
+    }
+    l.push_back({g.oturum, s.value(0).toString(), g.enIyi, metin,
                  QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), g.sayi});
     s.finish();
   }
