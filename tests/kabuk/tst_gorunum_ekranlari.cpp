@@ -1,5 +1,6 @@
 // Every screen in a real window, light and then dark (switched live, as the desktop does): the
-// text drawn on it keeps its contrast with the ground it is drawn on, measured on the picture.
+// text drawn on it keeps its contrast with the ground it is drawn on, measured on the picture,
+// and fits: nothing elided or cut to fewer lines, no wrapped text taller than its box.
 
 #include <ayarlar.h>
 #include <sohbet_ekrani.h>
@@ -11,6 +12,8 @@
 #include <destek/karsitlik.h>
 #include <destek/qml_pencere.h>
 #include <gelistirme_ortak.h>
+#include <mesaj.h>
+#include <sohbet/gecmis.h>
 
 #include <masaustu/sihirbaz_kutuphanesi.h>
 #include <QFont>
@@ -101,6 +104,16 @@ class GorunumEkranlariTesti : public QObject {
                                         [](QChar c) { return c.isLetterOrNumber(); });
         const double enAz = simge || buyukYazi(o->property("font").value<QFont>()) ? 3.0 : 4.5;
         ++*sayi;
+        const bool sarar = o->property("wrapMode").toInt() != 0;
+        // A list row's title and excerpt are cut on purpose: the whole opens with the row.
+        static const QStringList kKisalabilir{QStringLiteral("konusmaBasligi"),
+                                              QStringLiteral("konusmaParcasi")};
+        if ((o->property("truncated").toBool() && !kKisalabilir.contains(o->objectName())) ||
+            (sarar && o->property("contentHeight").toReal() > o->height() + 1))
+          sorunlar << QStringLiteral("%1 \"%2\": sığmıyor (%3×%4)")
+                          .arg(o->objectName(), metin.left(40))
+                          .arg(o->width())
+                          .arg(o->height());
         if (m.oran < enAz)
           sorunlar << QStringLiteral("%1 \"%2\": %3:1, %4 on %5")
                           .arg(o->objectName(), metin.left(40))
@@ -137,7 +150,19 @@ class GorunumEkranlariTesti : public QObject {
   }
 
  private slots:
-  void initTestCase() { gelistirmeKlasoruKur(_klasor.path()); }
+  void initTestCase() {
+    gelistirmeKlasoruKur(_klasor.path());
+    // Two stored conversations for the archive's page, one with a long title and answer.
+    Gecmis g(_klasor.filePath(QStringLiteral("gecmis.sqlite")), QStringLiteral("o1"));
+    g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici,
+                                  QStringLiteral("Geçen ayın bütün faturalarını tek bir tabloda "
+                                                 "topla ve toplamı yaz")));
+    g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan,
+                                  QStringLiteral("Elektrik, su, doğalgaz ve internet faturaları "
+                                                 "Belgeler klasöründeki tabloda; toplam 2.140 TL.")));
+    g.yeniOturum(QStringLiteral("o2"));
+    g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Yarın toplantı var mı?")));
+  }
 
   // The chat with an answer in every kind of Markdown (code blocks, tables, links), the user's
   // and the app's notes; then the permission warning, the permission sheet and the power
@@ -197,6 +222,31 @@ class GorunumEkranlariTesti : public QObject {
         p, on + QStringLiteral("guc-onayi"), [&] { return acikPopup("gucOnayi"); }, 3);
   }
 
+  // The server refuses this computer's certificate: the chat says so and offers re-pairing.
+  void ret_data() {
+    QTest::addColumn<QSize>("boyut");
+    QTest::newRow("kucuk") << QSize(400, 560);
+    QTest::newRow("dar") << QSize(480, 760);
+  }
+  void ret() {
+    QFETCH(QSize, boyut);
+    GelistirmeSureci sunucu;
+    QVERIFY(sunucu.baslat());
+    QVERIFY(sunucu.komut("reddet 400"));
+    auto ayarlar = _ayarlar(QStringLiteral("ret-%1.ini").arg(boyut.width()));
+    const auto [sertifika, anahtar] = istemciKimligiVer("gorunum");
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
+    QmlPencere p(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
+                 ayarlar.get(), boyut);
+    QVERIFY(p.acildi());
+    auto* durum = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
+    QTRY_VERIFY_WITH_TIMEOUT(durum && durum->baglanti()->kimlikReddedildi(), 10000);
+    QTest::qWait(300);
+    ikiTemada(
+        p, QStringLiteral("ret-%1").arg(boyut.width()), [&] { return p.pencere()->contentItem(); },
+        2);
+  }
+
   // The empty chat and the strips above the input row.
   void bosSohbetVeSeritler() {
     QmlPencere p(QStringLiteral(R"(
@@ -225,10 +275,19 @@ class GorunumEkranlariTesti : public QObject {
     QTest::newRow("ayarlar") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(480, 760);
     QTest::newRow("ayarlar-kucuk") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(400, 560);
     QTest::newRow("ayarlar-genis") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(1100, 760);
-    QTest::newRow("ses-kurulum") << "SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }"
-                                 << "liste" << 8 << QSize(480, 760);
+    const QString sesKurulum = QStringLiteral("SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }");
+    QTest::newRow("ses-kurulum") << sesKurulum << "liste" << 8 << QSize(480, 760);
+    QTest::newRow("ses-kurulum-kucuk") << sesKurulum << "liste" << 8 << QSize(400, 560);
+    const QString konusmalar =
+        QStringLiteral("KonusmalarSayfasi { anchors.fill: parent; gecmisYolu: \"%1\" }")
+            .arg(_klasor.filePath(QStringLiteral("gecmis.sqlite")));
+    QTest::newRow("konusmalar") << konusmalar << "konusmaListesi" << 4 << QSize(480, 760);
+    QTest::newRow("konusmalar-kucuk") << konusmalar << "konusmaListesi" << 4 << QSize(400, 560);
     QTest::newRow("tanitim") << "TanitimEkrani { anchors.fill: parent }"
                              << "tanitimSayfalari" << 3 << QSize(480, 760);
+    QTest::newRow("tanitim-kucuk") << "TanitimEkrani { anchors.fill: parent }"
+                                   << "tanitimSayfalari" << 3 << QSize(400, 560);
+
     QTest::newRow("sihirbaz")
         << "SihirbazEkrani { anchors.fill: parent; baslik: 'Kurulum'; kapatilabilir: true }"
         << "sihirbazHatasi" << 2 << QSize(480, 760);

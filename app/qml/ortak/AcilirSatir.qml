@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nirvel
 
-// A settings card that opens a screen: title, one-line hint and a chevron; tinted while hovered,
-// focused or pressed.
+// A settings card that opens a screen: title, hint (wrapped on a narrow window, never cut) and a
+// chevron; tinted while hovered, focused or pressed.
 AbstractButton {
     id: satir
     property string baslik
@@ -45,7 +45,6 @@ AbstractButton {
             Layout.fillWidth: true
             baslik: satir.baslik
             aciklama: satir.aciklama
-            tekSatir: true
         }
         Label {
             text: "›"

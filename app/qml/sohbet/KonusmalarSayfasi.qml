@@ -39,6 +39,7 @@ Page {
         TextField {
             id: aramaKutusu
             objectName: "aramaKutusu"
+            placeholderTextColor: AsistanTemasi.yerTutucuMetni
             Layout.fillWidth: true
             Layout.maximumWidth: 760
             Layout.alignment: Qt.AlignHCenter
@@ -178,7 +179,7 @@ Page {
                     text: [satir.simdiki ? "Şu anki konuşma" : "", satir.tarih, satir.boyut]
                           .filter(p => p !== "").join(" · ")
                     font.pixelSize: AsistanTemasi.yaziKucuk
-                    color: AsistanTemasi.ikincilMetin
+                    color: AsistanTemasi.aciklamaMetni
                 }
             }
             SimgeDugmesi {
