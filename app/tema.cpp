@@ -41,6 +41,8 @@ AsistanPaleti AsistanPaleti::koyuPalet() {
   p.solukMetin = ton(t, 0.15f, 0.55f);
   p.yerTutucuMetni = ton(t, 0.15f, 0.64f);
   p.pasifIsaret = ton(t, 0.2f, 0.32f);
+  // White on the faded fill read as pressable on a dark ground.
+  p.pasifButonMetni = ton(t, 0.15f, 0.5f);
 
   p.basari = QColor(0x5B, 0xC9, 0x8C);
   p.basariMetni = p.basari;

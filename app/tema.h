@@ -56,6 +56,7 @@ struct AsistanPaleti {
   QColor kodZemini{0xF3, 0xF5, 0xF9};
 
   QColor butonMetni{Qt::white};  // on navy or red fills
+  QColor pasifButonMetni{Qt::white};  // on a filled button that cannot be pressed
   QColor alanDolgusu{0xF8, 0xFA, 0xFD};
   QColor alanKenari{0xDF, 0xE4, 0xEE};
   QColor alanOdakKenari{0x1F, 0x38, 0x64};
@@ -120,6 +121,7 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   Q_PROPERTY(QColor kodZemini MEMBER kodZemini NOTIFY paletDegisti)
   // Filled button and text field.
   Q_PROPERTY(QColor butonMetni MEMBER butonMetni NOTIFY paletDegisti)
+  Q_PROPERTY(QColor pasifButonMetni MEMBER pasifButonMetni NOTIFY paletDegisti)
   Q_PROPERTY(QColor alanDolgusu MEMBER alanDolgusu NOTIFY paletDegisti)
   Q_PROPERTY(QColor alanKenari MEMBER alanKenari NOTIFY paletDegisti)
   Q_PROPERTY(QColor alanOdakKenari MEMBER alanOdakKenari NOTIFY paletDegisti)

@@ -120,6 +120,16 @@ class GorunumEkranlariTesti : public QObject {
                           .arg(m.oran, 0, 'f', 2)
                           .arg(m.yazi.name(), m.zemin.name());
       }
+      // Nothing to read or press runs off the window's side (a narrow window's header); a page
+      // a view keeps beside the one shown is clipped away, not run off.
+      const bool okunur = !metin.isEmpty() && renk.isValid();
+      if ((okunur || o->inherits("QQuickAbstractButton")) && o->width() > 0 &&
+          kirpma.intersects(yer) &&
+          (yer.right() > p.pencere()->width() + 1 || yer.left() < -1))
+        sorunlar << QStringLiteral("%1 \"%2\": pencereden taşıyor (%3..%4)")
+                        .arg(o->objectName(), metin.left(40))
+                        .arg(yer.left())
+                        .arg(yer.right());
       if (o->clip()) kirpma = kirpma.intersected(yer);
       for (QQuickItem* c : o->childItems()) gez(c, kirpma);
     };
@@ -245,6 +255,18 @@ class GorunumEkranlariTesti : public QObject {
     ikiTemada(
         p, QStringLiteral("ret-%1").arg(boyut.width()), [&] { return p.pencere()->contentItem(); },
         2);
+    // Nothing can be sent: on the dark ground the faded "Gönder" does not read as pressable
+    // (white on its fill did).
+    auto* gonder = p.bul(QStringLiteral("gonderDugmesi"));
+    QVERIFY(gonder && !gonder->isEnabled());
+    p.tema()->koyuKur(true);
+    QTest::qWait(260);
+    const QImage resim = p.resim(QStringLiteral("ret-gonder-koyu"));
+    const QRectF yer = gonder->mapRectToScene(QRectF(0, 0, gonder->width(), gonder->height()));
+    const Olcum m = olc(resim, (yer.adjusted(8, 8, -8, -8)).toRect(),
+                        gonder->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>());
+    p.tema()->koyuKur(false);
+    QVERIFY2(m.oran < 3.0, qPrintable(QStringLiteral("%1:1").arg(m.oran)));
   }
 
   // The empty chat and the strips above the input row.

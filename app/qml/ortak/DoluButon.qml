@@ -21,7 +21,7 @@ Button {
         textFormat: Text.PlainText
         text: dugme.text
         font: dugme.font
-        color: AsistanTemasi.butonMetni
+        color: dugme.enabled ? AsistanTemasi.butonMetni : AsistanTemasi.pasifButonMetni
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

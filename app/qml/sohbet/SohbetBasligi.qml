@@ -13,8 +13,12 @@ Rectangle {
     signal yeniKonusmaIstendi()
     signal ayarlarIstendi()
 
-    // In a narrow window the status moves under the buttons and takes the whole width.
+    // In a narrow window the status moves under the buttons and takes the whole width; in the
+    // narrowest, "Yeni konuşma" becomes an icon and the icons draw closer, so that every button
+    // stays on screen beside "Tekrar bağlan".
     readonly property bool dar: width < 560
+    readonly property bool cokDar: width < (durum.baglanti.karsilandi ? 460 : 520)
+    readonly property int simgeGenisligi: cokDar ? 34 : 40
     implicitHeight: Math.max(62, dis.implicitHeight + 2 * AsistanTemasi.boslukKucuk)
     color: AsistanTemasi.yuzey
     Rectangle {
@@ -117,6 +121,7 @@ Rectangle {
             }
             SimgeDugmesi {
                 objectName: "telefonDugmesi"
+                implicitWidth: baslik.simgeGenisligi
                 simge: "telefon"
                 ipucu: "Telefonu bağla"
                 onClicked: baslik.telefonIstendi()
@@ -124,6 +129,7 @@ Rectangle {
             Button {
                 id: yeniKonusma
                 objectName: "yeniKonusmaDugmesi"
+                visible: !baslik.cokDar
                 text: "Yeni konuşma"
                 flat: true
                 font.capitalization: Font.MixedCase
@@ -133,13 +139,24 @@ Rectangle {
                 OdakHalkasi { hedef: yeniKonusma; anchors.fill: parent; anchors.margins: AsistanTemasi.boslukMinik }
             }
             SimgeDugmesi {
+                objectName: "yeniKonusmaSimgesi"
+                implicitWidth: baslik.simgeGenisligi
+                visible: baslik.cokDar
+                simge: "kalem"
+                ipucu: "Yeni konuşma"
+                enabled: yeniKonusma.enabled
+                onClicked: baslik.yeniKonusmaIstendi()
+            }
+            SimgeDugmesi {
                 objectName: "konusmalarDugmesi"
+                implicitWidth: baslik.simgeGenisligi
                 simge: "gecmis"
                 ipucu: "Konuşmalar (Ctrl+H)"
                 onClicked: baslik.durum.konusmalariAc()
             }
             SimgeDugmesi {
                 objectName: "ayarlarDugmesi"
+                implicitWidth: baslik.simgeGenisligi
                 simge: "ayarlar"
                 ipucu: "Ayarlar"
                 onClicked: baslik.ayarlarIstendi()
