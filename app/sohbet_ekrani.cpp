@@ -154,11 +154,15 @@ void SohbetEkraniDurumu::ayarlariAc() {
 
 QCoro::Task<> SohbetEkraniDurumu::_ayarlarSirasi() {
   QPointer<SohbetEkraniDurumu> ben(this);
+  _ayarlarAcik = true;
+  emit ayarlarAcikDegisti();
   auto hub = Sayfalar::ornek().ac(
       Sayfalar::Sayfa::Ayarlar, {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.data())},
                                  {QStringLiteral("gecmisYolu"), _baglam.gecmisDosyasi()}});
   co_await std::move(hub);
   if (!ben) co_return;
+  _ayarlarAcik = false;
+  emit ayarlarAcikDegisti();
   _p->dikte.dikteKur();
   _p->baglanti.baglan();
 }

@@ -41,6 +41,8 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(BilgisayarDurumu* bilgisayar READ bilgisayar CONSTANT)
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
   Q_PROPERTY(SohbetTercihleri* tercihler READ tercihler CONSTANT)
+  // The settings hub is the page on top (the chat's shortcuts that open a page work there too).
+  Q_PROPERTY(bool ayarlarAcik READ ayarlarAcik NOTIFY ayarlarAcikDegisti)
 
  public:
   // From QML: the parts are made with its engine's context (SohbetBaglami::motoraKur) as soon
@@ -84,6 +86,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   // Opens the settings hub on top; once it has closed, dictation takes the settings as they are
   // now and the link restarts, also when nothing changed.
   Q_INVOKABLE void ayarlariAc();
+  bool ayarlarAcik() const { return _ayarlarAcik; }
   // Opens the kept conversations on top ("Konuşmalar").
   Q_INVOKABLE void konusmalariAc();
 
@@ -95,6 +98,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
 
  signals:
   void ayarlarDegisti();
+  void ayarlarAcikDegisti();
 
  private:
   // The parts, each after those it uses; they go in reverse order, while the link still exists.
@@ -119,5 +123,6 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   std::unique_ptr<Sunucu> _sunucu;
   SohbetBaglami _baglam;
   bool _basladi = false;
+  bool _ayarlarAcik = false;
   std::optional<Parcalar> _p;
 };

@@ -509,14 +509,28 @@ class SohbetPenceresiTesti : public QObject {
   // page with the history and the conversation on screen.
   void konusmalarKisayolu_data() {
     QTest::addColumn<bool>("dugme");
-    QTest::newRow("Ctrl+H") << false;
-    QTest::newRow("düğme") << true;
+    QTest::addColumn<bool>("ayarlardan");
+    QTest::newRow("Ctrl+H") << false << false;
+    QTest::newRow("düğme") << true << false;
+    QTest::newRow("Ctrl+H ayarlardan") << false << true;
   }
   void konusmalarKisayolu() {
     QFETCH(bool, dugme);
+    QFETCH(bool, ayarlardan);
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
     QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+    // This view has no page stack: the pages asked for are closed here, the newest first.
+    QSignalSpy acilanlar(&Sayfalar::ornek(), &Sayfalar::acilmasiIstendi);
+    const auto kapat = qScopeGuard([&] {
+      for (qsizetype i = acilanlar.size() - 1; i >= 0; --i)
+        Sayfalar::ornek().kapandi(acilanlar[i][0].toInt());
+    });
+    if (ayarlardan) {
+      g.durum()->ayarlariAc();
+      QTRY_COMPARE(Sayfalar::ornek().derinlik(), 1);
+      QTRY_VERIFY(g.durum()->ayarlarAcik());
+    }
     QSignalSpy istek(&Sayfalar::ornek(), &Sayfalar::acilmasiIstendi);
     if (dugme)
       QTest::mouseClick(g.w(), Qt::LeftButton, {}, orta(g.bul("konusmalarDugmesi")));

@@ -130,7 +130,9 @@ Item {
     }
     Shortcut {
         sequence: "Ctrl+H"
-        enabled: ekran.visible && Sayfalar.derinlik === 0
+        // Also from the settings hub, which sits right on the chat.
+        enabled: (ekran.visible && Sayfalar.derinlik === 0)
+                 || (ekran.durum.ayarlarAcik && Sayfalar.derinlik === 1)
         onActivated: ekran.durum.konusmalariAc()
     }
     Shortcut {
