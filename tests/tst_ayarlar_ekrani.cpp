@@ -12,6 +12,9 @@
 #include <kabuk/sistem_gorunumu.h>
 #include <sohbet_ekrani.h>
 #include <sunucu.h>
+#include <mesaj.h>
+#include <sohbet/arsiv.h>
+#include <sohbet/gecmis.h>
 #include <tema.h>
 
 #include <QAccessible>
@@ -434,6 +437,58 @@ class AyarlarEkraniTesti : public QObject {
   }
 
   void ayarlarSirasi();
+
+  // "Geçmişi temizle": asked once; once it is confirmed the dialog is gone and the row itself
+  // says that the old conversations were deleted (no second dialog to close).
+  void gecmisiTemizle() {
+    const QString yol = _dizin.filePath(QStringLiteral("temizlenecek.sqlite"));
+    {
+      Gecmis g(yol, QStringLiteral("eski"));
+      g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Eski soru")));
+      g.yeniOturum(_ayarlar->oturumId());
+    }
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
+    QVERIFY(p.acildi());
+    Sayfalar::ornek().git(int(Sayfalar::Sayfa::Ayarlar),
+                          {{QStringLiteral("ayarlar"), QVariant::fromValue(_ayarlar.get())},
+                           {QStringLiteral("gecmisYolu"), yol}});
+    QTRY_VERIFY(p.bul<AyarlarEkraniDurumu>(QStringLiteral("ayarlarDurumu")) &&
+                p.bul<AyarlarEkraniDurumu>(QStringLiteral("ayarlarDurumu"))->yuklendi());
+    QVERIFY(durgun(p));
+    auto* satir = bul(p, QStringLiteral("ayarlar-gecmis"));
+    QVERIFY(satir);
+    auto* kaydirma =
+        bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
+    kaydirma->setProperty("contentY",
+                          std::max<qreal>(0, satir->mapToItem(kaydirma, QPointF(0, 0)).y() - 100));
+    QTest::qWait(50);
+    tikla(p, satir);
+    QObject* soru = nullptr;
+    QTRY_VERIFY((soru = p.pencere()->findChild<QObject*>(QStringLiteral("gecmisiTemizleSorusu"))) &&
+                soru->property("opened").toBool());
+    // "Temizle", the dialog's accepting button.
+    QQuickItem* temizle = nullptr;
+    auto* kutu = soru->property("footer").value<QQuickItem*>();
+    QVERIFY(kutu);
+    QTRY_VERIFY([&] {
+      for (auto* b : kutu->findChildren<QQuickItem*>())
+        if (b->inherits("QQuickAbstractButton") && b->property("text") == QStringLiteral("Temizle"))
+          temizle = b;
+      return temizle != nullptr;
+    }());
+    tikla(p, temizle);
+    QTRY_COMPARE(satir->property("aciklama").toString(), QStringLiteral("Eski konuşmalar silindi."));
+    QTRY_VERIFY([&] {
+      for (auto* o : p.pencere()->findChildren<QObject*>(QStringLiteral("gecmisiTemizleSorusu")))
+        if (o->property("visible").toBool()) return false;
+      return true;
+    }());
+    QTest::qWait(200);  // a second dialog, if one came, would be opening by now
+    for (auto* o : p.pencere()->findChildren<QObject*>(QStringLiteral("gecmisiTemizleSorusu")))
+      QVERIFY(!o->property("visible").toBool());
+    QVERIFY(Arsiv(yol).konusmalar(QStringLiteral(""), 10).empty());
+  }
 
   // Read from the preferences each time the list is built.
   void cihazNumarasi() {

@@ -202,7 +202,12 @@ Page {
                         Layout.fillWidth: true
                         Layout.topMargin: AsistanTemasi.boslukKartArasi
                         baslik: "Geçmişi temizle"
-                        aciklama: "Saklanan bütün eski konuşmaları siler; açık konuşma kalır."
+                        // While it deletes, and after, the row says how it goes.
+                        aciklama: durum.temizlik.calisiyor
+                                  ? "Eski konuşmalar siliniyor… %" + Math.round(durum.temizlik.ilerleme * 100)
+                                  : durum.temizlik.sonuc !== "" ? durum.temizlik.sonuc
+                                  : "Saklanan bütün eski konuşmaları siler; açık konuşma kalır."
+                        enabled: !durum.temizlik.calisiyor
                         onClicked: gecmisiTemizleBileseni.createObject(ekran, { durum: durum })
                     }
                     BilgiSatiri {
