@@ -96,7 +96,6 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   };
   std::vector<Grup> gruplar;
   QHash<QString, size_t> yer;
-
   {
     QSqlQuery s(_vt.db());
     s.setForwardOnly(true);

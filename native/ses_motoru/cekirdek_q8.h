@@ -10,8 +10,9 @@
 
 #if defined(__AVX2__) && defined(__FMA__) && defined(__F16C__)
 // Eight lanes of four byte products each: |w|·(x with w's sign) in unsigned × signed pairs, then
-// pairs of pairs; exact, since no pair sum exceeds 2·128·127. RW weight rows × RX X rows at
-// once share their loads; each pair's sums keep their own order.
+// pairs of pairs; exact for values within ±127, as quantisers write them (a pair sum stays below
+// 2·128·127). RW weight rows × RX X rows at once share their loads; each pair's sums keep their
+// own order.
 template <int RW, int RX>
 inline void q8Karo(const BlokQ8* const* w, const BlokQ8* const* x, int bloklar, float* sonuc) {
   const __m256i birler = _mm256_set1_epi16(1);

@@ -3,6 +3,7 @@
 #include "cekirdekler_ic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -62,6 +63,21 @@ uint16_t f16ya(float f) {
 
 // ---- Thread pool ---------------------------------------------------------------------------
 
+namespace {
+
+// A worker waits for the next part, and the caller for the workers, spinning this many pauses
+// (some tens of microseconds) before sleeping: the decoder hands out hundreds of small products
+// a token, and waking a sleeping thread for each cost more than the products themselves.
+constexpr int kDonme = 2000;
+
+inline void bekle() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 struct Havuz::Ic {
   std::vector<std::thread> isciler;
   std::mutex kilit;
@@ -69,9 +85,9 @@ struct Havuz::Ic {
   const std::function<void(int, int)>* is = nullptr;
   int n = 0;
   int parca = 0;
-  uint64_t kusak = 0;
-  int kalan = 0;
-  bool dur = false;
+  std::atomic<uint64_t> kusak{0};
+  std::atomic<int> kalan{0};
+  std::atomic<bool> dur{false};
 
   // Part p of [0, n) in `parca` nearly equal pieces.
   void parcaCalistir(int p, const std::function<void(int, int)>& f, int n_, int parca_) {
@@ -83,20 +99,23 @@ struct Havuz::Ic {
   void dongu(int sira) {
     uint64_t gorulen = 0;
     for (;;) {
-      const std::function<void(int, int)>* f;
-      int n_, parca_;
-      {
+      for (int i = 0; i < kDonme && kusak.load(std::memory_order_acquire) == gorulen &&
+                      !dur.load(std::memory_order_relaxed);
+           ++i)
+        bekle();
+      if (kusak.load(std::memory_order_acquire) == gorulen) {
         std::unique_lock l(kilit);
-        uyan.wait(l, [&] { return dur || kusak != gorulen; });
-        if (dur) return;
-        gorulen = kusak;
-        f = is;
-        n_ = n;
-        parca_ = parca;
+        uyan.wait(l, [&] { return dur.load() || kusak.load() != gorulen; });
       }
-      if (sira < parca_) parcaCalistir(sira, *f, n_, parca_);
-      std::lock_guard l(kilit);
-      if (--kalan == 0) bitti.notify_one();
+      if (dur.load()) return;
+      // The job's fields were written before the generation moved on, and stay until every
+      // worker has counted itself done.
+      gorulen = kusak.load(std::memory_order_acquire);
+      if (sira < parca) parcaCalistir(sira, *is, n, parca);
+      if (kalan.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard l(kilit);
+        bitti.notify_one();
+      }
     }
   }
 };
@@ -109,7 +128,7 @@ Havuz::Havuz(int isSayisi) : _ic(std::make_unique<Ic>()) {
 Havuz::~Havuz() {
   {
     std::lock_guard l(_ic->kilit);
-    _ic->dur = true;
+    _ic->dur.store(true);
   }
   _ic->uyan.notify_all();
   for (auto& t : _ic->isciler) t.join();
@@ -129,13 +148,15 @@ void Havuz::paralel(int n, const std::function<void(int, int)>& is) {
     _ic->is = &is;
     _ic->n = n;
     _ic->parca = parca;
-    _ic->kalan = int(_ic->isciler.size());
-    ++_ic->kusak;
+    _ic->kalan.store(int(_ic->isciler.size()));
+    _ic->kusak.fetch_add(1, std::memory_order_release);
   }
   _ic->uyan.notify_all();
   _ic->parcaCalistir(0, is, n, parca);
+  for (int i = 0; i < kDonme && _ic->kalan.load(std::memory_order_acquire) != 0; ++i) bekle();
+  if (_ic->kalan.load(std::memory_order_acquire) == 0) return;
   std::unique_lock l(_ic->kilit);
-  _ic->bitti.wait(l, [&] { return _ic->kalan == 0; });
+  _ic->bitti.wait(l, [&] { return _ic->kalan.load() == 0; });
 }
 
 // ---- Portable products ---------------------------------------------------------------------
