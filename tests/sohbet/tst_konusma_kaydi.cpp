@@ -74,6 +74,7 @@ class KonusmaKaydiTesti : public QObject {
     QVERIFY(portal.baslat());
     const QString hedef = _dizin.filePath(QStringLiteral("secilen.md"));
     portal.komut(QStringLiteral("kaydet ") + QUrl::fromLocalFile(hedef).toString());
+    QVERIFY(!portal.satirBekle(QStringLiteral("tamam kaydet file:")).isEmpty());
     _disaAktar();
     const QString istek = portal.satirBekle(QStringLiteral("KAYDET "));
     QCOMPARE(istek.section(u'|', 0, 0), QStringLiteral("KAYDET Konuşmayı dışa aktar"));
@@ -85,6 +86,7 @@ class KonusmaKaydiTesti : public QObject {
     QTRY_COMPARE(_durum->notMetni(), QStringLiteral("Konuşma “secilen.md” olarak kaydedildi."));
 
     portal.komut(QStringLiteral("kaydet-hata"));
+    QVERIFY(!portal.satirBekle(QStringLiteral("tamam kaydet-hata")).isEmpty());
     _disaAktar();
     QTRY_VERIFY(_durum->notMetni().startsWith(QStringLiteral("Kaydetme penceresi açılamadı.")));
     _pencere->resim(QStringLiteral("disa-aktar-portal"));

@@ -23,6 +23,7 @@
 //   kaydet URI                        SaveFile answers 0 with "uris" [URI] (the default: a
 //                                     file of that name in the offered folder)
 //   kaydet-vazgec | kaydet-hata       SaveFile answers 1 (cancelled) / 2 (failed)
+//                                     (each kaydet command is answered "tamam" and itself)
 // Output lines: "OTURUM PATH", "BAGLANDI ID|DESCRIPTION|PREFERRED_TRIGGER",
 // "KAYDET TITLE|CURRENT_NAME|CURRENT_FOLDER".
 #include <unistd.h>
@@ -407,13 +408,16 @@ int main(int argc, char** argv) {
         else
           portal.ayarDegisti(QStringLiteral("accent-color"), QStringLiteral("x"), bus);
         yaz(QStringLiteral("tamam"));
-      } else if (p[0] == QLatin1String("kaydet") && p.size() == 2)
-        portal.kayit = p[1];
-      else if (p[0] == QLatin1String("kaydet-vazgec"))
-        portal.kayit = QStringLiteral("vazgec");
-      else if (p[0] == QLatin1String("kaydet-hata"))
-        portal.kayit = QStringLiteral("hata");
-      else
+      } else if (p[0].startsWith(QLatin1String("kaydet"))) {
+        if (p[0] == QLatin1String("kaydet") && p.size() == 2)
+          portal.kayit = p[1];
+        else if (p[0] == QLatin1String("kaydet-vazgec"))
+          portal.kayit = QStringLiteral("vazgec");
+        else if (p[0] == QLatin1String("kaydet-hata"))
+          portal.kayit = QStringLiteral("hata");
+        // Told back, so that a test asks for the dialog only once the answer is set.
+        yaz(QStringLiteral("tamam ") + satir);
+      } else
         std::fprintf(stderr, "bilinmeyen komut: %s\n", qPrintable(satir));
     }
   });
