@@ -120,6 +120,17 @@ class AyarlarEkraniTesti : public QObject {
     gez(kaydirma);
     return l;
   }
+  // The hub's row `ad`, scrolled into view.
+  static QQuickItem* satiraGit(QmlPencere& p, const QString& ad) {
+    auto* satir = bul(p, ad);
+    if (!satir) return nullptr;
+    auto* kaydirma =
+        bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
+    kaydirma->setProperty("contentY",
+                          std::max<qreal>(0, satir->mapToItem(kaydirma, QPointF(0, 0)).y() - 100));
+    QTest::qWait(50);
+    return satir;
+  }
   static QString deger(QmlPencere& p, const QString& satir) {
     auto* s = bul(p, QStringLiteral("ayarlar-") + satir);
     return s ? s->property("deger").toString() : QStringLiteral("(satır yok)");
@@ -255,13 +266,8 @@ class AyarlarEkraniTesti : public QObject {
     QVERIFY(p.acildi());
     QVERIFY(hubAc(p));
     QVERIFY(_ayarlar->bildirimler());
-    auto* satir = bul(p, QStringLiteral("ayarlar-bildirimler"));
+    auto* satir = satiraGit(p, QStringLiteral("ayarlar-bildirimler"));
     QVERIFY(satir);
-    auto* kaydirma =
-        bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
-    kaydirma->setProperty("contentY",
-                          std::max<qreal>(0, satir->mapToItem(kaydirma, QPointF(0, 0)).y() - 100));
-    QTest::qWait(50);
     auto* anahtar = satir->findChild<QQuickItem*>(QStringLiteral("anahtar"));
     QVERIFY(anahtar && anahtar->property("checked").toBool());
     tikla(p, anahtar);
@@ -456,13 +462,8 @@ class AyarlarEkraniTesti : public QObject {
     QTRY_VERIFY(p.bul<AyarlarEkraniDurumu>(QStringLiteral("ayarlarDurumu")) &&
                 p.bul<AyarlarEkraniDurumu>(QStringLiteral("ayarlarDurumu"))->yuklendi());
     QVERIFY(durgun(p));
-    auto* satir = bul(p, QStringLiteral("ayarlar-gecmis"));
+    auto* satir = satiraGit(p, QStringLiteral("ayarlar-gecmis"));
     QVERIFY(satir);
-    auto* kaydirma =
-        bul(p, QStringLiteral("ayarlarListesi"))->property("contentItem").value<QQuickItem*>();
-    kaydirma->setProperty("contentY",
-                          std::max<qreal>(0, satir->mapToItem(kaydirma, QPointF(0, 0)).y() - 100));
-    QTest::qWait(50);
     tikla(p, satir);
     QObject* soru = nullptr;
     QTRY_VERIFY((soru = p.pencere()->findChild<QObject*>(QStringLiteral("gecmisiTemizleSorusu"))) &&
@@ -478,7 +479,8 @@ class AyarlarEkraniTesti : public QObject {
       return temizle != nullptr;
     }());
     tikla(p, temizle);
-    QTRY_COMPARE(satir->property("aciklama").toString(), QStringLiteral("Eski konuşmalar silindi."));
+    QTRY_COMPARE(satir->property("aciklama").toString(),
+                 QStringLiteral("Eski konuşmalar silindi."));
     QTRY_VERIFY([&] {
       for (auto* o : p.pencere()->findChildren<QObject*>(QStringLiteral("gecmisiTemizleSorusu")))
         if (o->property("visible").toBool()) return false;

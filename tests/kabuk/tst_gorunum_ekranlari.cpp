@@ -153,6 +153,17 @@ class GorunumEkranlariTesti : public QObject {
     p.tema()->koyuKur(false);
   }
 
+  // The chat screen paired with the development server `sunucu`, in a window of `boyut`.
+  std::unique_ptr<QmlPencere> _sohbet(GelistirmeSureci& sunucu, const QString& dosya, QSize boyut,
+                                      std::unique_ptr<Ayarlar>& ayarlar) {
+    ayarlar = _ayarlar(dosya);
+    const auto [sertifika, anahtar] = istemciKimligiVer("gorunum");
+    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
+    return std::make_unique<QmlPencere>(
+        QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"), ayarlar.get(),
+        boyut);
+  }
+
   std::unique_ptr<Ayarlar> _ayarlar(const QString& dosya) {
     return bitir(
         Ayarlar::yukle(std::make_shared<BellekGizliDepo>(),
@@ -171,7 +182,8 @@ class GorunumEkranlariTesti : public QObject {
                                   QStringLiteral("Elektrik, su, doğalgaz ve internet faturaları "
                                                  "Belgeler klasöründeki tabloda; toplam 2.140 TL.")));
     g.yeniOturum(QStringLiteral("o2"));
-    g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("Yarın toplantı var mı?")));
+    g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici,
+                                  QStringLiteral("Yarın toplantı var mı?")));
   }
 
   // The chat with an answer in every kind of Markdown (code blocks, tables, links), the user's
@@ -188,11 +200,9 @@ class GorunumEkranlariTesti : public QObject {
     const QString on = QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('-');
     GelistirmeSureci sunucu;
     QVERIFY(sunucu.baslat());
-    auto ayarlar = _ayarlar(on + QStringLiteral("sohbet.ini"));
-    const auto [sertifika, anahtar] = istemciKimligiVer("gorunum");
-    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
-    QmlPencere p(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                 ayarlar.get(), boyut);
+    std::unique_ptr<Ayarlar> ayarlar;
+    const auto pencere = _sohbet(sunucu, on + QStringLiteral("sohbet.ini"), boyut, ayarlar);
+    QmlPencere& p = *pencere;
     QVERIFY(p.acildi());
     auto* durum = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
     QTRY_VERIFY_WITH_TIMEOUT(durum && durum->baglanti()->karsilandi(), 10000);
@@ -243,11 +253,10 @@ class GorunumEkranlariTesti : public QObject {
     GelistirmeSureci sunucu;
     QVERIFY(sunucu.baslat());
     QVERIFY(sunucu.komut("reddet 400"));
-    auto ayarlar = _ayarlar(QStringLiteral("ret-%1.ini").arg(boyut.width()));
-    const auto [sertifika, anahtar] = istemciKimligiVer("gorunum");
-    bitir(ayarlar->eslestirmeKaydet("k", "a1b2c3d4e5f6", anahtar, sertifika, sunucu.adres()));
-    QmlPencere p(QStringLiteral("SohbetEkrani { anchors.fill: parent; ayarlar: girdi }"),
-                 ayarlar.get(), boyut);
+    std::unique_ptr<Ayarlar> ayarlar;
+    const auto pencere =
+        _sohbet(sunucu, QStringLiteral("ret-%1.ini").arg(boyut.width()), boyut, ayarlar);
+    QmlPencere& p = *pencere;
     QVERIFY(p.acildi());
     auto* durum = p.bul<SohbetEkraniDurumu>(QStringLiteral("sohbetDurumu"));
     QTRY_VERIFY_WITH_TIMEOUT(durum && durum->baglanti()->kimlikReddedildi(), 10000);
@@ -263,8 +272,9 @@ class GorunumEkranlariTesti : public QObject {
     QTest::qWait(260);
     const QImage resim = p.resim(QStringLiteral("ret-gonder-koyu"));
     const QRectF yer = gonder->mapRectToScene(QRectF(0, 0, gonder->width(), gonder->height()));
-    const Olcum m = olc(resim, (yer.adjusted(8, 8, -8, -8)).toRect(),
-                        gonder->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>());
+    const QColor yazi =
+        gonder->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+    const Olcum m = olc(resim, yer.adjusted(8, 8, -8, -8).toRect(), yazi);
     p.tema()->koyuKur(false);
     QVERIFY2(m.oran < 3.0, qPrintable(QStringLiteral("%1:1").arg(m.oran)));
   }
@@ -297,7 +307,8 @@ class GorunumEkranlariTesti : public QObject {
     QTest::newRow("ayarlar") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(480, 760);
     QTest::newRow("ayarlar-kucuk") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(400, 560);
     QTest::newRow("ayarlar-genis") << ayarlarEkrani << "ayarlarListesi" << 12 << QSize(1100, 760);
-    const QString sesKurulum = QStringLiteral("SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }");
+    const QString sesKurulum =
+        QStringLiteral("SesKurulumEkrani { anchors.fill: parent; ayarlar: girdi }");
     QTest::newRow("ses-kurulum") << sesKurulum << "liste" << 8 << QSize(480, 760);
     QTest::newRow("ses-kurulum-kucuk") << sesKurulum << "liste" << 8 << QSize(400, 560);
     const QString konusmalar =
@@ -309,7 +320,6 @@ class GorunumEkranlariTesti : public QObject {
                              << "tanitimSayfalari" << 3 << QSize(480, 760);
     QTest::newRow("tanitim-kucuk") << "TanitimEkrani { anchors.fill: parent }"
                                    << "tanitimSayfalari" << 3 << QSize(400, 560);
-
     QTest::newRow("sihirbaz")
         << "SihirbazEkrani { anchors.fill: parent; baslik: 'Kurulum'; kapatilabilir: true }"
         << "sihirbazHatasi" << 2 << QSize(480, 760);
