@@ -91,6 +91,39 @@ class TanitimEkraniTesti : public QObject {
     QCOMPARE(bitenler(*p), 1);
   }
 
+  // The arrow keys turn the pages, also while a button has the focus; Tab reaches "İleri",
+  // which then shows its focus ring.
+  void okTuslari_data() {
+    QTest::addColumn<QList<int>>("tuslar");
+    QTest::addColumn<int>("sayfa");
+    QTest::newRow("sağ") << QList<int>{Qt::Key_Right} << 1;
+    QTest::newRow("sağ, sağ, sol") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 1;
+    QTest::newRow("ilkte sol") << QList<int>{Qt::Key_Left} << 0;
+    QTest::newRow("sonda sağ")
+        << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 3;
+    QTest::newRow("düğmedeyken sağ") << QList<int>{Qt::Key_Tab, Qt::Key_Right} << 1;
+  }
+  void okTuslari() {
+    QFETCH(QList<int>, tuslar);
+    QFETCH(int, sayfa);
+    auto p = _ac();
+    QVERIFY(p->acildi());
+    for (int tus : tuslar) QTest::keyClick(p->pencere(), Qt::Key(tus));
+    QTRY_COMPARE(durum(*p)->gosterilen(), sayfa);
+    QCOMPARE(bitenler(*p), 0);
+  }
+  void ileriOdakHalkasi() {
+    auto p = _ac();
+    QVERIFY(p->acildi());
+    auto* ileri = p->bul(QStringLiteral("tanitim-ileri"));
+    QVERIFY(ileri);
+    for (int i = 0; i < 3 && !ileri->hasActiveFocus(); ++i)
+      QTest::keyClick(p->pencere(), Qt::Key_Tab);
+    QTRY_VERIFY(ileri->hasActiveFocus());
+    auto* halka = ileri->findChild<QQuickItem*>(QStringLiteral("odakHalkasi"));
+    QVERIFY(halka && halka->isVisible());
+  }
+
   // The logo is 96 × 96 with corners rounded at radius 22: an opaque picture in its place
   // leaves the corner to the background and fills the rest.
   void logoKoseleriYuvarlak() {

@@ -9,11 +9,14 @@ Item {
     id: ekran
     property var bitince
 
-    // Enter presses the main button.
+    // Enter presses the main button; the arrow keys turn the pages (the first and last stay
+    // where they are).
     focus: true
     Component.onCompleted: forceActiveFocus()
     Keys.onReturnPressed: durum.ileri()
     Keys.onEnterPressed: durum.ileri()
+    Keys.onRightPressed: durum.gosterilen = Math.min(durum.gosterilen + 1, durum.sayfaSayisi - 1)
+    Keys.onLeftPressed: durum.gosterilen = Math.max(durum.gosterilen - 1, 0)
 
     TanitimEkraniDurumu {
         id: durum
