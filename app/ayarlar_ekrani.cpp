@@ -1,5 +1,7 @@
 #include "ayarlar_ekrani.h"
 
+#include <algorithm>
+
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
 #include "cekirdek/hata.h"
@@ -112,6 +114,14 @@ void AyarlarEkraniDurumu::oturumBaslangiciKur(bool acik) {
     _oturumBaslangiciHatasi = h.mesaj;
   }
   emit oturumBaslangiciDegisti();
+}
+
+void AyarlarEkraniDurumu::yaziBoyutunuDegistir(int fark) {
+  if (!_ayarlar) return;
+  const int yuzde =
+      std::clamp(_ayarlar->yaziOlcegi() + fark, int(Ayarlar::kEnAzOlcek), int(Ayarlar::kEnCokOlcek));
+  if (yuzde == _ayarlar->yaziOlcegi()) return;
+  gorevBaslat(_ayarlar->yaziOlcegiYaz(yuzde), lcKabuk, "Yazı boyutu kaydedilemedi");
 }
 
 void AyarlarEkraniDurumu::gecmisiTemizle() {

@@ -3,6 +3,7 @@
 #include "ayarlar.h"
 #include "masaustu/genel_kisayol.h"
 #include "sohbet/gecmis_temizligi.h"
+#include "sohbet/sohbet_tercihleri.h"
 #include "masaustu/tepsi_izleyici.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -41,6 +42,10 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString gecmisYolu MEMBER _gecmisYolu NOTIFY gecmisYoluDegisti)
   // "Geçmişi temizle" while it runs and when it has ended.
   Q_PROPERTY(GecmisTemizligi* temizlik READ temizlik CONSTANT)
+  // The text size's range and step, in percent.
+  Q_PROPERTY(int yaziBoyutuEnAz READ yaziBoyutuEnAz CONSTANT)
+  Q_PROPERTY(int yaziBoyutuEnCok READ yaziBoyutuEnCok CONSTANT)
+  Q_PROPERTY(int yaziBoyutuAdimi READ yaziBoyutuAdimi CONSTANT)
 
  public:
   explicit AyarlarEkraniDurumu(QObject* ebeveyn = nullptr);
@@ -70,6 +75,12 @@ class AyarlarEkraniDurumu : public QObject, public QQmlParserStatus {
 
   // Starts deleting every kept conversation but the one on the chat screen (temizlik()).
   Q_INVOKABLE void gecmisiTemizle();
+  // The conversation's text size, `fark` percent larger or smaller, within the allowed range
+  // (the row's "−" and "+"; Ctrl+plus and Ctrl+minus do the same in the chat).
+  Q_INVOKABLE void yaziBoyutunuDegistir(int fark);
+  static int yaziBoyutuEnAz() { return Ayarlar::kEnAzOlcek; }
+  static int yaziBoyutuEnCok() { return Ayarlar::kEnCokOlcek; }
+  static int yaziBoyutuAdimi() { return SohbetTercihleri::kAdim; }
   GecmisTemizligi* temizlik() { return &_temizlik; }
 
   // Reads the certificate pair, then the connection key; the values are not kept.

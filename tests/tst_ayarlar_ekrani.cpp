@@ -444,6 +444,28 @@ class AyarlarEkraniTesti : public QObject {
 
   void ayarlarSirasi();
 
+  // The text size row has its own "−" and "+": each press is one step, stored, and stops at
+  // the range's ends.
+  void yaziBoyutuDugmeleri() {
+    QmlPencere p(kYigin);
+    const auto sayfalariKapat = qScopeGuard([] { kapat(); });
+    QVERIFY(p.acildi());
+    QVERIFY(hubAc(p));
+    bitir(_ayarlar->yaziOlcegiYaz(190));
+    const auto geriAl = qScopeGuard([this] { bitir(_ayarlar->yaziOlcegiYaz(100)); });
+    QVERIFY(satiraGit(p, QStringLiteral("ayarlar-yaziBoyutu")));
+    auto* buyut = bul(p, QStringLiteral("yaziBuyut"));
+    auto* kucult = bul(p, QStringLiteral("yaziKucult"));
+    QVERIFY(buyut && kucult && buyut->isVisible() && kucult->isVisible());
+    tikla(p, buyut);
+    QTRY_COMPARE(_ayarlar->yaziOlcegi(), 200);
+    QTRY_COMPARE(deger(p, QStringLiteral("yaziBoyutu")), QStringLiteral("%200"));
+    QTRY_VERIFY(!buyut->isEnabled());
+    tikla(p, kucult);
+    QTRY_COMPARE(_ayarlar->yaziOlcegi(), 190);
+    QVERIFY(buyut->isEnabled());
+  }
+
   // "Geçmişi temizle": asked once; once it is confirmed the dialog is gone and the row itself
   // says that the old conversations were deleted (no second dialog to close).
   void gecmisiTemizle() {

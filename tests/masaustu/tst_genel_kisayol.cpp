@@ -33,6 +33,10 @@ class SessizPortal : public QObject {
 
 }  // namespace
 
+// The portal's answers go over the bus in several round trips: on a busy machine, or under a
+// sanitizer, they take seconds.
+constexpr int kBekleme = 20000;
+
 class GenelKisayolTesti : public QObject {
   Q_OBJECT
 
@@ -136,7 +140,7 @@ class GenelKisayolTesti : public QObject {
     p.komut(QStringLiteral("tetik Ctrl+Alt+Boşluk"));
     GenelKisayol k;
     k.baslat();
-    QTRY_COMPARE(k.durum(), Durum::Hazir);
+    QTRY_COMPARE_WITH_TIMEOUT(k.durum(), Durum::Hazir, kBekleme);
     QCOMPARE(k.tetik(), QStringLiteral("Ctrl+Alt+Boşluk"));
     QCOMPARE(p.satirBekle(QStringLiteral("BAGLANDI ")),
              QStringLiteral("BAGLANDI dikte|Dikte|CTRL+ALT+space"));
@@ -161,16 +165,16 @@ class GenelKisayolTesti : public QObject {
       QVERIFY(ilk.baslat());
       ilk.komut(QStringLiteral("tetik Ctrl+Alt+Boşluk"));
       k.baslat();
-      QTRY_COMPARE(k.durum(), Durum::Hazir);
+      QTRY_COMPARE_WITH_TIMEOUT(k.durum(), Durum::Hazir, kBekleme);
     }
     // Gone: the row says no shortcut rather than a dead one.
-    QTRY_COMPARE(k.durum(), Durum::Yok);
+    QTRY_COMPARE_WITH_TIMEOUT(k.durum(), Durum::Yok, kBekleme);
     PortalYerine ikinci;
     QVERIFY(ikinci.baslat());
     ikinci.komut(QStringLiteral("tetik Super+D"));
     QCOMPARE(ikinci.satirBekle(QStringLiteral("BAGLANDI ")),
              QStringLiteral("BAGLANDI dikte|Dikte|CTRL+ALT+space"));
-    QTRY_COMPARE(k.durum(), Durum::Hazir);
+    QTRY_COMPARE_WITH_TIMEOUT(k.durum(), Durum::Hazir, kBekleme);
     QCOMPARE(k.tetik(), QStringLiteral("Super+D"));
     QSignalSpy basildi(&k, &GenelKisayol::basildi);
     ikinci.komut(QStringLiteral("etkin dikte 2000"));
@@ -224,7 +228,7 @@ class GenelKisayolTesti : public QObject {
     }
     GenelKisayol k;
     k.baslat();
-    QTRY_COMPARE(k.durum(), Durum::Yok);
+    QTRY_COMPARE_WITH_TIMEOUT(k.durum(), Durum::Yok, kBekleme);
     QCOMPARE(k.tetik(), QString());
   }
 
@@ -242,7 +246,7 @@ class GenelKisayolTesti : public QObject {
     p.komut(QStringLiteral("bozuk ") + kip);
     GenelKisayol k;
     k.baslat();
-    QTRY_COMPARE(k.durum(), Durum::Yok);
+    QTRY_COMPARE_WITH_TIMEOUT(k.durum(), Durum::Yok, kBekleme);
   }
 };
 

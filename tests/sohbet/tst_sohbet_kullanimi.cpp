@@ -279,7 +279,8 @@ class SohbetKullanimiTesti : public QObject {
   }
 
   // Ctrl+plus, Ctrl+minus and Ctrl+0 scale the conversation's text in steps of a tenth
-  // between 80% and 200%, and the size is kept for the next start.
+  // between 80% and 200%, the text being typed with it, and the size is kept for the next
+  // start.
   void yaziBoyutu_data() {
     QTest::addColumn<QStringList>("tuslar");
     QTest::addColumn<int>("yuzde");
@@ -309,6 +310,8 @@ class SohbetKullanimiTesti : public QObject {
     QTRY_COMPARE(
         metinOgesi(g, QStringLiteral("Yazının boyu"))->property("font").value<QFont>().pixelSize(),
         qRound(temadan * yuzde / 100.0));
+    QCOMPARE(g.bul("girisKutusu")->property("font").value<QFont>().pixelSize(),
+             qRound(temadan * yuzde / 100.0));
     QVERIFY(QmlPencere::metinCizili(
         g.pencere->resim(QStringLiteral("yazi-boyutu-%1-%2").arg(yuzde).arg(boyut.width())),
         metinOgesi(g, QStringLiteral("Yazının boyu"))));

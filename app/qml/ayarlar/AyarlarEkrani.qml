@@ -125,12 +125,54 @@ Page {
                         acik: ekran.ayarlar ? ekran.ayarlar.enterIleGonder : false
                         onDegisti: acik => { if (ekran.ayarlar) ekran.ayarlar.enterIleGonder = acik }
                     }
-                    BilgiSatiri {
+                    // The conversation's text size: "−", the value, "+".
+                    KartZemini {
+                        id: yaziBoyutu
                         objectName: "ayarlar-yaziBoyutu"
+                        readonly property int yuzde: ekran.ayarlar ? ekran.ayarlar.yaziOlcegi : 100
+                        property string deger: "%" + yuzde
                         Layout.fillWidth: true
                         Layout.topMargin: AsistanTemasi.boslukKartArasi
-                        etiket: "Yazı boyutu"
-                        deger: "%" + (ekran.ayarlar ? ekran.ayarlar.yaziOlcegi : 100)
+                        implicitHeight: yaziBoyutuSatiri.implicitHeight + 2 * AsistanTemasi.boslukKucuk
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: "Yazı boyutu " + deger
+                        RowLayout {
+                            id: yaziBoyutuSatiri
+                            anchors.fill: parent
+                            anchors.leftMargin: AsistanTemasi.kartYatayDolgu
+                            anchors.rightMargin: AsistanTemasi.boslukKucuk
+                            spacing: AsistanTemasi.boslukKucuk
+                            Label {
+                                Layout.fillWidth: true
+                                text: "Yazı boyutu"
+                                textFormat: Text.PlainText
+                                font.pixelSize: AsistanTemasi.yaziOrta
+                                color: AsistanTemasi.ikincilMetin
+                            }
+                            SimgeDugmesi {
+                                objectName: "yaziKucult"
+                                simge: "eksi"
+                                ipucu: "Yazıyı küçült"
+                                enabled: yaziBoyutu.yuzde > durum.yaziBoyutuEnAz
+                                onClicked: durum.yaziBoyutunuDegistir(-durum.yaziBoyutuAdimi)
+                            }
+                            Label {
+                                objectName: "ayarlarDegeri"
+                                text: yaziBoyutu.deger
+                                textFormat: Text.PlainText
+                                font.family: "monospace"
+                                font.pixelSize: AsistanTemasi.yaziOrta
+                                font.weight: Font.DemiBold
+                                color: AsistanTemasi.metin
+                            }
+                            SimgeDugmesi {
+                                objectName: "yaziBuyut"
+                                simge: "arti"
+                                ipucu: "Yazıyı büyüt"
+                                enabled: yaziBoyutu.yuzde < durum.yaziBoyutuEnCok
+                                onClicked: durum.yaziBoyutunuDegistir(durum.yaziBoyutuAdimi)
+                            }
+                        }
                     }
                     AyarIpucu {
                         objectName: "ayarlarIpucu"

@@ -80,7 +80,8 @@ Rectangle {
                 // 4.8:1 on the field's fill.
                 placeholderTextColor: AsistanTemasi.yerTutucuMetni
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: AsistanTemasi.yaziNormal
+                // The conversation's text size (Ctrl+plus, Ctrl+minus) applies to what is typed too.
+                font.pixelSize: Math.round(AsistanTemasi.yaziNormal * giris.durum.tercihler.yaziOlcegi)
                 topPadding: AsistanTemasi.alanDikeyDolgu
                 bottomPadding: AsistanTemasi.alanDikeyDolgu
                 leftPadding: AsistanTemasi.alanYatayDolgu
