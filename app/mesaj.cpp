@@ -211,6 +211,11 @@ QString BalonSatirlari::mesajKaynagi(int satir) const {
   return _satirlar[size_t(satir)].k->m->metin;
 }
 
+bool BalonSatirlari::ayniMesaj(int a, int b) const {
+  const auto n = qsizetype(_satirlar.size());
+  return a >= 0 && b >= 0 && a < n && b < n && _satirlar[size_t(a)].k == _satirlar[size_t(b)].k;
+}
+
 QString BalonSatirlari::kodKaynagi(int satir) const {
   if (satir < 0 || size_t(satir) >= _satirlar.size()) return {};
   const Satir& s = _satirlar[size_t(satir)];

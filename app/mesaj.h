@@ -49,6 +49,8 @@ class BalonSatirlari : public QAbstractListModel {
 
   // The whole text of the row's message (an answer's Markdown source).
   Q_INVOKABLE QString mesajKaynagi(int satir) const;
+  // Whether rows `a` and `b` are pieces of one message.
+  Q_INVOKABLE bool ayniMesaj(int a, int b) const;
   // The whole code block the row belongs to.
   Q_INVOKABLE QString kodKaynagi(int satir) const;
   // Puts those on the clipboard.

@@ -1,4 +1,5 @@
 #include <ayarlar.h>
+#include <cekirdek/kisayollar.h>
 #include <cekirdek/sayfalar.h>
 #include <destek/baglanti_izcisi.h>
 #include <destek/bellek_gizli_depo.h>
@@ -8,6 +9,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QMetaEnum>
 #include <QGuiApplication>
 #include <QQuickTextDocument>
 #include <QSignalSpy>
@@ -412,6 +414,128 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_VERIFY(kutu->hasActiveFocus());
     QTest::keyClick(g.w(), 'b');
     QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("ab"));
+  }
+
+  // A request that failed keeps its "Tekrar gönder" across a visit to Settings, whatever way
+  // the visit ends.
+  void tekrarAyarlardanSonra_data() {
+    QTest::addColumn<QString>("son");
+    QTest::newRow("hata") << "hata";
+    QTest::newRow("bağlantı koptu") << "kopma";
+  }
+  void tekrarAyarlardanSonra() {
+    QFETCH(QString, son);
+    auto g = _gorunum({480, 760}, true);
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("Raporları taşı"));
+    g.durum()->_gonder();
+    QTRY_VERIFY(g.durum()->konusma()->calisiyor());
+    if (son == "hata") {
+      g.sunucu->hataYolla(QStringLiteral("Bakım var"));
+    } else {
+      g.sunucu->kopar();
+      g.sunucu->karsila();
+    }
+    QTRY_VERIFY(!g.durum()->konusma()->calisiyor());
+    QTRY_VERIFY(g.gorunen(QStringLiteral("tekrarGonder")));
+
+    g.pencere->tikla(g.bul("ayarlarDugmesi"));
+    QTRY_VERIFY(g.pencere->bul(QStringLiteral("ayarlarEkrani")));
+    QTRY_VERIFY(!g.bul("sohbetEkrani")->isVisible());
+    QTest::keyClick(g.w(), Qt::Key_Escape);
+    QTRY_COMPARE(Sayfalar::ornek().derinlik(), 0);
+    QTRY_VERIFY(!g.pencere->bul(QStringLiteral("ayarlarEkrani")));
+    QTRY_VERIFY(g.gorunen(QStringLiteral("tekrarGonder")));
+    auto* dugme = g.gorunen(QStringLiteral("tekrarGonder"));
+    QTRY_VERIFY(dugme->isEnabled());
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("tekrar-ayarlar-") + son),
+                                    dugme->property("contentItem").value<QQuickItem*>()));
+  }
+
+  // Every key the table says the views bind is bound once, with the table's own sequences,
+  // and the shortcuts page lists every row of the table as the table words it.
+  void kisayolTablosu() {
+    auto g = _gorunum({480, 760}, true);
+    QVERIFY(g.pencere->acildi());
+    const QMetaEnum adlar = QMetaEnum::fromType<Kisayollar::Eylem>();
+    for (const auto& k : Kisayollar::tablo()) {
+      const QString ad = QStringLiteral("kisayol-") + QString::fromLatin1(adlar.valueToKey(int(k.eylem)));
+      const auto bulunan = g.w()->findChildren<QObject*>(ad);
+      QVERIFY2(bulunan.size() == (k.kisayol ? 1 : 0), qPrintable(ad));
+      if (!k.kisayol) continue;
+      QStringList tuslar;
+      for (const auto& t : bulunan.first()->property("sequences").toList()) tuslar << t.toString();
+      QCOMPARE(tuslar, k.tuslar);
+    }
+  }
+
+  void kisayolSayfasi_data() {
+    QTest::addColumn<QKeySequence>("tus");
+    QTest::addColumn<bool>("ayarlardan");
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << false;
+    QTest::newRow("Ctrl+?") << QKeySequence(Qt::CTRL | Qt::Key_Question) << false;
+    QTest::newRow("F1, ayarlardan") << QKeySequence(Qt::Key_F1) << true;
+  }
+  void kisayolSayfasi() {
+    QFETCH(QKeySequence, tus);
+    QFETCH(bool, ayarlardan);
+    auto g = _gorunum({480, 760}, true);
+    QVERIFY(g.pencere->acildi());
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+    const int once = ayarlardan ? 1 : 0;
+    if (ayarlardan) {
+      g.pencere->tikla(g.bul("ayarlarDugmesi"));
+      QTRY_COMPARE(Sayfalar::ornek().derinlik(), 1);
+    }
+    QTest::keySequence(g.w(), tus);
+    QTRY_COMPARE(Sayfalar::ornek().derinlik(), once + 1);
+    QTRY_VERIFY(g.bul("kisayollarSayfasi"));
+    auto* yigin = g.bul("kisayollarSayfasi")->parentItem();
+    QTRY_VERIFY(!yigin->property("busy").toBool());
+    // Once: the key again leaves the one page.
+    QTest::keySequence(g.w(), tus);
+    QCoreApplication::processEvents();
+    QCOMPARE(Sayfalar::ornek().derinlik(), once + 1);
+
+    const QVariantList satirlar = g.bul("kisayollarSayfasi")->property("satirlar").toList();
+    QCOMPARE(satirlar.size(), Kisayollar::tablo().size());
+    for (qsizetype i = 0; i < satirlar.size(); ++i) {
+      const auto& k = Kisayollar::tablo()[i];
+      const QVariantMap s = satirlar[i].toMap();
+      QCOMPARE(s.value("ad").toString(), k.ad);
+      for (const auto& t : k.tuslar) QVERIFY(s.value("tuslar").toString().contains(Kisayollar::okunur(t)));
+    }
+    // What the window shows is that list, in the table's words.
+    auto* ilk = g.gorunen(QStringLiteral("kisayolAdi"));
+    QVERIFY(ilk);
+    QCOMPARE(ilk->property("text").toString(), Kisayollar::tablo().first().ad);
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("kisayollar")), ilk));
+
+    QTest::keyClick(g.w(), Qt::Key_Escape);
+    QTRY_COMPARE(Sayfalar::ornek().derinlik(), once);
+    if (ayarlardan) Sayfalar::ornek().geri();
+    QTRY_COMPARE(Sayfalar::ornek().derinlik(), 0);
+  }
+
+  // Keys as a Turkish keyboard's user reads them on the page.
+  void okunurTuslar_data() {
+    QTest::addColumn<QString>("tus");
+    QTest::addColumn<QString>("okunan");
+    QTest::newRow("Ctrl+Return") << "Ctrl+Return" << "Ctrl+Enter";
+    QTest::newRow("Shift+Return") << "Shift+Return" << "Shift+Enter";
+    QTest::newRow("Return") << "Return" << "Enter";
+    QTest::newRow("Up") << "Up" << "Yukarı ok";
+    QTest::newRow("Alt+Left") << "Alt+Left" << "Alt+Sol ok";
+    QTest::newRow("Ctrl++") << "Ctrl++" << "Ctrl+artı";
+    QTest::newRow("Ctrl+-") << "Ctrl+-" << "Ctrl+eksi";
+    QTest::newRow("Ctrl+Alt+Space") << "Ctrl+Alt+Space" << "Ctrl+Alt+Boşluk";
+    QTest::newRow("Menu") << "Menu" << "Menü";
+    QTest::newRow("F3") << "F3" << "F3";
+  }
+  void okunurTuslar() {
+    QFETCH(QString, tus);
+    QTEST(Kisayollar::okunur(tus), "okunan");
   }
 
   // Tab and Shift+Tab leave the box; Ctrl+Tab writes a tab.

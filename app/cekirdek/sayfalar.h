@@ -27,7 +27,15 @@ class Sayfalar : public QObject {
 
  public:
   // The pages the app opens; the root view decides which view shows each.
-  enum class Sayfa { SesKurulum, Ayarlar, Sihirbaz, Tanitim, Konusmalar, KonusmaKaydi };
+  enum class Sayfa {
+    SesKurulum,
+    Ayarlar,
+    Sihirbaz,
+    Tanitim,
+    Konusmalar,
+    KonusmaKaydi,
+    KisayolListesi
+  };
   Q_ENUM(Sayfa)
 
   static Sayfalar& ornek();

@@ -10,6 +10,7 @@ set(NIRVEL_QML
   qml/bilgisayar/IzinlerSayfasi.qml
   qml/kabuk/AcilisHatasi.qml
   qml/kabuk/AnaEkran.qml
+  qml/kabuk/KisayollarSayfasi.qml
   qml/kabuk/SayfaYigini.qml
   qml/kabuk/TanitimEkrani.qml
   qml/kabuk/Uygulama.qml

@@ -296,8 +296,8 @@ class GorunumEkranlariTesti : public QObject {
         p, QStringLiteral("seritler"), [&] { return p.pencere()->contentItem(); }, 6);
   }
 
-  // The settings hub, the voice setup, the intro, the wizard's frame and the phone window,
-  // each without an agent (its error text and "Tekrar dene").
+  // The settings hub, the voice setup, the archive, the keys, the intro, the wizard's frame and
+  // the phone window, each without an agent (its error text and "Tekrar dene").
   void sayfalar_data() {
     QTest::addColumn<QString>("qml");
     QTest::addColumn<QString>("bekle");
@@ -316,6 +316,10 @@ class GorunumEkranlariTesti : public QObject {
             .arg(_klasor.filePath(QStringLiteral("gecmis.sqlite")));
     QTest::newRow("konusmalar") << konusmalar << "konusmaListesi" << 4 << QSize(480, 760);
     QTest::newRow("konusmalar-kucuk") << konusmalar << "konusmaListesi" << 4 << QSize(400, 560);
+    const QString kisayollar = QStringLiteral("KisayollarSayfasi { anchors.fill: parent }");
+    QTest::newRow("kisayollar") << kisayollar << "kisayolListesi" << 8 << QSize(480, 760);
+    QTest::newRow("kisayollar-kucuk") << kisayollar << "kisayolListesi" << 8 << QSize(400, 560);
+    QTest::newRow("kisayollar-genis") << kisayollar << "kisayolListesi" << 8 << QSize(1100, 760);
     QTest::newRow("tanitim") << "TanitimEkrani { anchors.fill: parent }"
                              << "tanitimSayfalari" << 3 << QSize(480, 760);
     QTest::newRow("tanitim-kucuk") << "TanitimEkrani { anchors.fill: parent }"

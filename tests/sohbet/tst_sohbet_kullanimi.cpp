@@ -65,6 +65,15 @@ class SohbetKullanimiTesti : public QObject {
   }
   static QString yazi(QQuickItem* oge) { return oge->property("text").toString(); }
 
+  // An answer of one plain piece, and its text item once it shows.
+  static inline const QString kRapor = QStringLiteral("Rapor hazır ve masaüstünde duruyor");
+  static QQuickItem* raporuCevapla(const Gorunum& g) {
+    g.cevapla(QStringLiteral("Rapor"), kRapor);
+    QQuickItem* metin = nullptr;
+    (void)QTest::qWaitFor([&] { return (metin = metinOgesi(g, kRapor)) != nullptr; }, 10000);
+    return metin;
+  }
+
  private slots:
 
   // Ctrl+Enter always sends; Enter sends only with "Enter ile gönder", and Shift+Enter then
@@ -135,10 +144,9 @@ class SohbetKullanimiTesti : public QObject {
     QFETCH(QString, yol);
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
-    const QString cevap = QStringLiteral("Rapor hazır ve masaüstünde duruyor");
-    g.cevapla(QStringLiteral("Rapor"), cevap);
-    QQuickItem* metin = nullptr;
-    QTRY_VERIFY((metin = metinOgesi(g, cevap)));
+    const QString cevap = kRapor;
+    QQuickItem* metin = raporuCevapla(g);
+    QVERIFY(metin);
     auto* pano = QGuiApplication::clipboard();
     pano->clear();
     const qreal orta = metin->height() / 2;
@@ -175,6 +183,101 @@ class SohbetKullanimiTesti : public QObject {
       QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
     }
     QTRY_COMPARE(pano->text(), beklenen);
+  }
+
+  // One selection in the conversation: selecting in another bubble, pressing beside the texts
+  // or sending lets it go.
+  void tekSecim() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    const QString bir = QStringLiteral("Birinci cevap burada duruyor");
+    const QString iki = QStringLiteral("İkinci cevap da burada duruyor");
+    g.cevapla(QStringLiteral("Bir"), bir);
+    g.cevapla(QStringLiteral("İki"), iki);
+    QQuickItem *a = nullptr, *b = nullptr;
+    QTRY_VERIFY((a = metinOgesi(g, bir)) && (b = metinOgesi(g, iki)));
+    auto sec = [&](QQuickItem* m) {
+      const qreal orta = m->height() / 2;
+      g.pencere->surukle(sahnede(m, {1, orta}).x(), sahnede(m, {m->width() / 2, orta}).x(),
+                         sahnede(m, {1, orta}).y());
+      QTRY_VERIFY(!m->property("selectedText").toString().isEmpty());
+    };
+    sec(a);
+    sec(b);
+    QCOMPARE(a->property("selectedText").toString(), QString());
+    // A press beside the texts, in the list's empty side, lets it go too.
+    auto* liste = g.bul("mesajListesi");
+    QTest::mouseClick(g.w(), Qt::LeftButton, {}, sahnede(liste, {liste->width() - 3, 3}));
+    QTRY_COMPARE(b->property("selectedText").toString(), QString());
+    // So does sending the next request.
+    sec(a);
+    g.cevapla(QStringLiteral("Üç"), QStringLiteral("Üç"));
+    QTRY_COMPARE(a->property("selectedText").toString(), QString());
+  }
+
+  // "Tümünü seç" in one piece of a long answer selects every piece of it, and Ctrl+C copies
+  // the whole answer; selecting elsewhere lets it all go.
+  void tumunuSecUzun() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    const QString cevap =
+        QStringLiteral("Önce şu:\n\n```\nkopyala a b\n```\n\nSonra da dosyaları taşıyın.");
+    g.cevapla(QStringLiteral("Nasıl"), cevap);
+    QQuickItem* ilk = nullptr;
+    // The answer's three pieces, by what each shows.
+    auto parca = [&](const QString& bas) -> QQuickItem* {
+      for (auto* o : g.pencere->hepsi(QStringLiteral("balonMetni")))
+        if (o->isVisible() && o->property("metin").toString().trimmed().startsWith(bas)) return o;
+      return nullptr;
+    };
+    QTRY_VERIFY((ilk = parca(QStringLiteral("Önce şu:"))));
+    QQuickItem* son = parca(QStringLiteral("Sonra da"));
+    QQuickItem* kod = parca(QStringLiteral("kopyala a b"));
+    QVERIFY(son && kod && kod != ilk && son != ilk);
+    QGuiApplication::clipboard()->clear();
+    menuAc(g, ilk, {2, ilk->height() / 2});
+    menudenSec(g, "menuTumunuSec");
+    for (auto* m : {ilk, kod, son}) QTRY_VERIFY(!m->property("selectedText").toString().isEmpty());
+    QVERIFY(ilk->hasActiveFocus());
+    QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), cevap);
+    // The menu, opened again on another piece, copies the whole answer too.
+    QGuiApplication::clipboard()->clear();
+    menuAc(g, son, {2, son->height() / 2});
+    menudenSec(g, "menuKopyala");
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), cevap);
+
+    g.cevapla(QStringLiteral("Başka"), QStringLiteral("Başka bir cevap burada"));
+    for (auto* m : {ilk, kod, son}) QTRY_COMPARE(m->property("selectedText").toString(), QString());
+  }
+
+  // The bubble menu opens from the keyboard on the text that has the focus.
+  void balonMenusuTusla_data() {
+    QTest::addColumn<QKeySequence>("tus");
+    QTest::newRow("Menü") << QKeySequence(Qt::Key_Menu);
+    QTest::newRow("Shift+F10") << QKeySequence(Qt::SHIFT | Qt::Key_F10);
+  }
+  void balonMenusuTusla() {
+    QFETCH(QKeySequence, tus);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    const QString cevap = kRapor;
+    QQuickItem* metin = raporuCevapla(g);
+    QVERIFY(metin);
+    auto* menu = g.pencere->bul<QObject>(QStringLiteral("balonMenusu"));
+    // Not from the input box: the box's own menu is the desktop's.
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+    QTest::keySequence(g.w(), tus);
+    QCoreApplication::processEvents();
+    QVERIFY(!menu->property("opened").toBool());
+    QTest::mouseClick(g.w(), Qt::LeftButton, {}, sahnede(metin, {2, metin->height() / 2}));
+    QTRY_VERIFY(metin->hasActiveFocus());
+    QTest::keyClick(g.w(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keySequence(g.w(), tus);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QGuiApplication::clipboard()->clear();
+    menudenSec(g, "menuKopyala");
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), cevap.left(1));
   }
 
   // "Bağlantıyı kopyala" on a link copies its address, and neither that nor the menu makes the

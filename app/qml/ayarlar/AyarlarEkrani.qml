@@ -206,6 +206,14 @@ Page {
                         // Finishing or skipping only closes the page; the intro flag stays.
                         onClicked: Sayfalar.git(Sayfalar.Tanitim, { bitince: function() { Sayfalar.geri() } })
                     }
+                    AcilirSatir {
+                        objectName: "ayarlar-kisayollar"
+                        Layout.fillWidth: true
+                        Layout.topMargin: AsistanTemasi.boslukKartArasi
+                        baslik: "Klavye kısayolları"
+                        aciklama: "Uygulamanın bütün tuşları. Her yerden F1 ile de açılır."
+                        onClicked: Sayfalar.git(Sayfalar.KisayolListesi)
+                    }
                     AnahtarSatiri {
                         objectName: "ayarlar-arkaPlan"
                         Layout.fillWidth: true

@@ -19,6 +19,7 @@ StackView {
     Component { id: tanitimSayfasi; TanitimEkrani {} }
     Component { id: konusmalarSayfasi; KonusmalarSayfasi {} }
     Component { id: konusmaKaydiSayfasi; KonusmaKaydi {} }
+    Component { id: kisayolSayfasi; KisayollarSayfasi {} }
     function _bilesen(sayfa) {
         switch (sayfa) {
         case Sayfalar.SesKurulum: return sesKurulumSayfasi
@@ -26,6 +27,7 @@ StackView {
         case Sayfalar.Tanitim: return tanitimSayfasi
         case Sayfalar.Konusmalar: return konusmalarSayfasi
         case Sayfalar.KonusmaKaydi: return konusmaKaydiSayfasi
+        case Sayfalar.KisayolListesi: return kisayolSayfasi
         // The setup wizard and its web engine are loaded only when asked for.
         case Sayfalar.Sihirbaz: return Qt.createComponent("SihirbazEkrani.qml")
         }
@@ -93,9 +95,17 @@ StackView {
     }
 
     Shortcut {
-        sequences: ["Esc", StandardKey.Back]
+        objectName: "kisayol-Geri"
+        sequences: Kisayollar.tuslar(Kisayollar.Geri)
         enabled: yigin.depth > 1
         onActivated: Sayfalar.geri()
+    }
+    // The list of keys, from wherever the user is; once.
+    Shortcut {
+        objectName: "kisayol-KisayolListesi"
+        sequences: Kisayollar.tuslar(Kisayollar.KisayolListesi)
+        enabled: !yigin.currentItem || yigin.currentItem.objectName !== "kisayollarSayfasi"
+        onActivated: Sayfalar.git(Sayfalar.KisayolListesi)
     }
 
     // Only the back button: every other press and the wheel go on to the items below.

@@ -33,6 +33,11 @@ Item {
     // A right click on a text: the list opens its menu for `metin` at (x, y) of it.
     signal menuIstendi(TextEdit metin, real x, real y)
     signal tekrarIstendi(string metin)
+    // The conversation's one selection (MesajAkisi's).
+    property var secim: null
+    // "Tümünü seç" took this row's message: its text is selected, also when built later.
+    function tumunuSec() { if (parca.item && parca.item.tumunuSec) parca.item.tumunuSec() }
+    function secimiBirak() { if (parca.item && parca.item.secimiBirak) parca.item.secimiBirak() }
 
     readonly property bool kullanici: rol === MesajListesi.Kullanici
     readonly property bool sistem: rol === MesajListesi.Sistem
@@ -163,6 +168,7 @@ Item {
     Component {
         id: yaziBileseni
         BalonYazisi {
+            id: yaziParcasi
             kaynak: satir.kaynak
             markdown: satir.tur === BalonSatirlari.Markdown
             ortali: satir.sistem
@@ -171,11 +177,14 @@ Item {
             selectionColor: satir.kullanici ? AsistanTemasi.kullaniciSecimi : AsistanTemasi.secim
             secimYazisi: satir.kullanici ? AsistanTemasi.kullaniciMetni : AsistanTemasi.metin
             onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
+            secim: satir.secim
+            Component.onCompleted: if (satir.secim) satir.secim.yeniParca(satir.index, yaziParcasi)
         }
     }
     Component {
         id: kodBileseni
         KodParcasi {
+            id: kodParcasi
             kaynak: satir.kaynak
             dil: satir.dil
             kodBasi: satir.kodBasi
@@ -183,6 +192,8 @@ Item {
             olcek: satir.olcek
             onKopyala: satir.satirlar.koduKopyala(satir.index)
             onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
+            secim: satir.secim
+            Component.onCompleted: if (satir.secim) satir.secim.yeniParca(satir.index, kodParcasi)
         }
     }
     Component {

@@ -12,6 +12,21 @@ TextEdit {
     property color secimYazisi: AsistanTemasi.metin
     // A right click: the list opens its menu at (x, y) of this text.
     signal menuIstendi(TextEdit metin, real x, real y)
+    // The conversation's one selection (MesajAkisi's): a selection begun here ends the one
+    // before, and a whole message selected copies whole.
+    property var secim: null
+    function tumunuSec() { yazi.selectAll() }
+    function secimiBirak() { yazi.deselect() }
+    onSelectedTextChanged: if (selectedText !== "" && secim) secim.al(yazi)
+    // Copying a message selected whole; the menu's key opens the menu at the caret.
+    Keys.onPressed: function(olay) {
+        if (olay.matches(StandardKey.Copy) && secim && secim.tumunuKopyala(yazi)) {
+            olay.accepted = true
+        } else if (Kisayollar.eslesir(Kisayollar.BalonMenusu, olay.key, olay.modifiers)) {
+            olay.accepted = true
+            yazi.menuIstendi(yazi, cursorRectangle.x, cursorRectangle.y + cursorRectangle.height)
+        }
+    }
     readOnly: true
     selectByMouse: true
     // Shift+arrows extend a selection begun with a click.

@@ -12,6 +12,10 @@ Rectangle {
     property real olcek: 1
     signal kopyala()
     signal menuIstendi(TextEdit metin, real x, real y)
+    // The conversation's one selection (see BalonYazisi).
+    property var secim: null
+    function tumunuSec() { kodMetni.selectAll() }
+    function secimiBirak() { kodMetni.deselect() }
     readonly property string erisimMetni: (kodBasi ? "kod " + dil + ": " : "") + kaynak
     color: AsistanTemasi.kodZemini
     radius: AsistanTemasi.kucukKoseYaricapi
@@ -62,6 +66,16 @@ Rectangle {
             font.pixelSize: Math.round(AsistanTemasi.yaziOrta * kod.olcek)
             color: AsistanTemasi.metin
             selectionColor: AsistanTemasi.secim
+            onSelectedTextChanged: if (selectedText !== "" && kod.secim) kod.secim.al(kodMetni)
+            Keys.onPressed: function(olay) {
+                if (olay.matches(StandardKey.Copy) && kod.secim && kod.secim.tumunuKopyala(kodMetni)) {
+                    olay.accepted = true
+                } else if (Kisayollar.eslesir(Kisayollar.BalonMenusu, olay.key, olay.modifiers)) {
+                    olay.accepted = true
+                    const yer = kodMetni.cursorRectangle
+                    kod.menuIstendi(kodMetni, yer.x, yer.y + yer.height)
+                }
+            }
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: (nokta, tus) => kod.menuIstendi(kodMetni, nokta.position.x, nokta.position.y)

@@ -30,6 +30,7 @@ Item {
 
     // The user's own request: back to the end, wherever the reader was.
     function sonaDon() {
+        secimSahibi.hepsiniBirak()
         akis.sonaBagli = true
         akis.yeniIcerik = false
         if (!kaydirmaZamani.running) kaydirmaZamani.start()
@@ -103,7 +104,8 @@ Item {
             satirlar: akis.durum.konusma.mesajlar.satirlar
             olcek: akis.durum.tercihler.yaziOlcegi
             gonderilebilir: akis.durum.girdi.gonderilebilir
-            onMenuIstendi: (metin, x, y) => balonMenusu.ac(metin, x, y)
+            onMenuIstendi: (metin, x, y) => balonMenusu.ac(metin, x, y, index)
+            secim: secimSahibi
             onTekrarIstendi: metin => akis.durum.tekrarGonder(metin)
         }
         onContentYChanged: {
@@ -116,6 +118,69 @@ Item {
         onHeightChanged: Qt.callLater(akis.sondaTut)
         onWidthChanged: Qt.callLater(akis.sondaTut)
         onVisibleChanged: if (visible) { akis.sonaBagli = true; Qt.callLater(akis.sonaKaydir, false) }
+        // Rows shift: a whole message selected by its row number is let go.
+        onCountChanged: secimSahibi.birak()
+        // A press beside the selected text ends the selection, as in any document.
+        TapHandler {
+            onTapped: function(nokta) {
+                const s = secimSahibi.sahip
+                if (!s || !s.contains(s.mapFromItem(null, nokta.scenePosition)))
+                    secimSahibi.hepsiniBirak()
+            }
+        }
+    }
+
+    // The conversation's one selection: selecting in a bubble ends the selection in any other,
+    // and "Tümünü seç" selects a whole message, every piece of it, and copies it whole.
+    QtObject {
+        id: secimSahibi
+        objectName: "secimSahibi"
+        property TextEdit sahip: null
+        // A row of the message selected whole, or -1.
+        property int tumMesaj: -1
+        property bool _seciyor: false
+        function al(metin) {
+            if (_seciyor) return
+            if (tumMesaj >= 0) birak()
+            if (sahip && sahip !== metin) sahip.deselect()
+            sahip = metin
+        }
+        function hepsiniBirak() {
+            birak()
+            if (sahip) sahip.deselect()
+            sahip = null
+        }
+        function birak() {
+            if (tumMesaj < 0) return
+            tumMesaj = -1
+            const k = liste.contentItem.children
+            for (let i = 0; i < k.length; ++i)
+                if (k[i].secim === secimSahibi) k[i].secimiBirak()
+        }
+        function tumunuSec(satir) {
+            if (sahip) sahip.deselect()
+            sahip = null
+            tumMesaj = satir
+            _seciyor = true
+            const k = liste.contentItem.children
+            for (let i = 0; i < k.length; ++i)
+                if (k[i].secim === secimSahibi
+                        && akis.durum.konusma.mesajlar.satirlar.ayniMesaj(k[i].index, satir))
+                    k[i].tumunuSec()
+            _seciyor = false
+        }
+        function yeniParca(satir, parca) {
+            if (tumMesaj < 0 || !akis.durum.konusma.mesajlar.satirlar.ayniMesaj(satir, tumMesaj)) return
+            _seciyor = true
+            parca.tumunuSec()
+            _seciyor = false
+        }
+        // Ctrl+C in a piece of the message selected whole copies the whole message.
+        function tumunuKopyala(metin) {
+            if (tumMesaj < 0) return false
+            akis.durum.konusma.mesajlar.satirlar.mesajiKopyala(tumMesaj)
+            return true
+        }
     }
 
     // The scroll bar, narrower than the bubbles' 14-pixel margin so that it never covers
@@ -189,18 +254,27 @@ Item {
         // Taken when the menu opens: the menu takes the focus, and the selection may go with it.
         property string secili
         property bool tumunuSec
-        function ac(metin, x, y) {
+        property int satir: -1
+        function ac(metin, x, y, satirNo) {
             hedef = metin
+            satir = satirNo
             baglanti = metin.linkAt(x, y)
-            secili = metin.selectedText.replace(/[\u2028\u2029]/g, "\n")
+            // A message selected whole is copied whole.
+            secili = secimSahibi.tumMesaj >= 0
+                    && akis.durum.konusma.mesajlar.satirlar.ayniMesaj(satirNo, secimSahibi.tumMesaj)
+                    ? akis.durum.konusma.mesajlar.satirlar.mesajKaynagi(satirNo)
+                    : metin.selectedText.replace(/[\u2028\u2029]/g, "\n")
             tumunuSec = false
             popup(metin, x, y)
         }
         // The selection is made once the focus is back on the text.
         onClosed: {
+            if (hedef) hedef.forceActiveFocus()
             if (tumunuSec && hedef) {
-                hedef.forceActiveFocus()
-                hedef.selectAll()
+                if (satir >= 0)
+                    secimSahibi.tumunuSec(satir)
+                else
+                    hedef.selectAll()
             }
             hedef = null
         }

@@ -24,12 +24,14 @@ Item {
     // Dictation from the keyboard: Ctrl+M does what the microphone button does, Esc while
     // listening cancels like "Vazgeç"; both only while no page covers the chat.
     Shortcut {
-        sequence: "Ctrl+M"
+        objectName: "kisayol-Dikte"
+        sequences: Kisayollar.tuslar(Kisayollar.Dikte)
         enabled: ekran.durum.dikte.var && ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum.dikte.mikrofon()
     }
     Shortcut {
-        sequence: "Esc"
+        objectName: "kisayol-DikteIptal"
+        sequences: Kisayollar.tuslar(Kisayollar.DikteIptal)
         enabled: ekran.durum.dikte.dinliyor && ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum.dikte.dikteIptal()
     }
@@ -103,40 +105,47 @@ Item {
 
     Shortcut {
         // While dictation listens, Esc is dictation's.
-        sequence: "Esc"
+        objectName: "kisayol-Durdur"
+        sequences: Kisayollar.tuslar(Kisayollar.Durdur)
         enabled: ekran.visible && ekran.durum.konusma.calisiyor && !ekran.durum.dikte.dinliyor
         onActivated: ekran.durum.konusma.durdur()
     }
     Shortcut {
-        sequence: "Ctrl+N"
+        objectName: "kisayol-YeniKonusma"
+        sequences: Kisayollar.tuslar(Kisayollar.YeniKonusma)
         enabled: ekran.visible && !ekran.durum.konusma.calisiyor
         onActivated: ekran.yeniKonusma()
     }
     // The conversation's text size, in steps of a tenth, kept in the preferences.
     Shortcut {
-        sequences: ["Ctrl++", "Ctrl+="]
+        objectName: "kisayol-YaziBuyut"
+        sequences: Kisayollar.tuslar(Kisayollar.YaziBuyut)
         enabled: ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum.tercihler.buyut()
     }
     Shortcut {
-        sequence: "Ctrl+-"
+        objectName: "kisayol-YaziKucult"
+        sequences: Kisayollar.tuslar(Kisayollar.YaziKucult)
         enabled: ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum.tercihler.kucult()
     }
     Shortcut {
-        sequence: "Ctrl+0"
+        objectName: "kisayol-YaziSifirla"
+        sequences: Kisayollar.tuslar(Kisayollar.YaziSifirla)
         enabled: ekran.visible && Sayfalar.derinlik === 0
         onActivated: ekran.durum.tercihler.sifirla()
     }
     Shortcut {
-        sequence: "Ctrl+H"
+        objectName: "kisayol-Konusmalar"
+        sequences: Kisayollar.tuslar(Kisayollar.Konusmalar)
         // Also from the settings hub, which sits right on the chat.
         enabled: (ekran.visible && Sayfalar.derinlik === 0)
                  || (ekran.durum.ayarlarAcik && Sayfalar.derinlik === 1)
         onActivated: ekran.durum.konusmalariAc()
     }
     Shortcut {
-        sequences: ["Ctrl+Q", "Ctrl+W"]
+        objectName: "kisayol-Kapat"
+        sequences: Kisayollar.tuslar(Kisayollar.Kapat)
         enabled: ekran.visible
         onActivated: ekran.Window.window.close()
     }
