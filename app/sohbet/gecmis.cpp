@@ -302,9 +302,23 @@ void Gecmis::bosalt() {
   if (yazildi) {
     _durum = Durum::Acik;
     _sayac->durdur();
+    // A later, different problem is told again.
+    _bildirildi = false;
     return;
   }
   const QSqlError hata = _vt.hata();
+  if (GecmisVeritabani::dolMu(hata)) {
+    // Nothing is dropped: the messages wait in memory and go once there is room again.
+    qCWarning(lcSohbet).noquote().nospace()
+        << "Konuşma geçmişine yazılamadı, disk dolu; yeniden denenecek: " << hata.text();
+    _durum = Durum::Mesgul;
+    _sayac->durdur();
+    _sayacKur(kYenidenDeneme);
+    _bildir(QStringLiteral(
+        "Konuşma geçmişine yazılamıyor: diskte yer kalmadı. Sohbet sürüyor; biraz yer açtığınızda "
+        "bekleyen mesajlar kendiliğinden kaydedilecek."));
+    return;
+  }
   if (mesgulMu(hata)) {
     qCWarning(lcSohbet).noquote().nospace()
         << "Konuşma geçmişi meşgul, yazma sonraya kaldı: " << hata.text();

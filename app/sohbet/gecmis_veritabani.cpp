@@ -121,6 +121,10 @@ bool GecmisVeritabani::saltOkunurMu(const QSqlError& h) {
   return kod == 8 || kod == 14;  // SQLITE_READONLY, SQLITE_CANTOPEN
 }
 
+bool GecmisVeritabani::dolMu(const QSqlError& h) {
+  return (h.nativeErrorCode().toInt() & 0xff) == 13;  // SQLITE_FULL
+}
+
 bool GecmisVeritabani::bozukMu(const QSqlError& h) {
   const int kod = h.nativeErrorCode().toInt() & 0xff;
   return kod == 11 || kod == 26;  // SQLITE_CORRUPT, SQLITE_NOTADB

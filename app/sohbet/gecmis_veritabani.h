@@ -60,6 +60,8 @@ class GecmisVeritabani {
   static bool mesgulMu(const QSqlError& h);
   // The file or its folder cannot be written.
   static bool saltOkunurMu(const QSqlError& h);
+  // The disk (or the file's size limit) is full: a later write may succeed.
+  static bool dolMu(const QSqlError& h);
   // The file is damaged or not a database at all.
   static bool bozukMu(const QSqlError& h);
   // The file (or, before it exists, its folder) cannot be written by this process.

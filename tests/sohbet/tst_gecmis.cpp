@@ -544,6 +544,47 @@ class GecmisTesti : public QObject {
                           "asistan: Ce", "kullanici: Yine", "asistan: Olur"}));
   }
 
+  // The disk fills while an answer streams: the chat goes on, the user is told once, nothing
+  // is dropped, and everything reaches the file once there is room again.
+  void diskDolu() {
+    SahteZaman zaman;
+    auto ayarlar = _ayarlar();
+    Ekran e(ayarlar.get(), _yol, &zaman);
+    e.gonder(QStringLiteral("Önce"));
+    e.sunucu->bitir(QStringLiteral("istek-1"), QStringLiteral("Tamam"));
+    QTRY_VERIFY(!e.durum->konusma()->calisiyor());
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    // The program's own connection to the file may grow it no further: SQLite's "disk full".
+    QSqlDatabase yazan;
+    for (const auto& ad : QSqlDatabase::connectionNames())
+      if (ad.startsWith(QLatin1String("nirvel-gecmis-")) &&
+          QSqlDatabase::database(ad, false).databaseName() == _yol)
+        yazan = QSqlDatabase::database(ad, false);
+    QVERIFY(yazan.isOpen());
+    QSqlQuery s(yazan);
+    QVERIFY(s.exec(QStringLiteral("PRAGMA page_count")) && s.next());
+    const int sayfa = s.value(0).toInt();
+    QVERIFY(s.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(sayfa)));
+
+    const QString uzun = QStringLiteral("dolu disk ").repeated(3000);
+    e.gonder(QStringLiteral("Doluyken"));
+    e.sunucu->parcaYolla(QStringLiteral("istek-2"), uzun);
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    e.sunucu->bitir(QStringLiteral("istek-2"), uzun);
+    QTRY_VERIFY(!e.durum->konusma()->calisiyor());
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    QCOMPARE(e.notlar().size(), 1);
+    QVERIFY2(e.notlar()[0].contains(QStringLiteral("diskte yer kalmadı")), qPrintable(e.notlar()[0]));
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    QCOMPARE(e.notlar().size(), 1);
+
+    QVERIFY(s.exec(QStringLiteral("PRAGMA max_page_count = 1073741823")));
+    zaman.ilerlet(Gecmis::kYenidenDeneme);
+    const QStringList kayitli = ozet(Gecmis(_yol, ayarlar->oturumId()).al());
+    QCOMPARE(kayitli.mid(0, 3), (QStringList{"kullanici: Önce", "asistan: Tamam", "kullanici: Doluyken"}));
+    QCOMPARE(kayitli.value(3), QStringLiteral("asistan: ") + uzun);
+  }
+
   // Locked when the chat starts: the user is told, the chat goes on, and the history is not
   // off for the session: what is said meanwhile is kept and written once the lock is gone.
   void acilistaKilitli() {
