@@ -171,6 +171,31 @@ class TekOrnekTesti : public QObject {
     QCOMPARE(sonraki.baslat(&sonrakiHedef, {"p"}), TekOrnek::Sonuc::Sahip);
   }
 
+  // Two users logged in at once have a session bus each: each runs its own program, and a
+  // later start reaches its own user's, never the other's.
+  void ikiKullanici() {
+    OzelVeriYolu birinci, ikinci;
+    QVERIFY(birinci.baslat() && ikinci.baslat());
+    KayitliHedef birHedef, ikiHedef;
+    TekOrnek bir(birinci.baglan(QStringLiteral("kullanici-1")));
+    TekOrnek iki(ikinci.baglan(QStringLiteral("kullanici-2")));
+    QCOMPARE(bir.baslat(&birHedef, {"p"}), TekOrnek::Sonuc::Sahip);
+    QCOMPARE(iki.baslat(&ikiHedef, {"p"}), TekOrnek::Sonuc::Sahip);
+
+    TekOrnek::Sonuc sonuc = TekOrnek::Sonuc::Basarisiz;
+    QThread* sonraki = QThread::create([&] {
+      KayitliHedef hedef;
+      TekOrnek o(ikinci.baglan(QStringLiteral("kullanici-2-sonraki")));
+      sonuc = o.baslat(&hedef, {"p", "--dikte"});
+    });
+    sonraki->start();
+    QTRY_VERIFY(sonraki->isFinished());
+    delete sonraki;
+    QCOMPARE(sonuc, TekOrnek::Sonuc::Iletildi);
+    QCOMPARE(ikiHedef.istekler, QStringList{"p --dikte"});
+    QVERIFY(birHedef.istekler.isEmpty());
+  }
+
   // While another process owns the name and never answers, a later start says it waits, does
   // not run as a second instance and ends unsuccessfully once its limit has passed.
   void yanitsizSahip() {
