@@ -56,7 +56,7 @@ class Kisayollar : public QObject {
 
   static const QList<Kisayol>& tablo();
   static const Kisayol& bul(Eylem eylem);
-  // A sequence as the user reads it on the page: "Ctrl+Enter", "↑", "Menü".
+  // A sequence as the user reads it on the page: "Ctrl+Enter", "Yukarı ok", "Menü".
   static QString okunur(const QString& tus);
 
   // The sequences of `eylem` (an Eylem), for a Shortcut's `sequences`.

@@ -12,6 +12,8 @@ Page {
     background: Rectangle { color: AsistanTemasi.arkaPlan }
 
     readonly property var satirlar: Kisayollar.liste()
+    // Narrower than this, a row's keys go under its description.
+    readonly property int ikiSutunEnAz: 420
 
     ColumnLayout {
         anchors.fill: parent
@@ -39,11 +41,11 @@ Page {
                 Accessible.name: "Kısayolları kaydır"
             }
             // Arrows and Page keys scroll the list: the page has nothing else to focus.
-            Keys.onUpPressed: kaydir(-AsistanTemasi.boslukBuyuk * 2)
-            Keys.onDownPressed: kaydir(AsistanTemasi.boslukBuyuk * 2)
+            Keys.onUpPressed: liste.kaydir(-AsistanTemasi.boslukBuyuk * 2)
+            Keys.onDownPressed: liste.kaydir(AsistanTemasi.boslukBuyuk * 2)
             Keys.onPressed: function(olay) {
                 if (olay.key === Qt.Key_PageDown || olay.key === Qt.Key_PageUp) {
-                    kaydir((olay.key === Qt.Key_PageDown ? 0.9 : -0.9) * height)
+                    liste.kaydir((olay.key === Qt.Key_PageDown ? 0.9 : -0.9) * height)
                     olay.accepted = true
                 }
             }
@@ -54,15 +56,16 @@ Page {
 
             section.property: "grup"
             section.delegate: Item {
+                id: bolumSatiri
                 required property string section
                 width: liste.width
                 implicitHeight: bolum.implicitHeight + AsistanTemasi.boslukNormal
                 BolumBasligi {
                     id: bolum
-                    x: satirKenari(liste.width)
+                    x: sayfa.satirKenari(liste.width)
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: AsistanTemasi.boslukKartArasi
-                    metin: parent.section
+                    metin: bolumSatiri.section
                 }
             }
 
@@ -75,16 +78,16 @@ Page {
                 Accessible.name: modelData.ad + ": " + modelData.tuslar
 
                 KartZemini {
-                    x: satirKenari(liste.width)
-                    width: satirGenisligi(liste.width)
+                    x: sayfa.satirKenari(liste.width)
+                    width: sayfa.satirGenisligi(liste.width)
                     height: icerik.implicitHeight
                 }
                 // The keys beside the description where both fit, under it on a narrow window.
                 GridLayout {
                     id: icerik
-                    x: satirKenari(liste.width) + AsistanTemasi.kartYatayDolgu
-                    width: satirGenisligi(liste.width) - 2 * AsistanTemasi.kartYatayDolgu
-                    columns: width >= 420 ? 2 : 1
+                    x: sayfa.satirKenari(liste.width) + AsistanTemasi.kartYatayDolgu
+                    width: sayfa.satirGenisligi(liste.width) - 2 * AsistanTemasi.kartYatayDolgu
+                    columns: width >= sayfa.ikiSutunEnAz ? 2 : 1
                     columnSpacing: AsistanTemasi.boslukOrta
                     rowSpacing: AsistanTemasi.boslukMinik
                     Item { Layout.columnSpan: icerik.columns; implicitHeight: AsistanTemasi.boslukOrta - icerik.rowSpacing }
