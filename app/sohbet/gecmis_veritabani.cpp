@@ -155,19 +155,31 @@ bool GecmisVeritabani::calistir(const QString& sql) {
 
 namespace {
 
-bool semayiKur(GecmisVeritabani& v) {
+std::optional<int> surumOku(GecmisVeritabani& v) {
   QSqlQuery surum(v.db());
   if (!surum.exec(QStringLiteral("PRAGMA user_version")) || !surum.next()) {
     v.hataKur(surum.lastError());
-    return false;
+    return std::nullopt;
   }
-  const int eski = surum.value(0).toInt();
-  surum.finish();
-  if (eski >= kSemaSurumu) return true;
+  return surum.value(0).toInt();
+}
+
+bool semayiKur(GecmisVeritabani& v) {
+  const auto ilk = surumOku(v);
+  if (!ilk) return false;
+  if (*ilk >= kSemaSurumu) return true;
   if (!v.db().transaction()) {
     v.hataKur(v.db().lastError());
     return false;
   }
+  // Read again inside the transaction: another connection (the chat's, the archive's) may have
+  // brought the file up meanwhile, and a column is added only once.
+  const auto simdiki = surumOku(v);
+  if (!simdiki || *simdiki >= kSemaSurumu) {
+    v.db().rollback();
+    return simdiki.has_value();
+  }
+  const int eski = *simdiki;
   bool tamam = true;
   if (eski < 1) {
     for (const char* sql : kTablolar) tamam = tamam && v.calistir(QString::fromUtf8(sql));
