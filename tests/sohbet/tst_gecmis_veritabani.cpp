@@ -242,9 +242,14 @@ class GecmisVeritabaniTesti : public QObject {
     }
     QStringList beklenen;
     if (simdiki >= 0) beklenen << QStringLiteral("k%1").arg(simdiki);
-    for (bool sabit : {true, false})
+    for (bool sabit : {true, false}) {
+      // The conversation kept while the list is open is not pinned: it shows when the first
+      // page has not reached the rest yet, at their head.
+      if (!sabit && beklenen.size() - (simdiki >= 0) >= KonusmalarEkraniDurumu::kSayfa)
+        beklenen << QStringLiteral("yeni");
       for (int i = kSayi - 1; i >= 0; --i)
         if (i != simdiki && sabitler.contains(i) == sabit) beklenen << QStringLiteral("k%1").arg(i);
+    }
 
     KonusmalarEkraniDurumu d(_zaman);
     d.gecmisYoluKur(_yol);
@@ -260,7 +265,7 @@ class GecmisVeritabaniTesti : public QObject {
     QStringList oturumlar;
     for (const auto& s : d.satirlar()->satirlar()) {
       oturumlar << s.oturum;
-      QCOMPARE(s.sabit, sabitler.contains(s.oturum.mid(1).toInt()));
+      QCOMPARE(s.sabit, s.oturum != u"yeni" && sabitler.contains(s.oturum.mid(1).toInt()));
       QCOMPARE(s.simdiki, simdiki >= 0 && s.oturum == QStringLiteral("k%1").arg(simdiki));
     }
     QCOMPARE(oturumlar, beklenen);
