@@ -331,7 +331,7 @@ int buyukOlc() {
     t.start();
     QSqlQuery s(vt.db());
     s.exec(QStringLiteral("SELECT oturum, baslik, son, sayi FROM konusmalar WHERE baslik != ''"
-                          " AND oturum != '' ORDER BY son DESC LIMIT 51 OFFSET ") +
+                          " AND oturum != '' ORDER BY sabit DESC, son DESC, rowid DESC LIMIT 51 OFFSET ") +
            QString::number(d.satirlar()->rowCount() - 50));
     while (s.next()) {
     }

@@ -2,12 +2,12 @@
 
 #include <QList>
 
-namespace {
-
 bool yonDenetimi(char32_t c) {
   return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
          c == 0x200F || c == 0x061C;
 }
+
+namespace {
 
 bool sagdanSola(char32_t c) {
   const auto yon = QChar::direction(c);

@@ -9,6 +9,9 @@
 // what stands around it.
 QString gorunurMetin(const QString& metin, bool cokSatirli = false);
 
+// One of the bidirectional controls above.
+bool yonDenetimi(char32_t c);
+
 // A piece of a chat bubble (Markdown source, plain text, code): the same controls made visible,
 // but line breaks (\n, \r) and tabs stay and nothing is isolated, so Markdown keeps its
 // structure and each paragraph takes its own direction (Arabic and Hebrew read as written).

@@ -1,6 +1,7 @@
 #include "sohbet/arsiv.h"
 
 #include "cekirdek/gunluk.h"
+#include "cekirdek/guvenli_metin.h"
 #include "cekirdek/isci.h"
 #include "sohbet/arama_sorgusu.h"
 
@@ -45,6 +46,23 @@ bool Arsiv::_hataAl(const QSqlQuery& s) {
   return false;
 }
 
+namespace {
+
+// A row of the list; the app's own notices ("Yeni konuşma başladı.") are not messages of the
+// conversation.
+const QString kOzetSutunlari = QStringLiteral(
+    "SELECT oturum, coalesce(ad, baslik), son, sayi - (SELECT count(*) FROM mesajlar m"
+    "  WHERE m.oturum = konusmalar.oturum AND m.rol = 'sistem'), rowid, sabit, ad IS NOT NULL"
+    " FROM konusmalar");
+
+Arsiv::Ozet ozetOku(const QSqlQuery& s) {
+  return {s.value(0).toString(), s.value(1).toString(),
+          QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), s.value(3).toInt(),
+          s.value(4).toLongLong(), s.value(5).toBool(), s.value(6).toBool()};
+}
+
+}  // namespace
+
 std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi,
                                            std::optional<Imlec> sonra) {
   std::vector<Ozet> l;
@@ -54,15 +72,13 @@ std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi,
   s.setForwardOnly(true);
   // A page starts where the last one ended (by the list's index), not at a count of rows to
   // skip: deep in a long list that count would be walked again for every page, and a
-  // conversation added meanwhile would shift it. The app's own notices ("Yeni konuşma
-  // başladı.") are not messages of the conversation.
-  s.prepare(QStringLiteral("SELECT oturum, baslik, son, sayi - (SELECT count(*) FROM mesajlar m"
-                           "  WHERE m.oturum = konusmalar.oturum AND m.rol = 'sistem'), rowid"
-                           " FROM konusmalar WHERE baslik != '' AND oturum != ?") +
-            (sonra ? QStringLiteral(" AND (son, rowid) < (?, ?)") : QString()) +
-            QStringLiteral(" ORDER BY son DESC, rowid DESC LIMIT ?"));
+  // conversation added meanwhile would shift it.
+  s.prepare(kOzetSutunlari + QStringLiteral(" WHERE baslik != '' AND oturum != ?") +
+            (sonra ? QStringLiteral(" AND (sabit, son, rowid) < (?, ?, ?)") : QString()) +
+            QStringLiteral(" ORDER BY sabit DESC, son DESC, rowid DESC LIMIT ?"));
   s.addBindValue(haric.isNull() ? QStringLiteral("") : haric);  // NULL would match nothing
   if (sonra) {
+    s.addBindValue(int(sonra->sabit));
     s.addBindValue(sonra->son);
     s.addBindValue(sonra->sira);
   }
@@ -71,12 +87,65 @@ std::vector<Arsiv::Ozet> Arsiv::konusmalar(const QString& haric, int sayi,
     _hataAl(s);
     return l;
   }
-  while (s.next())
-    l.push_back({s.value(0).toString(), s.value(1).toString(),
-                 QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), s.value(3).toInt(),
-                 s.value(4).toLongLong()});
+  while (s.next()) l.push_back(ozetOku(s));
   if (s.lastError().isValid()) _hataAl(s);
   return l;
+}
+
+std::optional<Arsiv::Ozet> Arsiv::ozet(const QString& oturum) {
+  if (!acik()) return std::nullopt;
+  _mesgul = false;
+  QSqlQuery s(_vt.db());
+  s.setForwardOnly(true);
+  s.prepare(kOzetSutunlari + QStringLiteral(" WHERE baslik != '' AND oturum = ?"));
+  s.addBindValue(oturum);
+  if (!s.exec()) {
+    _hataAl(s);
+    return std::nullopt;
+  }
+  if (s.next()) return ozetOku(s);
+  if (s.lastError().isValid()) _hataAl(s);
+  return std::nullopt;
+}
+
+QString Arsiv::adTemizle(const QString& ad) {
+  QString temiz;
+  temiz.reserve(ad.size());
+  for (const char32_t c : ad.toUcs4()) {
+    if (QChar::category(c) == QChar::Other_Control || yonDenetimi(c)) {
+      // A line break or tab parts words; a direction mark could reorder what the list shows.
+      if (c == u'\n' || c == u'\r' || c == u'\t') temiz += QLatin1Char(' ');
+      continue;
+    }
+    temiz += QString::fromUcs4(&c, 1);
+  }
+  temiz = temiz.simplified();
+  if (temiz.size() > kAdSiniri) {
+    temiz.truncate(kAdSiniri);
+    // Never half a character.
+    if (temiz.back().isHighSurrogate()) temiz.chop(1);
+    temiz = temiz.trimmed();
+  }
+  return temiz;
+}
+
+bool Arsiv::adlandir(const QString& oturum, const QString& ad) {
+  if (!acik()) return false;
+  const QString temiz = adTemizle(ad);
+  QSqlQuery s(_vt.db());
+  s.prepare(QStringLiteral("UPDATE konusmalar SET ad = ? WHERE oturum = ?"));
+  s.addBindValue(temiz.isEmpty() ? QVariant() : QVariant(temiz));
+  s.addBindValue(oturum);
+  return s.exec() || _hataAl(s);
+}
+
+bool Arsiv::sabitle(const QString& oturum, bool sabit) {
+  if (!acik()) return false;
+  QSqlQuery s(_vt.db());
+  s.prepare(QStringLiteral("UPDATE konusmalar SET sabit = ? WHERE oturum = ?"));
+  s.addBindValue(int(sabit));
+  s.addBindValue(oturum);
+  return s.exec() || _hataAl(s);
 }
 
 std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric, int sayi) {
@@ -140,8 +209,8 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
   // in bytes (counting the characters of a large answer cost more than all the rest), the
   // excerpt. A short text whose hit lies past the excerpt's start is read whole, as it is shown.
   s.prepare(QStringLiteral(
-      "SELECT coalesce(k.baslik, ''), substr(m.metin, h.bas, ?), coalesce(k.son, m.zaman), h.bas,"
-      " length(CAST(m.metin AS BLOB)) <= ?"
+      "SELECT coalesce(k.ad, k.baslik, ''), substr(m.metin, h.bas, ?), coalesce(k.son, m.zaman), h.bas,"
+      " length(CAST(m.metin AS BLOB)) <= ?, coalesce(k.sabit, 0)"
       " FROM (SELECT rowid AS kimlik, max(1, instr(metin, ?) - ?) AS bas FROM arama"
       "  WHERE rowid = ?) h"
       " CROSS JOIN mesajlar m ON m.kimlik = h.kimlik"
@@ -173,7 +242,8 @@ std::vector<Arsiv::Isabet> Arsiv::ara(const QString& girdi, const QString& haric
       metin.prepend(QStringLiteral("…"));
     }
     l.push_back({g.oturum, s.value(0).toString(), g.enIyi, metin,
-                 QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), g.sayi});
+                 QDateTime::fromMSecsSinceEpoch(s.value(2).toLongLong()), g.sayi,
+                 s.value(5).toBool()});
     s.finish();
   }
   return l;

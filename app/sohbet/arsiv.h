@@ -12,19 +12,23 @@
 #include <vector>
 
 // The conversations kept in the history file, as the "Konuşmalar" page and the settings hub
-// reach them: listed newest first, searched, read whole, deleted. Its own connection to the
+// reach them: listed pinned first, then newest first, searched, read whole, named, pinned,
+// deleted. Its own connection to the
 // file; with the write-ahead log its reads never wait for the chat's writes.
 class Arsiv {
  public:
   struct Ozet {
     QString oturum;
-    QString baslik;  // the first request
+    QString baslik;  // the name the user gave, else the first request
     QDateTime son;   // the last message
     int sayi = 0;    // messages
-    qint64 sira = 0;  // the list's own row, with `son` where the next page starts
+    qint64 sira = 0;  // the list's own row, with `sabit` and `son` where the next page starts
+    bool sabit = false;  // pinned to the top of the list
+    bool adli = false;   // `baslik` is a name the user gave
   };
   // Where a page of the list ends: the next page holds the rows after it.
   struct Imlec {
+    bool sabit = false;
     qint64 son = 0;
     qint64 sira = 0;
   };
@@ -35,6 +39,7 @@ class Arsiv {
     QString metin;      // the stretch of the message's text around its first hit
     QDateTime zaman;    // the conversation's last message
     int sayi = 1;       // its messages that hold the words
+    bool sabit = false;  // the conversation is pinned
   };
 
   // Opens the file at `yol`; a file that does not exist holds no conversation.
@@ -48,10 +53,16 @@ class Arsiv {
   // The last open or read found the file locked by another program: nothing is known now.
   bool mesgul() const { return _mesgul; }
 
-  // The conversations with at least one request, but `haric` (the one on screen), newest first;
-  // after `sonra` when given.
+  // The conversations with at least one request, but `haric` (the one on screen): the pinned
+  // ones, then the rest, each newest first; after `sonra` when given.
   std::vector<Ozet> konusmalar(const QString& haric, int sayi,
                                std::optional<Imlec> sonra = std::nullopt);
+  // One conversation's row of that list; none when it holds no request (or on a failure).
+  std::optional<Ozet> ozet(const QString& oturum);
+  // Gives a conversation the name `ad`, cleaned (adTemizle); an empty one brings back the first
+  // request.
+  bool adlandir(const QString& oturum, const QString& ad);
+  bool sabitle(const QString& oturum, bool sabit);
   // The `sayi` conversations outside `haric` with the newest messages (not notices) that hold
   // every word of `girdi` as the start of a word, folded the Turkish way: one hit each, the
   // message that fits best, with the count of such messages.
@@ -73,8 +84,14 @@ class Arsiv {
   // After a deletion: the index merged, the log emptied, on a worker thread.
   static QCoro::Task<bool> temizlikArkada(QString yol);
 
+  // A name as it is kept: on one line, without control characters (direction marks among them)
+  // and at most kAdSiniri characters; only spaces: none.
+  static QString adTemizle(const QString& ad);
+
   // The stretch of a hit's text taken around the hit.
   static constexpr int kOnce = 100, kParca = 400;
+  // The longest name a conversation can be given.
+  static constexpr int kAdSiniri = 100;
 
  private:
   bool _hataAl(const class QSqlQuery& s);

@@ -25,8 +25,10 @@ const QString kEkler[] = {QString(), QStringLiteral("-wal"), QStringLiteral("-sh
                           QStringLiteral("-journal")};
 
 // The schema's version in PRAGMA user_version. 0: the current conversation's messages only;
-// 1: every conversation kept, with a list of conversations and a full-text index.
-constexpr int kSemaSurumu = 1;
+// 1: every conversation kept, with a list of conversations and a full-text index; 2: a
+// conversation's own name and its pin. Each version only adds, so that an older program still
+// reads a newer file.
+constexpr int kSemaSurumu = 2;
 
 const char* const kTablolar[] = {
     "CREATE TABLE IF NOT EXISTS mesajlar ("
@@ -75,6 +77,15 @@ const char* const kSurum1[] = {
     " DELETE FROM konusmalar WHERE oturum = OLD.oturum AND sayi <= 0;"
     " DELETE FROM arama WHERE rowid = OLD.kimlik;"
     " END",
+};
+
+// Added by version 2. `ad`: the name the user gave, NULL for the first request; `sabit`: pinned
+// to the top of the list. The list is read in the order of this index.
+const char* const kSurum2[] = {
+    "ALTER TABLE konusmalar ADD COLUMN ad TEXT",
+    "ALTER TABLE konusmalar ADD COLUMN sabit INTEGER NOT NULL DEFAULT 0",
+    "CREATE INDEX IF NOT EXISTS konusmalar_sira ON konusmalar (sabit, son)",
+    "DROP INDEX IF EXISTS konusmalar_son",
 };
 
 bool dugumu(const QString& yol, quint64& dugum, quint64& aygit) {
@@ -148,30 +159,45 @@ bool GecmisVeritabani::calistir(const QString& sql) {
 
 namespace {
 
-bool semayiKur(GecmisVeritabani& v) {
+std::optional<int> surumOku(GecmisVeritabani& v) {
   QSqlQuery surum(v.db());
   if (!surum.exec(QStringLiteral("PRAGMA user_version")) || !surum.next()) {
     v.hataKur(surum.lastError());
-    return false;
+    return std::nullopt;
   }
-  const int eski = surum.value(0).toInt();
-  surum.finish();
-  if (eski >= kSemaSurumu) return true;
+  return surum.value(0).toInt();
+}
+
+bool semayiKur(GecmisVeritabani& v) {
+  const auto ilk = surumOku(v);
+  if (!ilk) return false;
+  if (*ilk >= kSemaSurumu) return true;
   if (!v.db().transaction()) {
     v.hataKur(v.db().lastError());
     return false;
   }
+  // Read again inside the transaction: another connection (the chat's, the archive's) may have
+  // brought the file up meanwhile, and a column is added only once.
+  const auto simdiki = surumOku(v);
+  if (!simdiki || *simdiki >= kSemaSurumu) {
+    v.db().rollback();
+    return simdiki.has_value();
+  }
+  const int eski = *simdiki;
   bool tamam = true;
-  for (const char* sql : kTablolar) tamam = tamam && v.calistir(QString::fromUtf8(sql));
-  for (const char* sql : kSurum1) tamam = tamam && v.calistir(QString::fromUtf8(sql));
+  if (eski < 1) {
+    for (const char* sql : kTablolar) tamam = tamam && v.calistir(QString::fromUtf8(sql));
+    for (const char* sql : kSurum1) tamam = tamam && v.calistir(QString::fromUtf8(sql));
+  }
   // Version 0 to 1: the messages stored so far become searchable.
-  if (tamam) {
+  if (tamam && eski < 1) {
     QSqlQuery s(v.db());
     s.setForwardOnly(true);
     tamam = s.exec(QStringLiteral("SELECT kimlik, metin FROM mesajlar"));
     if (!tamam) v.hataKur(s.lastError());
     while (tamam && s.next()) tamam = v.aramayaYaz(s.value(0).toLongLong(), s.value(1).toString(), true);
   }
+  for (const char* sql : kSurum2) tamam = tamam && v.calistir(QString::fromUtf8(sql));
   tamam = tamam && v.calistir(QStringLiteral("PRAGMA user_version = %1").arg(kSemaSurumu));
   if (tamam && v.db().commit()) return true;
   if (tamam) v.hataKur(v.db().lastError());

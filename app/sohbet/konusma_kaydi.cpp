@@ -1,6 +1,7 @@
 #include "sohbet/konusma_kaydi.h"
 
 #include "cekirdek/gunluk.h"
+#include "cekirdek/guvenli_metin.h"
 #include "sohbet/arsiv.h"
 #include "sohbet/konusma_metni.h"
 #include "sohbet/konusmalar_ekrani.h"
@@ -51,13 +52,17 @@ KonusmaKaydiDurumu::KonusmaKaydiDurumu(Arsiv& arsiv, const QString& oturum, qint
       break;
     }
   }
+  // Its own name when it was given one, else its first request.
+  if (const auto o = arsiv.ozet(oturum); o && o->adli) _baslik = o->baslik;
   for (const auto& m : _hepsi)
-    if (m->rol == Mesaj::Gonderen::Kullanici) {
+    if (_baslik.isEmpty() && m->rol == Mesaj::Gonderen::Kullanici) {
       _baslik = KonusmaMetni::tekSatir(m->metin);
       break;
     }
   if (_acik.sayi() > 0) _tarih = KonusmaMetni::tarih(_acik.mesaj(0).zaman);
 }
+
+QString KonusmaKaydiDurumu::acikBaslik() const { return gorunurMetin(_baslik); }
 
 void KonusmaKaydiDurumu::_partiEkle() {
   const size_t son = std::min(_hepsi.size(), _eklenen + kParti);

@@ -21,7 +21,8 @@ class KonusmaKaydiDurumu : public QObject {
   Q_MOC_INCLUDE("sohbet/konusmalar_ekrani.h")
   // The list it was opened from, whose undo strip the page shows too.
   Q_PROPERTY(KonusmalarEkraniDurumu* liste READ liste CONSTANT)
-  // The conversation, its title and its date.
+  // The conversation, its title (its own name, else the first request; direction marks made
+  // visible) and its date.
   Q_PROPERTY(MesajListesi* acik READ acik CONSTANT)
   Q_PROPERTY(QString acikBaslik READ acikBaslik CONSTANT)
   Q_PROPERTY(QString acikTarih READ acikTarih CONSTANT)
@@ -47,7 +48,7 @@ class KonusmaKaydiDurumu : public QObject {
 
   MesajListesi* acik() { return &_acik; }
   QString oturum() const { return _oturum; }
-  QString acikBaslik() const { return _baslik; }
+  QString acikBaslik() const;
   QString acikTarih() const { return _tarih; }
   int acikSatir() const { return _satir; }
   QString notMetni() const { return _not; }
@@ -68,7 +69,7 @@ class KonusmaKaydiDurumu : public QObject {
   // Where the export is offered: the documents folder and dosyaAdi().
   Q_INVOKABLE QUrl onerilenDosya() const;
   // Asks the list to delete this conversation (with its undo).
-  Q_INVOKABLE void silAcik() { emit silinmesiIstendi(_oturum, _baslik); }
+  Q_INVOKABLE void silAcik() { emit silinmesiIstendi(_oturum, acikBaslik()); }
 
   QString markdown() const;
 

@@ -2,6 +2,7 @@
 
 #include "cekirdek/gorev.h"
 #include "cekirdek/gunluk.h"
+#include "cekirdek/guvenli_metin.h"
 #include "cekirdek/zaman.h"
 #include "sohbet/arama_sorgusu.h"
 #include "sohbet/konusma_metni.h"
@@ -29,6 +30,10 @@ QVariant KonusmaSatirlari::data(const QModelIndex& indeks, int rol) const {
       return s.kimlik;
     case SimdikiRolu:
       return s.simdiki;
+    case SabitRolu:
+      return s.sabit;
+    case AdliRolu:
+      return s.adli;
   }
   return {};
 }
@@ -36,7 +41,7 @@ QVariant KonusmaSatirlari::data(const QModelIndex& indeks, int rol) const {
 QHash<int, QByteArray> KonusmaSatirlari::roleNames() const {
   return {{OturumRolu, "oturum"}, {BaslikRolu, "baslik"}, {TarihRolu, "tarih"},
           {BoyutRolu, "boyut"},   {ParcaRolu, "parca"},   {KimlikRolu, "kimlik"},
-          {SimdikiRolu, "simdiki"}};
+          {SimdikiRolu, "simdiki"}, {SabitRolu, "sabit"},   {AdliRolu, "adli"}};
 }
 
 void KonusmaSatirlari::kur(std::vector<Satir> satirlar) {
@@ -99,20 +104,35 @@ Arsiv* KonusmalarEkraniDurumu::_arsivAc() {
   return _arsiv.get();
 }
 
-std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam) {
+namespace {
+QString boyut(int sayi) { return QStringLiteral("%1 mesaj").arg(sayi); }
+// A title as the list shows it: one line, direction marks made visible.
+QString gorunurBaslik(const QString& baslik) {
+  return gorunurMetin(KonusmaMetni::tekSatir(baslik));
+}
+}  // namespace
+
+KonusmaSatirlari::Satir KonusmalarEkraniDurumu::_satir(const Arsiv::Ozet& o) const {
+  return {o.oturum, gorunurBaslik(o.baslik), _tarih(o.son), boyut(o.sayi), {}, 0,
+          !_haric.isEmpty() && o.oturum == _haric, o.sabit, o.adli};
+}
+
+std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam, int sayi) {
   std::vector<KonusmaSatirlari::Satir> l;
   Arsiv* a = _arsivAc();
   const QString gizli = _silinen ? _silinen->oturum : QString();
-  const auto boyut = [](int sayi) { return QStringLiteral("%1 mesaj").arg(sayi); };
   if (AramaSorgusu::terimler(_aranan).isEmpty()) {
-    const auto ozetler = a->konusmalar(QStringLiteral(""), kSayfa + 1, devam ? _imlec : std::nullopt);
-    _dahaVar = ozetler.size() > size_t(kSayfa);
-    for (size_t i = 0; i < ozetler.size() && i < size_t(kSayfa); ++i) {
+    // The conversation on the chat screen comes first, then the pages of the others: the
+    // pages never hold it, so none repeats a row or leaves one out.
+    if (!devam && !_haric.isEmpty() && _haric != gizli)
+      if (const auto o = a->ozet(_haric)) l.push_back(_satir(*o));
+    const auto ozetler = a->konusmalar(_haric, sayi + 1, devam ? _imlec : std::nullopt);
+    _dahaVar = ozetler.size() > size_t(sayi);
+    for (size_t i = 0; i < ozetler.size() && i < size_t(sayi); ++i) {
       const auto& o = ozetler[i];
-      _imlec = Arsiv::Imlec{o.son.toMSecsSinceEpoch(), o.sira};
+      _imlec = Arsiv::Imlec{o.sabit, o.son.toMSecsSinceEpoch(), o.sira};
       if (o.oturum == gizli) continue;
-      l.push_back({o.oturum, KonusmaMetni::tekSatir(o.baslik), _tarih(o.son), boyut(o.sayi),
-                   {}, 0, !_haric.isEmpty() && o.oturum == _haric});
+      l.push_back(_satir(o));
     }
   } else {
     // A search shows its first page; a longer list is for narrower words.
@@ -121,12 +141,14 @@ std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam) {
     for (const auto& i : a->ara(_aranan, QStringLiteral(""), kSayfa)) {
       if (i.oturum == gizli) continue;
       l.push_back({i.oturum,
-                   KonusmaMetni::tekSatir(i.baslik),
+                   gorunurBaslik(i.baslik),
                    _tarih(i.zaman),
                    QStringLiteral("%1 eşleşme").arg(i.sayi),
                    AramaSorgusu::vurgula(i.metin, terimler, _vurguRengi),
                    i.kimlik,
-                   !_haric.isEmpty() && i.oturum == _haric});
+                   !_haric.isEmpty() && i.oturum == _haric,
+                   i.sabit,
+                   false});
     }
   }
   // Locked by another program: said so, not shown as empty, and read again shortly.
@@ -144,6 +166,13 @@ std::vector<KonusmaSatirlari::Satir> KonusmalarEkraniDurumu::_oku(bool devam) {
 void KonusmalarEkraniDurumu::yenile() {
   _imlec.reset();
   _satirlar.kur(_oku(false));
+  emit listeDegisti();
+}
+
+// Read again after a change, as far down as the list was read, so that the view keeps its place.
+void KonusmalarEkraniDurumu::_tazele() {
+  _imlec.reset();
+  _satirlar.kur(_oku(false, std::max(kSayfa, _satirlar.rowCount())));
   emit listeDegisti();
 }
 
@@ -200,6 +229,34 @@ void KonusmalarEkraniDurumu::geriAl() {
   if (_silmeSayaci) _silmeSayaci->durdur();
   emit silinenDegisti();
   yenile();
+}
+
+void KonusmalarEkraniDurumu::adlandir(const QString& oturum, const QString& ad) {
+  const QString yeni = Arsiv::adTemizle(ad);
+  for (const auto& s : _satirlar.satirlar())
+    if (s.oturum == oturum && Arsiv::adTemizle(s.baslik) == yeni) return;
+  if (!_arsivAc()->adlandir(oturum, yeni)) {
+    _notKur(QStringLiteral("Konuşmanın adı kaydedilemedi; biraz sonra yeniden deneyin."));
+    return;
+  }
+  _tazele();
+}
+
+void KonusmalarEkraniDurumu::sabitle(const QString& oturum, bool sabit) {
+  if (!_arsivAc()->sabitle(oturum, sabit)) {
+    _notKur(sabit ? QStringLiteral("Konuşma sabitlenemedi; biraz sonra yeniden deneyin.")
+                  : QStringLiteral("Konuşmanın sabitlemesi kaldırılamadı; biraz sonra yeniden "
+                                   "deneyin."));
+    return;
+  }
+  _tazele();
+}
+
+int KonusmalarEkraniDurumu::satirNo(const QString& oturum) const {
+  const auto& l = _satirlar.satirlar();
+  for (size_t i = 0; i < l.size(); ++i)
+    if (l[i].oturum == oturum) return int(i);
+  return -1;
 }
 
 void KonusmalarEkraniDurumu::_silmeyiBitir() {

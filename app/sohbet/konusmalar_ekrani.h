@@ -20,8 +20,9 @@
 class Sayac;
 class Zaman;
 
-// The rows of the "Konuşmalar" page: conversations newest first, or the hits of a search, each
-// with its conversation's title, a date, a size and, for a hit, the highlighted excerpt.
+// The rows of the "Konuşmalar" page: the conversation on the chat screen, the pinned ones, then
+// the rest newest first; or the hits of a search. Each with its conversation's title (its own
+// name or the first request), a date, a size and, for a hit, the highlighted excerpt.
 class KonusmaSatirlari : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -35,12 +36,16 @@ class KonusmaSatirlari : public QAbstractListModel {
     BoyutRolu,
     ParcaRolu,
     KimlikRolu,
-    SimdikiRolu
+    SimdikiRolu,
+    SabitRolu,
+    AdliRolu
   };
   struct Satir {
     QString oturum, baslik, tarih, boyut, parca;
     qint64 kimlik = 0;
     bool simdiki = false;  // the conversation on the chat screen
+    bool sabit = false;    // pinned to the top
+    bool adli = false;     // the title is a name the user gave
   };
 
   using QAbstractListModel::QAbstractListModel;
@@ -56,8 +61,8 @@ class KonusmaSatirlari : public QAbstractListModel {
   std::vector<Satir> _satirlar;
 };
 
-// The "Konuşmalar" page: the kept conversations, a full-text search over them, and deleting one
-// with a few seconds to undo. Opening one makes its own page's controller (KonusmaKaydiDurumu).
+// The "Konuşmalar" page: the kept conversations, a full-text search over them, naming and
+// pinning one, and deleting one with a few seconds to undo. Opening one makes its own page's controller (KonusmaKaydiDurumu).
 class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
@@ -81,6 +86,8 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString notMetni READ notMetni NOTIFY notDegisti)
   // The conversation opened last; null before the first.
   Q_PROPERTY(KonusmaKaydiDurumu* kayit READ kayit NOTIFY acildi)
+  // The longest name a conversation can be given.
+  Q_PROPERTY(int adSiniri READ adSiniri CONSTANT)
 
  public:
   // How long a deletion can be undone.
@@ -113,6 +120,7 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   QString notMetni() const { return _not; }
   // The conversation opened last; null before the first.
   KonusmaKaydiDurumu* kayit() const { return _kayit; }
+  static int adSiniri() { return Arsiv::kAdSiniri; }
 
   // For tests: the wall clock the dates are told from.
   void saatKur(std::function<QDateTime()> saat) { _saat = std::move(saat); }
@@ -127,6 +135,13 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
   // Hides `oturum` at once and deletes it after kGeriAlma unless geriAl() comes first.
   Q_INVOKABLE void sil(const QString& oturum);
   Q_INVOKABLE void geriAl();
+  // Names `oturum` `ad`; an empty name (or only spaces) brings back its first request, and the
+  // title it shows now changes nothing.
+  Q_INVOKABLE void adlandir(const QString& oturum, const QString& ad);
+  // Pins `oturum` to the top of the list, or lets it go back among the rest.
+  Q_INVOKABLE void sabitle(const QString& oturum, bool sabit);
+  // The row of `oturum`, -1 when it is not listed; where the view's choice goes after a change.
+  Q_INVOKABLE int satirNo(const QString& oturum) const;
 
  signals:
   void ayarDegisti();
@@ -145,7 +160,9 @@ class KonusmalarEkraniDurumu : public QObject, public QQmlParserStatus {
     QString oturum, baslik;
   };
   Arsiv* _arsivAc();
-  std::vector<KonusmaSatirlari::Satir> _oku(bool devam);
+  std::vector<KonusmaSatirlari::Satir> _oku(bool devam, int sayi = kSayfa);
+  KonusmaSatirlari::Satir _satir(const Arsiv::Ozet& o) const;
+  void _tazele();
   void _sil(const QString& oturum, const QString& baslik);
   void _silmeyiBitir();
   void _notKur(const QString& metin);

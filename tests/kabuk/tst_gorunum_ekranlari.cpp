@@ -13,6 +13,7 @@
 #include <destek/qml_pencere.h>
 #include <gelistirme_ortak.h>
 #include <mesaj.h>
+#include <sohbet/arsiv.h>
 #include <sohbet/gecmis.h>
 
 #include <masaustu/sihirbaz_kutuphanesi.h>
@@ -173,7 +174,8 @@ class GorunumEkranlariTesti : public QObject {
  private slots:
   void initTestCase() {
     gelistirmeKlasoruKur(_klasor.path());
-    // Two stored conversations for the archive's page, one with a long title and answer.
+    // Three stored conversations for the archive's page: one with a long title and answer, one
+    // named by the user and pinned, and the one on the chat screen.
     Gecmis g(_klasor.filePath(QStringLiteral("gecmis.sqlite")), QStringLiteral("o1"));
     g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici,
                                   QStringLiteral("Geçen ayın bütün faturalarını tek bir tabloda "
@@ -184,6 +186,13 @@ class GorunumEkranlariTesti : public QObject {
     g.yeniOturum(QStringLiteral("o2"));
     g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici,
                                   QStringLiteral("Yarın toplantı var mı?")));
+    g.yeniOturum(QStringLiteral("o3"));
+    g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici,
+                                  QStringLiteral("Şu anki soru: bu hafta kaç toplantı var?")));
+    Arsiv a(_klasor.filePath(QStringLiteral("gecmis.sqlite")));
+    a.adlandir(QStringLiteral("o2"), QStringLiteral("Haftalık bütçe toplantısı ve ekibin yıllık "
+                                                    "izin planı"));
+    a.sabitle(QStringLiteral("o2"), true);
   }
 
   // The chat with an answer in every kind of Markdown (code blocks, tables, links), the user's
@@ -312,10 +321,12 @@ class GorunumEkranlariTesti : public QObject {
     QTest::newRow("ses-kurulum") << sesKurulum << "liste" << 8 << QSize(480, 760);
     QTest::newRow("ses-kurulum-kucuk") << sesKurulum << "liste" << 8 << QSize(400, 560);
     const QString konusmalar =
-        QStringLiteral("KonusmalarSayfasi { anchors.fill: parent; gecmisYolu: \"%1\" }")
+        QStringLiteral(
+            "KonusmalarSayfasi { anchors.fill: parent; gecmisYolu: \"%1\"; haric: \"o3\" }")
             .arg(_klasor.filePath(QStringLiteral("gecmis.sqlite")));
     QTest::newRow("konusmalar") << konusmalar << "konusmaListesi" << 4 << QSize(480, 760);
     QTest::newRow("konusmalar-kucuk") << konusmalar << "konusmaListesi" << 4 << QSize(400, 560);
+    QTest::newRow("konusmalar-genis") << konusmalar << "konusmaListesi" << 4 << QSize(1100, 760);
     const QString kisayollar = QStringLiteral("KisayollarSayfasi { anchors.fill: parent }");
     QTest::newRow("kisayollar") << kisayollar << "kisayolListesi" << 8 << QSize(480, 760);
     QTest::newRow("kisayollar-kucuk") << kisayollar << "kisayolListesi" << 8 << QSize(400, 560);

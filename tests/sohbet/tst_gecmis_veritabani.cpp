@@ -1,6 +1,7 @@
-// The history file itself: deleted text gone from the disk (file, log and its index), the log
-// emptied on closing, a file replaced while the program runs, empty conversations and repeated
-// notices not kept, the list paged by key.
+// The history file itself: deleted text (and names) gone from the disk (file, log and its
+// index), the log emptied on closing, a file replaced while the program runs, empty
+// conversations and repeated notices not kept, files of older versions opened, the list (pinned
+// and current first) paged by key.
 #include <destek/gorev.h>
 #include <destek/sahte_zaman.h>
 #include <sohbet/arsiv.h>
@@ -11,7 +12,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <QSqlDatabase>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ namespace {
 
 // A word no other text holds, and its first eight letters (the longest prefix indexed).
 const QString kIsaret = QStringLiteral("kzqxwvjyplm");
+// The name the deleted conversation was given, held by no other text.
+const QString kAdIsareti = QStringLiteral("Adqzvkwxj");
 
 std::shared_ptr<Mesaj> mesaj(Mesaj::Gonderen rol, const QString& metin) {
   return std::make_shared<Mesaj>(rol, metin);
@@ -47,6 +50,8 @@ QStringList tutanlar(const QString& yol, const QString& kelime) {
 class GecmisVeritabaniTesti : public QObject {
   Q_OBJECT
 
+  static constexpr int kSayi = KonusmalarEkraniDurumu::kSayfa * 2 + 20;
+
   std::unique_ptr<QTemporaryDir> _dizin;
   QString _yol;
   SahteZaman _zaman;
@@ -59,6 +64,8 @@ class GecmisVeritabaniTesti : public QObject {
       g.yaz(mesaj(Mesaj::Gonderen::Asistan,
                   QStringLiteral("Cevap %1: %2 ").arg(i).arg(kIsaret).repeated(20)));
     }
+    QVERIFY(Arsiv(_yol).adlandir(QStringLiteral("eski"), kAdIsareti));
+    QVERIFY(Arsiv(_yol).sabitle(QStringLiteral("eski"), true));
     g.yeniOturum(QStringLiteral("simdi"));
     g.yaz(mesaj(Mesaj::Gonderen::Kullanici, QStringLiteral("Bugünkü soru")));
   }
@@ -83,6 +90,7 @@ class GecmisVeritabaniTesti : public QObject {
     Gecmis g(_yol, QStringLiteral("eski"), _zaman);
     doldur(g);
     QVERIFY(!tutanlar(_yol, kIsaret).isEmpty());
+    QVERIFY(!tutanlar(_yol, kAdIsareti).isEmpty());
 
     if (nasil == u"sil") {
       KonusmalarEkraniDurumu d(_zaman);
@@ -110,6 +118,7 @@ class GecmisVeritabaniTesti : public QObject {
     QVERIFY(Arsiv(_yol).oku(QStringLiteral("eski")).empty());
     QCOMPARE(tutanlar(_yol, kIsaret), QStringList{});
     QCOMPARE(tutanlar(_yol, kIsaret.left(8)), QStringList{});
+    QCOMPARE(tutanlar(_yol, kAdIsareti), QStringList{});
     // The chat goes on writing into the same file.
     g.yaz(mesaj(Mesaj::Gonderen::Asistan, QStringLiteral("Sonra")));
     QCOMPARE(Arsiv(_yol).oku(QStringLiteral("simdi")).size(), size_t(2));
@@ -200,10 +209,25 @@ class GecmisVeritabaniTesti : public QObject {
     QCOMPARE(l, (QStringList{"Anlaşılmadı", "Soru", "Anlaşılmadı", "Başka not", "Anlaşılmadı"}));
   }
 
-  // Pages follow each other by key: a conversation kept while the list is open neither repeats
-  // a row on the next page nor hides one.
+  // Pages follow each other by key, with the conversation on the chat screen first and the
+  // pinned ones before the rest wherever they stand: the whole list in its order, no row twice
+  // and none missing, also when a conversation is kept while the list is open.
+  void listeAnahtarlaSayfalanir_data() {
+    QTest::addColumn<QList<int>>("sabitler");
+    QTest::addColumn<int>("simdiki");
+    QTest::newRow("sabitsiz") << QList<int>{} << -1;
+    QTest::newRow("sabitler sayfalara dağılmış")
+        << QList<int>{3, 69, 70, 118, kSayi - 1} << -1;
+    QList<int> ciftler;
+    for (int i = 0; i < kSayi; i += 2) ciftler << i;
+    QTest::newRow("sabitler bir sayfadan çok") << ciftler << 7;
+    QTest::newRow("şu anki derinde ve sabit") << QList<int>{5, 100} << 5;
+    QTest::newRow("şu anki en eski") << QList<int>{} << 0;
+    QTest::newRow("şu anki en yeni, sabitlerle") << QList<int>{0, 1} << kSayi - 1;
+  }
   void listeAnahtarlaSayfalanir() {
-    constexpr int kSayi = KonusmalarEkraniDurumu::kSayfa + 20;
+    QFETCH(QList<int>, sabitler);
+    QFETCH(int, simdiki);
     {
       Gecmis g(_yol, QStringLiteral("k0"), _zaman);
       for (int i = 0; i < kSayi; ++i) {
@@ -212,23 +236,109 @@ class GecmisVeritabaniTesti : public QObject {
                                       false, QDateTime::fromMSecsSinceEpoch(1'000'000 + i * 1000)));
       }
     }
+    {
+      Arsiv a(_yol);
+      for (int i : sabitler) QVERIFY(a.sabitle(QStringLiteral("k%1").arg(i), true));
+    }
+    QStringList beklenen;
+    if (simdiki >= 0) beklenen << QStringLiteral("k%1").arg(simdiki);
+    for (bool sabit : {true, false}) {
+      // The conversation kept while the list is open is not pinned: it shows when the first
+      // page has not reached the rest yet, at their head.
+      if (!sabit && beklenen.size() - (simdiki >= 0) >= KonusmalarEkraniDurumu::kSayfa)
+        beklenen << QStringLiteral("yeni");
+      for (int i = kSayi - 1; i >= 0; --i)
+        if (i != simdiki && sabitler.contains(i) == sabit) beklenen << QStringLiteral("k%1").arg(i);
+    }
+
     KonusmalarEkraniDurumu d(_zaman);
     d.gecmisYoluKur(_yol);
+    if (simdiki >= 0) d.haricKur(QStringLiteral("k%1").arg(simdiki));
     d.componentComplete();
-    QCOMPARE(d.satirlar()->rowCount(), KonusmalarEkraniDurumu::kSayfa);
     QVERIFY(d.dahaVar());
     {
       Gecmis g(_yol, QStringLiteral("yeni"), _zaman);
       g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, QStringLiteral("en yeni"), false,
                                     QDateTime::fromMSecsSinceEpoch(9'000'000)));
     }
-    d.devami();
+    while (d.dahaVar()) d.devami();
     QStringList oturumlar;
-    for (const auto& s : d.satirlar()->satirlar()) oturumlar << s.oturum;
-    QCOMPARE(oturumlar.size(), kSayi);
-    QCOMPARE(QSet<QString>(oturumlar.begin(), oturumlar.end()).size(), kSayi);
-    QCOMPARE(oturumlar.last(), QStringLiteral("k0"));
-    QVERIFY(!d.dahaVar());
+    for (const auto& s : d.satirlar()->satirlar()) {
+      oturumlar << s.oturum;
+      QCOMPARE(s.sabit, s.oturum != u"yeni" && sabitler.contains(s.oturum.mid(1).toInt()));
+      QCOMPARE(s.simdiki, simdiki >= 0 && s.oturum == QStringLiteral("k%1").arg(simdiki));
+    }
+    QCOMPARE(oturumlar, beklenen);
+  }
+
+  // A file written by an earlier version opens: its conversations are listed and searched
+  // with their first requests as titles, and it can hold names and pins from then on.
+  void eskiDosyaAcilir_data() {
+    QTest::addColumn<int>("surum");
+    QTest::newRow("yalnız mesajlar") << 0;
+    QTest::newRow("konuşma listesi ve arama dizini") << 1;
+  }
+  void eskiDosyaAcilir() {
+    QFETCH(int, surum);
+    {
+      GecmisVeritabani vt(_yol, QStringLiteral("eski"));
+      if (surum == 0) {
+        // As the first version left it: one table, no version number.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("s0"));
+        db.setDatabaseName(_yol);
+        QVERIFY(db.open());
+        QSqlQuery s(db);
+        QVERIFY(s.exec(QStringLiteral(
+            "CREATE TABLE mesajlar (kimlik INTEGER PRIMARY KEY, oturum TEXT NOT NULL,"
+            " rol TEXT NOT NULL, metin TEXT NOT NULL, akiyor INTEGER NOT NULL,"
+            " durduruldu INTEGER NOT NULL, kesildi INTEGER NOT NULL, zaman INTEGER NOT NULL)")));
+        const char* satirlar[][3] = {{"a", "kullanici", "Eski fatura sorusu"},
+                                     {"a", "asistan", "Eski cevap"},
+                                     {"b", "kullanici", "Yeni toplantı sorusu"}};
+        int zaman = 1000;
+        for (const auto& r : satirlar) {
+          s.prepare(QStringLiteral("INSERT INTO mesajlar (oturum, rol, metin, akiyor, durduruldu,"
+                                   " kesildi, zaman) VALUES (?, ?, ?, 0, 0, 0, ?)"));
+          for (const QVariant& v : {QVariant(QString::fromUtf8(r[0])), QVariant(QString::fromUtf8(r[1])),
+                                    QVariant(QString::fromUtf8(r[2])), QVariant(zaman += 1000)})
+            s.addBindValue(v);
+          QVERIFY(s.exec());
+        }
+        s.finish();
+        db.close();
+      } else {
+        {
+          Gecmis g(_yol, QStringLiteral("a"), _zaman);
+          g.yaz(mesaj(Mesaj::Gonderen::Kullanici, QStringLiteral("Eski fatura sorusu")));
+          g.yaz(mesaj(Mesaj::Gonderen::Asistan, QStringLiteral("Eski cevap")));
+          g.yeniOturum(QStringLiteral("b"));
+          g.yaz(mesaj(Mesaj::Gonderen::Kullanici, QStringLiteral("Yeni toplantı sorusu")));
+        }
+        // Back to what the earlier version wrote: its columns, its index, its number.
+        QVERIFY(vt.ac());
+        for (const char* sql : {"DROP INDEX konusmalar_sira",
+                                "CREATE INDEX konusmalar_son ON konusmalar (son)",
+                                "ALTER TABLE konusmalar DROP COLUMN ad",
+                                "ALTER TABLE konusmalar DROP COLUMN sabit",
+                                "PRAGMA user_version = 1"})
+          QVERIFY2(vt.calistir(QString::fromUtf8(sql)), qPrintable(vt.hata().text()));
+        vt.kapat();
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("s0"));
+    }
+    Arsiv a(_yol);
+    QVERIFY(a.acik());
+    QStringList basliklar;
+    for (const auto& o : a.konusmalar(QString(), 10)) basliklar << o.baslik;
+    QCOMPARE(basliklar, (QStringList{"Yeni toplantı sorusu", "Eski fatura sorusu"}));
+    QCOMPARE(a.ara(QStringLiteral("fatura"), QString(), 10).size(), size_t(1));
+    QVERIFY(a.adlandir(QStringLiteral("a"), QStringLiteral("Faturalar")));
+    QVERIFY(a.sabitle(QStringLiteral("a"), true));
+    const auto o = a.ozet(QStringLiteral("a"));
+    QVERIFY(o && o->adli && o->sabit);
+    QCOMPARE(o->baslik, QStringLiteral("Faturalar"));
+    QCOMPARE(a.konusmalar(QString(), 10).front().oturum, QStringLiteral("a"));
+    QCOMPARE(Gecmis(_yol, QStringLiteral("a")).al().size(), size_t(2));
   }
 
   // A search hit in a very long answer comes as the stretch around the hit, not the whole text.

@@ -1,5 +1,6 @@
 // The "Konuşmalar" page's controller on a real history file: the list, the search, a
-// conversation opened read-only, its export, and deleting with undo on an injected clock.
+// conversation opened read-only, its export, naming and pinning, and deleting with undo on an
+// injected clock.
 #include <destek/sahte_zaman.h>
 #include <sohbet/arsiv.h>
 #include <sohbet/gecmis.h>
@@ -337,6 +338,145 @@ class KonusmalarTesti : public QObject {
     QVERIFY(!d->okunamiyor());
     QCOMPARE(basliklar(*d),
              (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?", "Faturaları bul"}));
+  }
+
+  // A name given from the list: kept as one clean line of at most the limit's characters, shown
+  // in the list, the search and the opened conversation, and used by its export; an empty one
+  // brings back the first request.
+  void adlandir_data() {
+    QTest::addColumn<QString>("girdi");
+    QTest::addColumn<QString>("baslik");
+    QTest::addColumn<bool>("adli");
+    QTest::addColumn<QString>("dosya");
+    QTest::newRow("ad") << "Vergi işleri" << "Vergi işleri" << true << "Vergi-işleri-2023-";
+    QTest::newRow("boşluklar ve satırlar") << "  Vergi \n işleri\t2025 " << "Vergi işleri 2025"
+                                           << true << "Vergi-işleri-2025-2023-";
+    QTest::newRow("boş: ilk istek") << "" << "Faturaları bul" << false << "Faturaları-bul-2023-";
+    QTest::newRow("yalnız boşluk: ilk istek") << " \t\n " << "Faturaları bul" << false
+                                              << "Faturaları-bul-2023-";
+    QTest::newRow("uzun: sınırda kesilir")
+        << QStringLiteral("ş").repeated(300) << QStringLiteral("ş").repeated(Arsiv::kAdSiniri)
+        << true << QStringLiteral("ş").repeated(40) + QStringLiteral("-2023-");
+    QTest::newRow("sınırda yarım karakter kalmaz")
+        << QStringLiteral("a").repeated(Arsiv::kAdSiniri - 1) + QStringLiteral("😀")
+        << QStringLiteral("a").repeated(Arsiv::kAdSiniri - 1) << true
+        << QStringLiteral("a").repeated(40) + QStringLiteral("-2023-");
+    QTest::newRow("yön denetimi atılır") << QStringLiteral("fatura\u202Efdp.exe")
+                                         << "faturafdp.exe" << true << "faturafdp-exe-2023-";
+  }
+  void adlandir() {
+    QFETCH(QString, girdi);
+    QFETCH(QString, baslik);
+    QFETCH(bool, adli);
+    QFETCH(QString, dosya);
+    auto d = ekran();
+    d->adlandir(QStringLiteral("o1"), QStringLiteral("Önceki ad"));
+    QCOMPARE(basliklar(*d), (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?", "Önceki ad"}));
+    d->adlandir(QStringLiteral("o1"), girdi);
+    QCOMPARE(basliklar(*d), (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?", baslik}));
+    QCOMPARE(d->satirlar()->satirlar()[2].adli, adli);
+    // Kept: a page opened later shows it too.
+    QCOMPARE(basliklar(*ekran()).last(), baslik);
+    d->aranamKur(QStringLiteral("faturaları"));
+    QCOMPARE(basliklar(*d), QStringList{baslik});
+    d->ac(QStringLiteral("o1"));
+    QCOMPARE(d->kayit()->acikBaslik(), baslik);
+    QVERIFY(d->kayit()->markdown().startsWith(QStringLiteral("# ") + baslik + QLatin1Char('\n')));
+    QVERIFY2(d->kayit()->dosyaAdi().startsWith(dosya), qPrintable(d->kayit()->dosyaAdi()));
+  }
+
+  // The title as shown changes nothing when saved again: a first request stays the default,
+  // its direction marks shown, not kept as a name.
+  void ayniBaslikAdOlmaz() {
+    {
+      Gecmis g(_yol, QStringLiteral("o4"));
+      g.yaz(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici,
+                                    QStringLiteral("fatura\u202Efdp.exe nerede?"), false,
+                                    QDateTime::fromMSecsSinceEpoch(1'700'000'300'000)));
+    }
+    auto d = ekran();
+    const QString gorunen = d->satirlar()->satirlar()[1].baslik;
+    QCOMPARE(gorunen, QStringLiteral("fatura⟨U+202E⟩fdp.exe nerede?"));
+    d->adlandir(QStringLiteral("o4"), gorunen);
+    QVERIFY(!d->satirlar()->satirlar()[1].adli);
+    QVERIFY(!Arsiv(_yol).ozet(QStringLiteral("o4"))->adli);
+  }
+
+  // Pinned conversations come before the rest, the one on the chat screen before them all; a
+  // pin taken off puts it back by its date.
+  void sabitlenenUsttedir_data() {
+    QTest::addColumn<QString>("simdiki");
+    QTest::addColumn<QStringList>("sabitler");
+    QTest::addColumn<QStringList>("sira");
+    QTest::newRow("sabitsiz") << "o3" << QStringList{} << QStringList{"o3", "o2", "o1"};
+    QTest::newRow("en eskisi sabit") << "o3" << QStringList{"o1"} << QStringList{"o3", "o1", "o2"};
+    QTest::newRow("şu anki eski olanı") << "o1" << QStringList{} << QStringList{"o1", "o3", "o2"};
+    QTest::newRow("şu anki sabit değil, diğeri sabit")
+        << "o2" << QStringList{"o1"} << QStringList{"o2", "o1", "o3"};
+    QTest::newRow("hepsi sabit") << "o1" << QStringList{"o1", "o2", "o3"}
+                                 << QStringList{"o1", "o3", "o2"};
+  }
+  void sabitlenenUsttedir() {
+    QFETCH(QString, simdiki);
+    QFETCH(QStringList, sabitler);
+    QFETCH(QStringList, sira);
+    auto d = ekran();
+    d->haricKur(simdiki);
+    for (const QString& o : sabitler) d->sabitle(o, true);
+    QStringList oturumlar;
+    for (const auto& s : d->satirlar()->satirlar()) {
+      oturumlar << s.oturum;
+      QCOMPARE(s.sabit, sabitler.contains(s.oturum));
+      QCOMPARE(s.simdiki, s.oturum == simdiki);
+    }
+    QCOMPARE(oturumlar, sira);
+    QCOMPARE(d->satirNo(sira.last()), 2);
+    for (const QString& o : sabitler) d->sabitle(o, false);
+    oturumlar.clear();
+    for (const auto& s : d->satirlar()->satirlar()) oturumlar << s.oturum;
+    QStringList tarihSirasi{"o3", "o2", "o1"};
+    tarihSirasi.removeOne(simdiki);
+    QCOMPARE(oturumlar, QStringList{simdiki} + tarihSirasi);
+    // A search shows the pin too.
+    d->sabitle(QStringLiteral("o2"), true);
+    d->aranamKur(QStringLiteral("ışık"));
+    QVERIFY(d->satirlar()->satirlar()[0].sabit);
+  }
+
+  // A named, pinned conversation deleted and brought back keeps its name and pin; once the
+  // deletion is done nothing of either is left.
+  void silinenAdVeSabitiKalir_data() {
+    QTest::addColumn<bool>("geriAl");
+    QTest::newRow("geri alınınca") << true;
+    QTest::newRow("süre dolunca") << false;
+  }
+  void silinenAdVeSabitiKalir() {
+    QFETCH(bool, geriAl);
+    auto d = ekran();
+    d->adlandir(QStringLiteral("o1"), QStringLiteral("Faturalar"));
+    d->sabitle(QStringLiteral("o1"), true);
+    d->sil(QStringLiteral("o1"));
+    QCOMPARE(d->silinen(), QStringLiteral("Faturalar"));
+    QCOMPARE(basliklar(*d), (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?"}));
+    if (geriAl)
+      d->geriAl();
+    else
+      _zaman.ilerlet(KonusmalarEkraniDurumu::kGeriAlma);
+    const auto o = Arsiv(_yol).ozet(QStringLiteral("o1"));
+    QCOMPARE(o.has_value(), geriAl);
+    if (geriAl) {
+      QCOMPARE(basliklar(*d),
+               (QStringList{"Şimdiki soru", "Faturalar", "IŞIK faturası ne kadar?"}));
+      QVERIFY(d->satirlar()->satirlar()[1].sabit);
+      return;
+    }
+    QCOMPARE(basliklar(*d), (QStringList{"Şimdiki soru", "IŞIK faturası ne kadar?"}));
+    GecmisVeritabani vt(_yol, QStringLiteral("deneme"));
+    QVERIFY(vt.ac());
+    QSqlQuery s(vt.db());
+    QVERIFY(s.exec(QStringLiteral("SELECT count(*) FROM konusmalar WHERE oturum = 'o1'")));
+    QVERIFY(s.next());
+    QCOMPARE(s.value(0).toInt(), 0);
   }
 
   void temizleAcikKonusmayiBirakir() {

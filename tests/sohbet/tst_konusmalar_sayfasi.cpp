@@ -1,5 +1,6 @@
 // The "Konuşmalar" page in the real window: the keyboard path from the search box to an opened
-// hit, and rows whose excerpts never run over the line below them.
+// hit, renaming a row by keyboard, and rows whose excerpts never run over the line below them.
+#include <destek/klavye.h>
 #include <destek/qml_pencere.h>
 #include <mesaj.h>
 #include <sohbet/gecmis.h>
@@ -15,12 +16,18 @@ class KonusmalarSayfasiTesti : public QObject {
   QTemporaryDir _dizin;
   QObject _girdi;
 
-  std::unique_ptr<QmlPencere> _sayfa(QSize boyut) {
+  // `ek`: more QML beside the page.
+  std::unique_ptr<QmlPencere> _sayfa(QSize boyut, const QString& ek = {}) {
     auto p = std::make_unique<QmlPencere>(
         QStringLiteral("KonusmalarSayfasi { anchors.fill: parent; gecmisYolu: girdi.objectName;"
-                       " haric: \"o3\" }"),
+                       " haric: \"o3\" }") + ek,
         &_girdi, boyut);
     return p;
+  }
+  static QQuickItem* gorunen(QmlPencere& p, const QString& ad) {
+    for (QQuickItem* o : p.hepsi(ad))
+      if (o->isVisible()) return o;
+    return nullptr;
   }
   static KonusmalarEkraniDurumu* durum(QmlPencere& p) {
     auto* s = p.bul(QStringLiteral("konusmalarSayfasi"));
@@ -67,6 +74,121 @@ class KonusmalarSayfasiTesti : public QObject {
     QTest::keyClick(p->pencere(), Qt::Key_Return);
     QCOMPARE(acildi.size(), 1);
     QCOMPARE(d->kayit()->acikBaslik(), QStringLiteral("Yarın toplantı var mı?"));
+  }
+
+  // From the chosen row, by keyboard alone: the menu (its key or Shift+F10) or F2 opens the
+  // title for editing, filled with the current one; Esc leaves it as it was (and the page
+  // open), Enter keeps what was typed, and the keyboard stays on that conversation.
+  void klavyeIleAdlandirilir_data() {
+    QTest::addColumn<int>("tus");
+    QTest::addColumn<int>("degistirici");
+    QTest::newRow("bağlam menüsü tuşu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("F2") << int(Qt::Key_F2) << int(Qt::NoModifier);
+  }
+  void klavyeIleAdlandirilir() {
+    QFETCH(int, tus);
+    QFETCH(int, degistirici);
+    auto p = _sayfa({480, 760}, QStringLiteral(
+        "Item { id: kapanis; objectName: \"kapanis\"; property int sayi: 0 }"
+        " Shortcut { sequence: \"Esc\"; onActivated: kapanis.sayi++ }"));
+    QVERIFY(p->acildi());
+    auto* d = durum(*p);
+    auto* liste = p->bul(QStringLiteral("konusmaListesi"));
+    QVERIFY(d && liste);
+    const QString eski = d->satirlar()->satirlar()[1].baslik;
+    // The field for the title, once it has the keyboard; null if it never does.
+    const auto duzenlemeyeBasla = [&]() -> QQuickItem* {
+      liste->forceActiveFocus();
+      liste->setProperty("currentIndex", 1);
+      QTest::keyClick(p->pencere(), Qt::Key(tus), Qt::KeyboardModifiers(degistirici));
+      const auto odakta = [&](const char* ad) {
+        return QTest::qWaitFor([&] {
+          auto* o = gorunen(*p, QString::fromLatin1(ad));
+          return o && o->hasActiveFocus();
+        });
+      };
+      if (tus != Qt::Key_F2) {
+        if (!odakta("konusmaAdlandir")) return nullptr;
+        QTest::keyClick(p->pencere(), Qt::Key_Return);
+      }
+      return odakta("konusmaAdAlani") ? gorunen(*p, QStringLiteral("konusmaAdAlani")) : nullptr;
+    };
+    auto* alan = duzenlemeyeBasla();
+    QVERIFY(alan);
+    QCOMPARE(alan->property("text").toString(), eski);
+    // Typing replaces the chosen title.
+    tuslariYaz(p->pencere(), QStringLiteral("Bütçe"));
+    QTest::keyClick(p->pencere(), Qt::Key_Escape);
+    QTRY_VERIFY(!gorunen(*p, QStringLiteral("konusmaAdAlani")));
+    QCOMPARE(p->bul(QStringLiteral("kapanis"))->property("sayi").toInt(), 0);
+    QCOMPARE(d->satirlar()->satirlar()[1].baslik, eski);
+    QVERIFY(liste->hasActiveFocus());
+
+    QVERIFY(duzenlemeyeBasla());
+    tuslariYaz(p->pencere(), QStringLiteral("Bütçe toplantısı"));
+    QTest::keyClick(p->pencere(), Qt::Key_Return);
+    QTRY_COMPARE(d->satirlar()->satirlar()[1].baslik, QStringLiteral("Bütçe toplantısı"));
+    QTRY_VERIFY(liste->hasActiveFocus());
+    QCOMPARE(liste->property("currentIndex").toInt(), 1);
+    // Back to the first request for the next row.
+    d->adlandir(d->satirlar()->satirlar()[1].oturum, QString());
+    QCOMPARE(d->satirlar()->satirlar()[1].baslik, eski);
+  }
+
+  // A row's menu and its title being edited stay inside the window and the row at every size and
+  // in both themes; photographed for a look by eye.
+  void menuVeAdAlaniSigar_data() {
+    QTest::addColumn<QSize>("boyut");
+    QTest::addColumn<bool>("koyu");
+    for (const QSize b : {QSize(400, 560), QSize(480, 760), QSize(1100, 760)})
+      for (bool koyu : {false, true})
+        QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(b.width()).arg(b.height())
+                                     .arg(koyu ? "koyu" : "açık")))
+            << b << koyu;
+  }
+  void menuVeAdAlaniSigar() {
+    QFETCH(QSize, boyut);
+    QFETCH(bool, koyu);
+    auto p = _sayfa(boyut);
+    QVERIFY(p->acildi());
+    p->tema()->koyuKur(koyu);
+    auto* d = durum(*p);
+    d->sabitle(QStringLiteral("o1"), true);
+    auto* liste = p->bul(QStringLiteral("konusmaListesi"));
+    liste->forceActiveFocus();
+    liste->setProperty("currentIndex", 1);
+    const QString ad = QStringLiteral("konusmalar-%1x%2-%3-")
+                           .arg(boyut.width()).arg(boyut.height()).arg(koyu ? "koyu" : "acik");
+    const QRectF pencere(QPointF(0, 0), QSizeF(boyut));
+    QTest::keyClick(p->pencere(), Qt::Key_Menu);
+    QTRY_VERIFY(gorunen(*p, QStringLiteral("konusmaSabitle")));
+    auto* sabitle = gorunen(*p, QStringLiteral("konusmaSabitle"));
+    QCOMPARE(sabitle->property("text").toString(), QStringLiteral("Sabitlemeyi kaldır"));
+    QTRY_VERIFY(gorunen(*p, QStringLiteral("konusmaAdlandir"))->hasActiveFocus());
+    for (const char* oge : {"konusmaAdlandir", "konusmaSabitle"}) {
+      auto* o = gorunen(*p, QString::fromLatin1(oge));
+      QVERIFY2(pencere.contains(o->mapRectToScene(o->boundingRect())), oge);
+    }
+    p->resim(ad + QStringLiteral("menu"));
+    QTest::keyClick(p->pencere(), Qt::Key_Escape);
+    QTRY_VERIFY(!gorunen(*p, QStringLiteral("konusmaSabitle")));
+    QTRY_VERIFY(liste->hasActiveFocus());
+
+    QTest::keyClick(p->pencere(), Qt::Key_F2);
+    QTRY_VERIFY(gorunen(*p, QStringLiteral("konusmaAdAlani")));
+    auto* alan = gorunen(*p, QStringLiteral("konusmaAdAlani"));
+    auto* satir = liste->property("currentItem").value<QQuickItem*>();
+    QVERIFY(satir);
+    const QRectF satirYeri = satir->mapRectToScene(satir->boundingRect());
+    const QRectF alanYeri = alan->mapRectToScene(alan->boundingRect());
+    QVERIFY2(satirYeri.contains(alanYeri), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(alanYeri.x()).arg(alanYeri.y())
+                                                          .arg(alanYeri.width()).arg(alanYeri.height())));
+    p->resim(ad + QStringLiteral("adlandirma"));
+    QTest::keyClick(p->pencere(), Qt::Key_Escape);
+    QTRY_VERIFY(!gorunen(*p, QStringLiteral("konusmaAdAlani")));
+    d->sabitle(QStringLiteral("o1"), false);
   }
 
   // Each query's rows: the excerpt sits between the title and the date line, whatever the

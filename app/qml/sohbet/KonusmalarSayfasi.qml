@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nirvel
 
-// The kept conversations: newest first, or the hits of a search over every message. A row
-// opens its conversation read-only; its bin deletes it, with a few seconds to undo.
+// The kept conversations: the one on the chat screen, the pinned ones, then the rest newest
+// first; or the hits of a search over every message. A row opens its conversation read-only;
+// its menu (also the context-menu key or Shift+F10, F2 to rename) names or pins it; its bin
+// deletes it, with a few seconds to undo.
 Page {
     id: sayfa
     objectName: "konusmalarSayfasi"
@@ -26,6 +29,26 @@ Page {
     background: Rectangle { color: AsistanTemasi.arkaPlan }
     // The search box takes the keyboard when the page opens.
     onActiveFocusChanged: if (activeFocus) aramaKutusu.forceActiveFocus()
+
+    // After a rename or a pin the list is read again: the keyboard stays on the same
+    // conversation, wherever it now stands.
+    // Called from a row, which the list's new reading may take away.
+    function _adlandir(oturum, ad) {
+        durumNesnesi.adlandir(oturum, ad)
+        _secimeDon(oturum)
+    }
+    function _sabitle(oturum, sabit) {
+        durumNesnesi.sabitle(oturum, sabit)
+        _secimeDon(oturum)
+    }
+    function _secimeDon(oturum) {
+        const i = durumNesnesi.satirNo(oturum)
+        if (i >= 0) {
+            liste.currentIndex = i
+            liste.positionViewAtIndex(i, ListView.Contain)
+        }
+        liste.forceActiveFocus()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -91,6 +114,18 @@ Page {
                 Keys.onReturnPressed: if (currentItem) currentItem.clicked()
                 Keys.onEnterPressed: if (currentItem) currentItem.clicked()
                 Keys.onDeletePressed: if (currentItem && !currentItem.simdiki) durumNesnesi.sil(currentItem.oturum)
+                Keys.onPressed: event => {
+                    if (!currentItem || currentItem.duzenleniyor)
+                        return
+                    if (event.key === Qt.Key_Menu
+                            || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                        currentItem.menuAc()
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_F2) {
+                        currentItem.adlandirmayaBasla()
+                        event.accepted = true
+                    }
+                }
                 delegate: KonusmaSatiri {
                     width: liste.width
                     genislik: Math.min(liste.width - 2 * AsistanTemasi.boslukNormal, 760)
@@ -130,35 +165,118 @@ Page {
         required property string parca
         required property var kimlik
         required property bool simdiki
+        required property bool sabit
         property real genislik: width
+        // The title is being edited in place.
+        property bool duzenleniyor: false
+        // What the menu chose, done once it has closed and given the focus back.
+        property string _secilen: ""
         leftPadding: (width - genislik) / 2 + AsistanTemasi.boslukKucuk
         rightPadding: (width - genislik) / 2
         topPadding: AsistanTemasi.boslukOrta
         bottomPadding: AsistanTemasi.boslukOrta
         focusPolicy: Qt.TabFocus
         highlighted: ListView.isCurrentItem && liste.activeFocus
-        onClicked: durumNesnesi.ac(satir.oturum, satir.kimlik)
+        Accessible.name: [satir.baslik, satir.sabit ? "sabitlendi" : "",
+                          satir.simdiki ? "şu anki konuşma" : ""].filter(p => p !== "").join(", ")
+        onClicked: if (!duzenleniyor) durumNesnesi.ac(satir.oturum, satir.kimlik)
+
+        function menuAc() {
+            liste.currentIndex = satir.index
+            secenekler.open()
+        }
+        function adlandirmayaBasla() {
+            liste.currentIndex = satir.index
+            adAlani.text = satir.baslik
+            duzenleniyor = true
+            adAlani.selectAll()
+            adAlani.forceActiveFocus()
+        }
+        function _menudenSonra(secilen) {
+            _secilen = ""
+            // Into the page first, where its search box would otherwise take the keyboard.
+            liste.forceActiveFocus()
+            if (secilen === "adlandir")
+                adlandirmayaBasla()
+            else if (secilen === "sabitle")
+                sayfa._sabitle(satir.oturum, !satir.sabit)
+            else
+                sayfa._secimeDon(satir.oturum)
+        }
+        function adlandirmayiBitir(kaydet) {
+            if (!duzenleniyor)
+                return
+            duzenleniyor = false
+            if (kaydet)
+                sayfa._adlandir(satir.oturum, adAlani.text)
+            else
+                sayfa._secimeDon(satir.oturum)
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: satir.menuAc()
+        }
 
         // Plain positioners with explicit widths: a wrapped excerpt's height is known before the
         // row is laid out, so a new excerpt never runs over the line below it.
         contentItem: Item {
-            implicitHeight: Math.max(kolon.implicitHeight, silDugmesi.implicitHeight)
+            implicitHeight: Math.max(kolon.implicitHeight, dugmeler.implicitHeight)
             Column {
                 id: kolon
                 anchors.left: parent.left
-                anchors.right: silDugmesi.left
+                anchors.right: dugmeler.left
                 anchors.rightMargin: AsistanTemasi.boslukKucuk
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: AsistanTemasi.kartMetinAraligi
-                Label {
-                    objectName: "konusmaBasligi"
+                Item {
                     width: kolon.width
-                    text: satir.baslik !== "" ? satir.baslik : "(başlıksız)"
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pixelSize: AsistanTemasi.yaziNormal
-                    font.weight: Font.DemiBold
-                    color: AsistanTemasi.metin
+                    height: satir.duzenleniyor ? adAlani.implicitHeight : baslikYazisi.implicitHeight
+                    Simge {
+                        id: raptiye
+                        objectName: "konusmaRaptiyesi"
+                        visible: satir.sabit && !satir.duzenleniyor
+                        anchors.verticalCenter: parent.verticalCenter
+                        ad: "raptiye"
+                        boyut: 16
+                        renk: AsistanTemasi.vurgu
+                    }
+                    Label {
+                        id: baslikYazisi
+                        objectName: "konusmaBasligi"
+                        visible: !satir.duzenleniyor
+                        x: raptiye.visible ? raptiye.width + AsistanTemasi.boslukInce : 0
+                        width: parent.width - x
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: satir.baslik !== "" ? satir.baslik : "(başlıksız)"
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: AsistanTemasi.yaziNormal
+                        font.weight: Font.DemiBold
+                        color: AsistanTemasi.metin
+                    }
+                    TextField {
+                        id: adAlani
+                        objectName: "konusmaAdAlani"
+                        visible: satir.duzenleniyor
+                        width: parent.width
+                        maximumLength: durumNesnesi.adSiniri
+                        selectByMouse: true
+                        color: AsistanTemasi.metin
+                        placeholderText: "Boş bırakırsanız ilk istek"
+                        placeholderTextColor: AsistanTemasi.yerTutucuMetni
+                        font.pixelSize: AsistanTemasi.yaziNormal
+                        Accessible.name: "Konuşmanın adı"
+                        // Esc cancels here; the page stays open.
+                        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+                        Keys.onEscapePressed: satir.adlandirmayiBitir(false)
+                        Keys.onReturnPressed: satir.adlandirmayiBitir(true)
+                        Keys.onEnterPressed: satir.adlandirmayiBitir(true)
+                        // The list does not move under a title being written.
+                        Keys.onUpPressed: {}
+                        Keys.onDownPressed: {}
+                        onActiveFocusChanged: if (!activeFocus) satir.adlandirmayiBitir(false)
+                    }
                 }
                 Label {
                     objectName: "konusmaParcasi"
@@ -182,17 +300,52 @@ Page {
                     color: AsistanTemasi.aciklamaMetni
                 }
             }
-            SimgeDugmesi {
-                id: silDugmesi
-                objectName: "konusmaSil"
+            Row {
+                id: dugmeler
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                // The conversation on screen goes on in the chat; it is not deleted from here.
-                visible: !satir.simdiki
-                simge: "cop"
-                ipucu: "Sil"
-                renk: AsistanTemasi.ikincilMetin
-                onClicked: durumNesnesi.sil(satir.oturum)
+                SimgeDugmesi {
+                    id: menuDugmesi
+                    objectName: "konusmaSecenekleri"
+                    simge: "secenekler"
+                    ipucu: "Konuşma seçenekleri"
+                    renk: AsistanTemasi.ikincilMetin
+                    onClicked: satir.menuAc()
+                    Menu {
+                        id: secenekler
+                        objectName: "konusmaMenusu"
+                        y: menuDugmesi.height
+                        // In the theme's colours even when the theme changes after it was made.
+                        Material.theme: AsistanTemasi.koyu ? Material.Dark : Material.Light
+                        Material.background: AsistanTemasi.yuzey
+                        Material.foreground: AsistanTemasi.metin
+                        // Opened from the keyboard as well: its first item is chosen.
+                        onOpened: currentIndex = 0
+                        // The menu gives the keyboard back to the window as it closes; the
+                        // choice runs after that, and the keyboard returns to this row.
+                        onClosed: Qt.callLater(satir._menudenSonra, satir._secilen)
+                        MenuItem {
+                            objectName: "konusmaAdlandir"
+                            text: "Yeniden adlandır"
+                            onTriggered: satir._secilen = "adlandir"
+                        }
+                        MenuItem {
+                            objectName: "konusmaSabitle"
+                            text: satir.sabit ? "Sabitlemeyi kaldır" : "Sabitle"
+                            onTriggered: satir._secilen = "sabitle"
+                        }
+                    }
+                }
+                SimgeDugmesi {
+                    id: silDugmesi
+                    objectName: "konusmaSil"
+                    // The conversation on screen goes on in the chat; it is not deleted from here.
+                    visible: !satir.simdiki
+                    simge: "cop"
+                    ipucu: "Sil"
+                    renk: AsistanTemasi.ikincilMetin
+                    onClicked: durumNesnesi.sil(satir.oturum)
+                }
             }
         }
     }
