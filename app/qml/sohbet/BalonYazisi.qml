@@ -22,7 +22,7 @@ TextEdit {
     Keys.onPressed: function(olay) {
         if (olay.matches(StandardKey.Copy) && secim && secim.tumunuKopyala(yazi)) {
             olay.accepted = true
-        } else if (Kisayollar.eslesir(Kisayollar.BalonMenusu, olay.key, olay.modifiers)) {
+        } else if (Kisayollar.eslesir(Kisayollar.OgeMenusu, olay.key, olay.modifiers)) {
             olay.accepted = true
             yazi.menuIstendi(yazi, cursorRectangle.x, cursorRectangle.y + cursorRectangle.height)
         }

@@ -70,7 +70,7 @@ Rectangle {
             Keys.onPressed: function(olay) {
                 if (olay.matches(StandardKey.Copy) && kod.secim && kod.secim.tumunuKopyala(kodMetni)) {
                     olay.accepted = true
-                } else if (Kisayollar.eslesir(Kisayollar.BalonMenusu, olay.key, olay.modifiers)) {
+                } else if (Kisayollar.eslesir(Kisayollar.OgeMenusu, olay.key, olay.modifiers)) {
                     olay.accepted = true
                     const yer = kodMetni.cursorRectangle
                     kod.menuIstendi(kodMetni, yer.x, yer.y + yer.height)

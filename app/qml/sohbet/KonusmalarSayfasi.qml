@@ -113,16 +113,18 @@ Page {
                 onAtYEndChanged: if (atYEnd && durumNesnesi.dahaVar) durumNesnesi.devami()
                 Keys.onReturnPressed: if (currentItem) currentItem.clicked()
                 Keys.onEnterPressed: if (currentItem) currentItem.clicked()
-                Keys.onDeletePressed: if (currentItem && !currentItem.simdiki) durumNesnesi.sil(currentItem.oturum)
+                // The row's keys, from the app's key table.
                 Keys.onPressed: event => {
                     if (!currentItem || currentItem.duzenleniyor)
                         return
-                    if (event.key === Qt.Key_Menu
-                            || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    if (Kisayollar.eslesir(Kisayollar.OgeMenusu, event.key, event.modifiers)) {
                         currentItem.menuAc()
                         event.accepted = true
-                    } else if (event.key === Qt.Key_F2) {
+                    } else if (Kisayollar.eslesir(Kisayollar.YenidenAdlandir, event.key, event.modifiers)) {
                         currentItem.adlandirmayaBasla()
+                        event.accepted = true
+                    } else if (Kisayollar.eslesir(Kisayollar.KonusmayiSil, event.key, event.modifiers)) {
+                        if (!currentItem.simdiki) durumNesnesi.sil(currentItem.oturum)
                         event.accepted = true
                     }
                 }
