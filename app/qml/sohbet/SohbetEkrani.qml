@@ -102,10 +102,41 @@ Item {
     }
 
     Shortcut {
-        // While dictation listens, Esc is dictation's.
+        // While dictation listens, Esc is dictation's; while the find bar is open, the bar's.
         sequence: "Esc"
         enabled: ekran.visible && ekran.durum.konusma.calisiyor && !ekran.durum.dikte.dinliyor
+                 && !ekran.durum.bul.acik
         onActivated: ekran.durum.konusma.durdur()
+    }
+    // Find in the conversation: Ctrl+F opens the bar (or selects its query again), F3 and
+    // Shift+F3 go to the next and previous match, Esc closes it.
+    Shortcut {
+        objectName: "bulAcKisayolu"
+        sequences: ["Ctrl+F"]
+        enabled: ekran.visible && Sayfalar.derinlik === 0
+        onActivated: {
+            ekran.durum.bul.ac()
+            bulCubugu.odakla()
+        }
+    }
+    Shortcut {
+        objectName: "bulSonrakiKisayolu"
+        sequences: ["F3"]
+        enabled: ekran.visible && Sayfalar.derinlik === 0 && ekran.durum.bul.acik
+        onActivated: ekran.durum.bul.sonraki()
+    }
+    Shortcut {
+        objectName: "bulOncekiKisayolu"
+        sequences: ["Shift+F3"]
+        enabled: ekran.visible && Sayfalar.derinlik === 0 && ekran.durum.bul.acik
+        onActivated: ekran.durum.bul.onceki()
+    }
+    Shortcut {
+        objectName: "bulKapatKisayolu"
+        sequences: ["Esc"]
+        enabled: ekran.visible && Sayfalar.derinlik === 0 && ekran.durum.bul.acik
+                 && !ekran.durum.dikte.dinliyor
+        onActivated: bulCubugu.kapat()
     }
     Shortcut {
         sequence: "Ctrl+N"
@@ -173,6 +204,15 @@ Item {
             onTelefonIstendi: ekran.telefonBaglaGoster()
             onYeniKonusmaIstendi: ekran.yeniKonusma()
             onAyarlarIstendi: ekran.ayarlarGoster()
+        }
+
+        BulCubugu {
+            id: bulCubugu
+            Layout.fillWidth: true
+            visible: ekran.durum.bul.acik
+            bul: ekran.durum.bul
+            sutunGenisligi: ekran.sutunGenisligi
+            onKapandi: ekran.kutuyaOdaklan()
         }
 
         MesajAkisi {
