@@ -90,16 +90,19 @@ class SohbetPenceresiTesti : public QObject {
     return oge->mapToScene(QPointF(oge->width() / 2, oge->height() / 2)).toPoint();
   }
 
-  // The list's end as the reader sees it: the last row's bubble is wholly inside the list.
-  static bool sonGorunuyor(const Gorunum& g) {
+  // The bubble of row `satir` is wholly inside the list.
+  static bool satirGorunuyor(const Gorunum& g, int satir) {
     auto* liste = g.bul("mesajListesi");
-    const int son = liste->property("count").toInt() - 1;
     for (auto* b : g.pencere->hepsi(QStringLiteral("balon")))
-      if (b->isVisible() && b->parentItem()->property("index").toInt() == son) {
+      if (b->isVisible() && b->parentItem()->property("index").toInt() == satir) {
         const QRectF yer = b->mapRectToItem(liste, QRectF(0, 0, b->width(), b->height()));
         return yer.top() >= 0 && yer.bottom() <= liste->height();
       }
     return false;
+  }
+  // The list's end as the reader sees it: the last row's bubble is wholly inside the list.
+  static bool sonGorunuyor(const Gorunum& g) {
+    return satirGorunuyor(g, g.bul("mesajListesi")->property("count").toInt() - 1);
   }
 
   // Waits until the list's own scrolling has ended (its position holds for a moment).
@@ -157,18 +160,6 @@ class SohbetPenceresiTesti : public QObject {
           guncel += z == tema->guncelBulunanZemini;
         }
     return {hepsi, guncel};
-  }
-
-  // The current match's bubble is wholly inside the list.
-  static bool guncelGorunuyor(const Gorunum& g) {
-    auto* liste = g.bul("mesajListesi");
-    const int satir = g.durum()->bul()->guncelSatir();
-    for (auto* b : g.pencere->hepsi(QStringLiteral("balon")))
-      if (b->isVisible() && b->parentItem()->property("index").toInt() == satir) {
-        const QRectF yer = b->mapRectToItem(liste, QRectF(0, 0, b->width(), b->height()));
-        return yer.top() >= 0 && yer.bottom() <= liste->height();
-      }
-    return false;
   }
 
   static QString erisimAdi(QQuickItem* oge) {
@@ -725,7 +716,7 @@ class SohbetPenceresiTesti : public QObject {
     tuslariYaz(g.w(), QStringLiteral("fatura"));
     // Searched from what is in view: the last answer.
     QCOMPARE(g.durum()->bul()->sayac(), QStringLiteral("3 / 3"));
-    QTRY_VERIFY(guncelGorunuyor(g));
+    QTRY_VERIFY(satirGorunuyor(g, g.durum()->bul()->guncelSatir()));
     const QList<QPair<QKeySequence, QString>> adimlar = {
         {QKeySequence(Qt::Key_Return), QStringLiteral("1 / 3")},
         {QKeySequence(Qt::Key_Return), QStringLiteral("2 / 3")},
@@ -738,7 +729,7 @@ class SohbetPenceresiTesti : public QObject {
     for (const auto& [tus, sayac] : adimlar) {
       QTest::keySequence(g.w(), tus);
       QCOMPARE(g.durum()->bul()->sayac(), sayac);
-      QTRY_VERIFY2(guncelGorunuyor(g), qPrintable(sayac));
+      QTRY_VERIFY2(satirGorunuyor(g, g.durum()->bul()->guncelSatir()), qPrintable(sayac));
       QTRY_COMPARE(isaretler(g).second, 1);
     }
     g.pencere->resim(QStringLiteral("bul-gezinme"));

@@ -37,8 +37,7 @@ class BulVurgusu::Boyayici : public QSyntaxHighlighter {
   BulVurgusu& _s;
 };
 
-BulVurgusu::BulVurgusu(QObject* ebeveyn)
-    : QObject(ebeveyn), _boyayici(std::make_unique<Boyayici>(*this)) {}
+BulVurgusu::BulVurgusu(QObject* ebeveyn) : QObject(ebeveyn) {}
 
 BulVurgusu::~BulVurgusu() {
   // Taking the marks away changes the document: nothing here may hear of it any more.
@@ -50,53 +49,27 @@ QTextDocument* BulVurgusu::_dokuman() const { return _belge ? _belge->textDocume
 
 void BulVurgusu::belgeKur(QQuickTextDocument* belge) {
   if (_belge == belge) return;
-  _boyayici->setDocument(nullptr);
+  if (_boyayici) _boyayici->setDocument(nullptr);
   disconnect(_abonelik);
   _belge = belge;
   // A piece without marks is looked at again when its text changes (a growing answer).
   if (QTextDocument* d = _dokuman())
     _abonelik = connect(d, &QTextDocument::contentsChanged, this, [this] {
-      if (!_boyuyor && !_boyayici->document() && !_katli.isEmpty()) _yenile();
+      if (!_boyuyor && !(_boyayici && _boyayici->document()) && !_katli.isEmpty()) _yenile();
     });
   emit ayarDegisti();
   _yenile();
 }
 
 void BulVurgusu::arananKur(const QString& aranan) {
-  if (_aranan == aranan) return;
-  _aranan = aranan;
-  _katli = AramaSorgusu::katla(aranan);
-  emit ayarDegisti();
-  _yenile();
+  if (_aranan != aranan) _katli = AramaSorgusu::katla(aranan);
+  _kur(_aranan, aranan);
 }
 
-void BulVurgusu::guncelKur(int guncel) {
-  if (_guncel == guncel) return;
-  _guncel = guncel;
-  emit ayarDegisti();
-  _yenile();
-}
-
-void BulVurgusu::zeminKur(const QColor& renk) {
-  if (_zemin == renk) return;
-  _zemin = renk;
-  emit ayarDegisti();
-  _yenile();
-}
-
-void BulVurgusu::guncelZeminKur(const QColor& renk) {
-  if (_guncelZemin == renk) return;
-  _guncelZemin = renk;
-  emit ayarDegisti();
-  _yenile();
-}
-
-void BulVurgusu::yaziKur(const QColor& renk) {
-  if (_yazi == renk) return;
-  _yazi = renk;
-  emit ayarDegisti();
-  _yenile();
-}
+void BulVurgusu::guncelKur(int guncel) { _kur(_guncel, guncel); }
+void BulVurgusu::zeminKur(const QColor& renk) { _kur(_zemin, renk); }
+void BulVurgusu::guncelZeminKur(const QColor& renk) { _kur(_guncelZemin, renk); }
+void BulVurgusu::yaziKur(const QColor& renk) { _kur(_yazi, renk); }
 
 void BulVurgusu::_konumKur(int konum) {
   if (_guncelKonum == konum) return;
@@ -112,9 +85,11 @@ void BulVurgusu::_yenile() {
   if (_guncel < 0 || !var) _konumKur(-1);
   if (!var) {
     // Clears the marks the piece had.
-    if (_boyayici->document()) _boyayici->setDocument(nullptr);
+    if (_boyayici && _boyayici->document()) _boyayici->setDocument(nullptr);
     return;
   }
+  // Made for the first match: most pieces never hold one.
+  if (!_boyayici) _boyayici = std::make_unique<Boyayici>(*this);
   if (_boyayici->document() != d) _boyayici->setDocument(d);
   _boyayici->rehighlight();
 }

@@ -50,6 +50,14 @@ class BulVurgusu : public QObject {
  private:
   class Boyayici;
   friend class Boyayici;
+  // Every setting marks the piece again.
+  template <typename T>
+  void _kur(T& alan, const T& deger) {
+    if (alan == deger) return;
+    alan = deger;
+    emit ayarDegisti();
+    _yenile();
+  }
   void _yenile();
   void _konumKur(int konum);
   QTextDocument* _dokuman() const;
