@@ -1,7 +1,8 @@
 // Find in the conversation (Ctrl+F) in a conversation of 5,000 messages, in the real chat
 // window. Targets:
 //  - first result: from a query set to the frame that shows its counter and marks (the search,
-//    the list brought to the match, the marks), at most 50 ms;
+//    the list brought to the match, the marks), at most 50 ms; the bar's opening, which folds
+//    the texts once, is shown too;
 //  - next match: from "Sonraki" to the frame that shows it, at most 16 ms.
 // Both as wall-clock time (median and worst) and the GUI thread's work in that time; the
 // targets are judged on the median of the GUI thread's work (the wall-clock time on a shared
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
                .arg(karakter);
 
   KonusmadaBul* bul = durum->bul();
-  bul->ac();
+  Olcum acilis;
+  kareyeKadar(g.w(), acilis, [&] { bul->ac(); });
   // Queries as they are typed, letter by letter, each from an empty field: common words, the
   // Turkish capitals, a rare number, one letter with tens of thousands of matches, none.
   const QStringList sorgular = {QStringLiteral("rapor"), QStringLiteral("ISTANBUL"),
@@ -125,7 +127,10 @@ int main(int argc, char** argv) {
     kareyeKadar(g.w(), bos, [&] { bul->sorguKur(QString()); });
     for (int n = 1; n <= s.size(); ++n)
       kareyeKadar(g.w(), n == 1 ? ilk : harf, [&] { bul->sorguKur(s.left(n)); });
-    cikti << QStringLiteral("  \"%1\": %2\n").arg(s, bul->sayac());
+    cikti << QStringLiteral("  \"%1\": %2, ilk harf %3 ms (GUI iş parçacığı %4 ms)\n")
+                 .arg(s, bul->sayac())
+                 .arg(ilk.duvar.last(), 0, 'f', 1)
+                 .arg(ilk.is.last(), 0, 'f', 1);
   }
   // Next and previous through the matches of a common word, round the end.
   Olcum sonraki;
@@ -149,6 +154,7 @@ int main(int argc, char** argv) {
                  .arg(enCok(o.is), 0, 'f', 1)
                  .arg(o.duvar.size());
   };
+  satir("çubuğun açılışı (metinler katlanır)", acilis);
   satir("ilk sonuç (ilk harf)", ilk);
   satir("sonraki harfler", harf);
   cikti << QStringLiteral("\"toplantı\": %1 eşleşme\n").arg(eslesme);

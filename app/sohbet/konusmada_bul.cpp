@@ -43,6 +43,8 @@ void KonusmadaBul::ac() {
   _acik = true;
   emit acikDegisti();
   emit vurgulananDegisti();
+  // With an empty field the texts are folded now, so that the first letter finds at once.
+  if (_sorgu.isEmpty()) _katla({});
   _ara(true);
 }
 
@@ -104,28 +106,14 @@ void KonusmadaBul::_ara(bool yeniSorgu) {
 
   _bulunanlar.clear();
   const QString aranan = AramaSorgusu::katla(_sorgu);
-  QHash<const Mesaj*, Katli> katlar;
+  // An emptied field keeps the folded texts for the next word.
   if (!aranan.isEmpty()) {
-    const auto& hepsi = _mesajlar.hepsi();
-    katlar.reserve(qsizetype(hepsi.size()));
-    for (size_t i = 0; i < hepsi.size(); ++i) {
-      const std::shared_ptr<Mesaj>& m = hepsi[i];
-      if (m.get() == cipaM) cipaMesaj = int(i);
-      Katli k = _katlar.take(m.get());
-      const qsizetype boy = m->metin.size();
-      if (!k.m || k.metin.size() > boy || (k.akiyordu && !m->akiyor))
-        k = {m, AramaSorgusu::katla(m->metin), m->akiyor};
-      else if (k.metin.size() < boy)
-        // A streaming answer only grows: its new tail is folded on its own.
-        k.metin += AramaSorgusu::katla(m->metin.mid(k.metin.size()));
-      k.akiyordu = m->akiyor;
-      for (qsizetype j = k.metin.indexOf(aranan); j >= 0;
-           j = k.metin.indexOf(aranan, j + aranan.size()))
-        _bulunanlar.push_back({m.get(), int(i), j});
-      katlar.insert(m.get(), std::move(k));
-    }
+    _katla([&](int i, const Mesaj* m, const QString& katli) {
+      if (m == cipaM) cipaMesaj = i;
+      for (qsizetype j = katli.indexOf(aranan); j >= 0; j = katli.indexOf(aranan, j + aranan.size()))
+        _bulunanlar.push_back({m, i, j});
+    });
   }
-  _katlar = std::move(katlar);
 
   _sira = -1;
   if (!_bulunanlar.empty()) {
@@ -138,6 +126,26 @@ void KonusmadaBul::_ara(bool yeniSorgu) {
   emit sonucDegisti();
   // A new query shows its match; a changed conversation leaves the reader where they are.
   if (_sira >= 0 && yeniSorgu) emit gosterilsin();
+}
+
+void KonusmadaBul::_katla(const std::function<void(int, const Mesaj*, const QString&)>& her) {
+  QHash<const Mesaj*, Katli> katlar;
+  const auto& hepsi = _mesajlar.hepsi();
+  katlar.reserve(qsizetype(hepsi.size()));
+  for (size_t i = 0; i < hepsi.size(); ++i) {
+    const std::shared_ptr<Mesaj>& m = hepsi[i];
+    Katli k = _katlar.take(m.get());
+    const qsizetype boy = m->metin.size();
+    if (!k.m || k.metin.size() > boy || (k.akiyordu && !m->akiyor))
+      k = {m, AramaSorgusu::katla(m->metin), m->akiyor};
+    else if (k.metin.size() < boy)
+      // A streaming answer only grows: its new tail is folded on its own.
+      k.metin += AramaSorgusu::katla(m->metin.mid(k.metin.size()));
+    k.akiyordu = m->akiyor;
+    if (her) her(int(i), m.get(), k.metin);
+    katlar.insert(m.get(), std::move(k));
+  }
+  _katlar = std::move(katlar);
 }
 
 void KonusmadaBul::_guncelHesapla() {

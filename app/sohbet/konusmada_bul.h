@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,9 @@ class KonusmadaBul : public QObject {
   // Searches again; the current match becomes the first at or after the old one (or, for a
   // new query without one, the first row in view), else the last.
   void _ara(bool yeniSorgu);
+  // Brings the folded texts up to date with the conversation, calling `her` with each
+  // message's index, the message and its folded text.
+  void _katla(const std::function<void(int, const Mesaj*, const QString&)>& her);
   void _siraKur(int sira);
   void _guncelHesapla();
 
