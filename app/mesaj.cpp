@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <algorithm>
 
 QString Mesaj::saat() const { return zaman.toString(QStringLiteral("HH:mm")); }
 
@@ -240,6 +241,25 @@ void BalonSatirlari::koduKopyala(int satir) const {
 
 void BalonSatirlari::panoyaYaz(const QString& metin) const {
   QGuiApplication::clipboard()->setText(metin);
+}
+
+BalonSatirlari::Yer BalonSatirlari::yer(int mesaj, qsizetype konum) const {
+  if (mesaj < 0 || size_t(mesaj) >= _kayitlar.size()) return {};
+  const Kayit& k = *_kayitlar[size_t(mesaj)];
+  const auto& bolumler = k.b.bolumler();
+  if (bolumler.empty()) return {k.ilkSatir, 0, k.m->metin.size()};
+  auto it = std::upper_bound(bolumler.begin(), bolumler.end(), konum,
+                             [](qsizetype x, const Bolum& b) { return x < b.bas; });
+  if (it != bolumler.begin()) --it;
+  return {k.ilkSatir + int(it - bolumler.begin()), it->bas, it->bas + it->uzunluk};
+}
+
+int BalonSatirlari::mesajSirasi(int satir) const {
+  if (satir < 0 || size_t(satir) >= _satirlar.size()) return -1;
+  const Kayit* k = _satirlar[size_t(satir)].k;
+  auto it = std::lower_bound(_kayitlar.begin(), _kayitlar.end(), k->ilkSatir,
+                             [](const std::unique_ptr<Kayit>& a, int x) { return a->ilkSatir < x; });
+  return int(it - _kayitlar.begin());
 }
 
 void BalonSatirlari::_kaydir(size_t ilk, int fark) {

@@ -59,6 +59,17 @@ class BalonSatirlari : public QAbstractListModel {
   // A link's address from a bubble's menu, as plain text.
   Q_INVOKABLE void panoyaYaz(const QString& metin) const;
 
+  // Where the character at `konum` of message `mesaj` is drawn: its row and the range of the
+  // message's text that row shows (the last piece starting at or before `konum`).
+  struct Yer {
+    int satir = -1;
+    qsizetype bas = 0;
+    qsizetype son = 0;
+  };
+  Yer yer(int mesaj, qsizetype konum) const;
+  // The message a row belongs to, or -1.
+  int mesajSirasi(int satir) const;
+
  private:
   friend class MesajListesi;
   explicit BalonSatirlari(QObject* ebeveyn) : QAbstractListModel(ebeveyn) {}

@@ -16,7 +16,8 @@ SohbetEkraniDurumu::Parcalar::Parcalar(SohbetEkraniDurumu& sahip, const SohbetBa
       dikte(baglam.dikteUretici, &sahip),
       bilgisayar(&sahip),
       guncelleyici(baglam.guncellemeBaglami(), &sahip),
-      tercihler(&sahip) {
+      tercihler(&sahip),
+      bul(*konusma.mesajlar(), &sahip) {
   // The send gate follows the link, the running request and a pending correction.
   QObject::connect(&baglanti, &SohbetBaglantisi::degisti, &girdi, &GirdiKutusu::kapiDegisti);
   QObject::connect(&konusma, &Konusma::calisiyorDegisti, &girdi, &GirdiKutusu::kapiDegisti);

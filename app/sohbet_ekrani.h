@@ -8,6 +8,7 @@
 #include "sohbet/duzeltme_akisi.h"
 #include "sohbet/girdi_kutusu.h"
 #include "sohbet/konusma.h"
+#include "sohbet/konusmada_bul.h"
 #include "sohbet/sohbet_baglami.h"
 #include "sohbet/sohbet_baglantisi.h"
 #include "sohbet/sohbet_diktesi.h"
@@ -27,7 +28,8 @@ class Zaman;
 
 // The chat session: owns the server link for as long as the chat screen exists and composes
 // the collaborators the view binds to, each with its own signals: the link, the conversation,
-// the input box, the spelling correction, dictation, the computer's state and updates.
+// the input box, the spelling correction, dictation, the computer's state and updates, and
+// find in the conversation.
 class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
@@ -41,6 +43,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   Q_PROPERTY(BilgisayarDurumu* bilgisayar READ bilgisayar CONSTANT)
   Q_PROPERTY(Guncelleyici* guncelleyici READ guncelleyici CONSTANT)
   Q_PROPERTY(SohbetTercihleri* tercihler READ tercihler CONSTANT)
+  Q_PROPERTY(KonusmadaBul* bul READ bul CONSTANT)
   // The settings hub is the page on top (the chat's shortcuts that open a page work there too).
   Q_PROPERTY(bool ayarlarAcik READ ayarlarAcik NOTIFY ayarlarAcikDegisti)
 
@@ -73,6 +76,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
   BilgisayarDurumu* bilgisayar() { return &_p->bilgisayar; }
   Guncelleyici* guncelleyici() { return &_p->guncelleyici; }
   SohbetTercihleri* tercihler() { return &_p->tercihler; }
+  KonusmadaBul* bul() { return &_p->bul; }
 
   // Sends the input box's text as a new request, when the gate is open.
   Q_INVOKABLE void gonder();
@@ -112,6 +116,7 @@ class SohbetEkraniDurumu : public QObject, public QQmlParserStatus {
     BilgisayarDurumu bilgisayar;
     Guncelleyici guncelleyici;
     SohbetTercihleri tercihler;
+    KonusmadaBul bul;
   };
 
   // Makes the parts with `baglam`, once.

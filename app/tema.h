@@ -54,6 +54,10 @@ struct AsistanPaleti {
   QColor secim{0xBF, 0xD0, 0xF0};     // selected text on light ground
   QColor baglanti{0x0B, 0x57, 0xD0};  // links in answers
   QColor kodZemini{0xF3, 0xF5, 0xF9};
+  // Find in the conversation: every match, the current one; dark text on both in any palette.
+  QColor bulunanZemini{0xFF, 0xE0, 0x82};
+  QColor guncelBulunanZemini{0xFF, 0x98, 0x3D};
+  QColor bulunanMetni{0x1E, 0x24, 0x30};
 
   QColor butonMetni{Qt::white};  // on navy or red fills
   QColor pasifButonMetni{Qt::white};  // on a filled button that cannot be pressed
@@ -119,6 +123,9 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   Q_PROPERTY(QColor secim MEMBER secim NOTIFY paletDegisti)
   Q_PROPERTY(QColor baglanti MEMBER baglanti NOTIFY paletDegisti)
   Q_PROPERTY(QColor kodZemini MEMBER kodZemini NOTIFY paletDegisti)
+  Q_PROPERTY(QColor bulunanZemini MEMBER bulunanZemini NOTIFY paletDegisti)
+  Q_PROPERTY(QColor guncelBulunanZemini MEMBER guncelBulunanZemini NOTIFY paletDegisti)
+  Q_PROPERTY(QColor bulunanMetni MEMBER bulunanMetni NOTIFY paletDegisti)
   // Filled button and text field.
   Q_PROPERTY(QColor butonMetni MEMBER butonMetni NOTIFY paletDegisti)
   Q_PROPERTY(QColor pasifButonMetni MEMBER pasifButonMetni NOTIFY paletDegisti)

@@ -5,8 +5,10 @@
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <destek/karsitlik.h>
+#include <destek/klavye.h>
 #include <destek/sohbet_gorunumu.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMetaEnum>
@@ -20,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -89,16 +92,19 @@ class SohbetPenceresiTesti : public QObject {
     return oge->mapToScene(QPointF(oge->width() / 2, oge->height() / 2)).toPoint();
   }
 
-  // The list's end as the reader sees it: the last row's bubble is wholly inside the list.
-  static bool sonGorunuyor(const Gorunum& g) {
+  // The bubble of row `satir` is wholly inside the list.
+  static bool satirGorunuyor(const Gorunum& g, int satir) {
     auto* liste = g.bul("mesajListesi");
-    const int son = liste->property("count").toInt() - 1;
     for (auto* b : g.pencere->hepsi(QStringLiteral("balon")))
-      if (b->isVisible() && b->parentItem()->property("index").toInt() == son) {
+      if (b->isVisible() && b->parentItem()->property("index").toInt() == satir) {
         const QRectF yer = b->mapRectToItem(liste, QRectF(0, 0, b->width(), b->height()));
         return yer.top() >= 0 && yer.bottom() <= liste->height();
       }
     return false;
+  }
+  // The list's end as the reader sees it: the last row's bubble is wholly inside the list.
+  static bool sonGorunuyor(const Gorunum& g) {
+    return satirGorunuyor(g, g.bul("mesajListesi")->property("count").toInt() - 1);
   }
 
   // Waits until the list's own scrolling has ended (its position holds for a moment).
@@ -142,6 +148,25 @@ class SohbetPenceresiTesti : public QObject {
 
   static QString yazisi(QQuickItem* dugme) {
     return dugme->property("contentItem").value<QQuickItem*>()->property("text").toString();
+  }
+
+  // The find bar's marks on the built bubbles' texts: all of them, and the current ones.
+  static QPair<int, int> isaretler(const Gorunum& g) {
+    const AsistanTemasi* tema = g.pencere->tema();
+    int hepsi = 0, guncel = 0;
+    for (auto* m : g.pencere->hepsi(QStringLiteral("balonMetni")))
+      for (QTextBlock b = belgesi(m)->begin(); b.isValid(); b = b.next())
+        for (const auto& f : b.layout()->formats()) {
+          const QColor z = f.format.background().color();
+          hepsi += z == tema->bulunanZemini || z == tema->guncelBulunanZemini;
+          guncel += z == tema->guncelBulunanZemini;
+        }
+    return {hepsi, guncel};
+  }
+
+  static QString erisimAdi(QQuickItem* oge) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(oge);
+    return a ? a->text(QAccessible::Name) : QString();
   }
 
  private slots:
@@ -721,6 +746,134 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_COMPARE(g.sunucu->baslatilan.size(), 2);
     g.sunucu->karsila();
     QTRY_VERIFY(!dugme->isVisible());
+  }
+
+  // Ctrl+F opens the find bar over the conversation in any window size and palette: the
+  // query folded the Turkish way, every match marked and the current one in its own colour,
+  // the counter and the buttons whole and named; Esc closes it and takes the marks away.
+  void bulCubugu_data() {
+    QTest::addColumn<QSize>("boyut");
+    QTest::addColumn<bool>("koyu");
+    for (const QSize b : {QSize(400, 560), QSize(480, 760), QSize(1100, 760)})
+      for (const bool k : {false, true})
+        QTest::addRow("%dx%d %s", b.width(), b.height(), k ? "koyu" : "açık") << b << k;
+  }
+  void bulCubugu() {
+    QFETCH(QSize, boyut);
+    QFETCH(bool, koyu);
+    auto g = _gorunum(boyut);
+    QVERIFY(g.pencere->acildi());
+    g.pencere->tema()->koyuKur(koyu);
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    g.cevapla(QStringLiteral("İstanbul'da hava nasıl?"),
+              QStringLiteral("**İSTANBUL** bugün güneşli.\n\n```\nistanbul = 1\n```\n\n"
+                             "Istanbul değil, istanbul."));
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+    auto* cubuk = g.bul("bulCubugu");
+    QVERIFY(!cubuk->isVisible());
+
+    QTest::keySequence(g.w(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QVERIFY(cubuk->isVisible());
+    QTRY_VERIFY(g.bul("bulAlani")->hasActiveFocus());
+    tuslariYaz(g.w(), QStringLiteral("İSTANBUL"));
+    // "Istanbul" is "ıstanbul" in Turkish: three of the four are the answer's.
+    QCOMPARE(g.durum()->bul()->sayac(), QStringLiteral("1 / 4"));
+    QCOMPARE(g.bul("bulSayaci")->property("text").toString(), QStringLiteral("1 / 4"));
+    QTRY_COMPARE(isaretler(g), qMakePair(4, 1));
+
+    QCOMPARE(erisimAdi(g.bul("bulAlani")), QStringLiteral("Konuşmada bul"));
+    QCOMPARE(erisimAdi(g.bul("bulOncekiDugmesi")), QStringLiteral("Önceki"));
+    QCOMPARE(erisimAdi(g.bul("bulSonrakiDugmesi")), QStringLiteral("Sonraki"));
+    QCOMPARE(erisimAdi(g.bul("bulKapatDugmesi")), QStringLiteral("Kapat"));
+    // Nothing cut: the counter as wide as its text, everything inside the window, room to type.
+    const QString ad = QStringLiteral("bul-%1x%2-%3")
+                           .arg(boyut.width())
+                           .arg(boyut.height())
+                           .arg(koyu ? QStringLiteral("koyu") : QStringLiteral("acik"));
+    for (const QString& sorgu : {QStringLiteral("istanbul"), QStringLiteral("ankara")}) {
+      g.durum()->bul()->sorguKur(sorgu);
+      auto* sayac = g.bul("bulSayaci");
+      // Drawn, so laid out.
+      QTRY_VERIFY(QmlPencere::metinCizili(
+          g.pencere->resim(ad + (sorgu == QLatin1String("ankara") ? QStringLiteral("-yok")
+                                                                    : QString())),
+          sayac));
+      QVERIFY(sayac->width() >= sayac->property("implicitWidth").toReal());
+      for (const char* oge : {"bulAlani", "bulSayaci", "bulOncekiDugmesi", "bulSonrakiDugmesi",
+                              "bulKapatDugmesi"}) {
+        const QRectF yer = g.bul(oge)->mapRectToScene(
+            QRectF(0, 0, g.bul(oge)->width(), g.bul(oge)->height()));
+        QVERIFY2(yer.left() >= 0 && yer.right() <= boyut.width() && yer.top() >= 0, oge);
+      }
+      QVERIFY(g.bul("bulAlani")->width() >= 120);
+    }
+    QCOMPARE(g.durum()->bul()->sayac(), QStringLiteral("Bulunamadı"));
+    QTRY_COMPARE(isaretler(g), qMakePair(0, 0));
+
+    g.durum()->bul()->sorguKur(QStringLiteral("istanbul"));
+    QTRY_COMPARE(isaretler(g).first, 4);
+    QTest::keySequence(g.w(), QKeySequence(Qt::Key_Escape));
+    QVERIFY(!cubuk->isVisible());
+    QCOMPARE(isaretler(g), qMakePair(0, 0));
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+  }
+
+  // The keys walk the matches round the ends and the list brings each into sight; matches
+  // follow a streaming answer without moving the current one; Esc closes the bar rather than
+  // stopping the answer; Ctrl+F opens it again with the query selected.
+  void bulKlavye() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    g.sunucu->karsila();
+    QCoreApplication::processEvents();
+    g.cevapla(QStringLiteral("Fatura nerede?"), QStringLiteral("Fatura masaüstünde."));
+    listeyiDoldur(g);
+    g.cevapla(QStringLiteral("Başka?"), QStringLiteral("İki FATURA daha geldi."));
+    auto* liste = g.bul("mesajListesi");
+    QTRY_VERIFY(sonGorunuyor(g));
+    durulsun(liste);
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+
+    QTest::keySequence(g.w(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QTRY_VERIFY(g.bul("bulAlani")->hasActiveFocus());
+    tuslariYaz(g.w(), QStringLiteral("fatura"));
+    // Searched from what is in view: the last answer.
+    QCOMPARE(g.durum()->bul()->sayac(), QStringLiteral("3 / 3"));
+    QTRY_VERIFY(satirGorunuyor(g, g.durum()->bul()->guncelSatir()));
+    const QList<QPair<QKeySequence, QString>> adimlar = {
+        {QKeySequence(Qt::Key_Return), QStringLiteral("1 / 3")},
+        {QKeySequence(Qt::Key_Return), QStringLiteral("2 / 3")},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Return), QStringLiteral("1 / 3")},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Return), QStringLiteral("3 / 3")},
+        {QKeySequence(Qt::Key_F3), QStringLiteral("1 / 3")},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), QStringLiteral("3 / 3")},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), QStringLiteral("2 / 3")},
+    };
+    for (const auto& [tus, sayac] : adimlar) {
+      QTest::keySequence(g.w(), tus);
+      QCOMPARE(g.durum()->bul()->sayac(), sayac);
+      QTRY_VERIFY2(satirGorunuyor(g, g.durum()->bul()->guncelSatir()), qPrintable(sayac));
+      QTRY_COMPARE(isaretler(g).second, 1);
+    }
+    g.pencere->resim(QStringLiteral("bul-gezinme"));
+
+    // A streaming answer brings a new match; the current one stays.
+    g.durum()->girdi()->kutuDegistir(QStringLiteral("Hepsi bu mu?"));
+    g.durum()->_gonder();
+    g.sunucu->parcaYolla(*g.durum()->konusma()->istekId(), QStringLiteral("Bir fatura daha"));
+    QTRY_COMPARE(g.durum()->bul()->sayac(), QStringLiteral("2 / 4"));
+    QVERIFY(g.durum()->konusma()->calisiyor());
+    QTest::keySequence(g.w(), QKeySequence(Qt::Key_Escape));
+    QVERIFY(!g.bul("bulCubugu")->isVisible());
+    QVERIFY(g.sunucu->iptaller.isEmpty());
+    QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
+
+    QTest::keySequence(g.w(), QKeySequence(QStringLiteral("Ctrl+F")));
+    auto* alan = g.bul("bulAlani");
+    QTRY_VERIFY(alan->hasActiveFocus());
+    QCOMPARE(alan->property("selectedText").toString(), QStringLiteral("fatura"));
+    QCOMPARE(g.durum()->bul()->sayi(), 4);
   }
 
   // The placeholder is readable: at least 4.5:1 against the box's fill.

@@ -39,6 +39,8 @@ const QList<Kisayollar::Kisayol>& Kisayollar::tablo() {
        {QStringLiteral("F3")}, true},
       {E::OncekiBul, kSohbet, QStringLiteral("Önceki eşleşme (bulma çubuğunda Shift+Enter da)"),
        {QStringLiteral("Shift+F3")}, true},
+      {E::BulKapat, kSohbet, QStringLiteral("Bulma çubuğunu kapatır, işaretleri kaldırır"),
+       {QStringLiteral("Esc")}, true},
       {E::YaziBuyut, kMetin, QStringLiteral("Yazıyı büyütür"),
        {QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+=")}, true},
       {E::YaziKucult, kMetin, QStringLiteral("Yazıyı küçültür"), {QStringLiteral("Ctrl+-")}, true},

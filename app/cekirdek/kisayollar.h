@@ -30,6 +30,7 @@ class Kisayollar : public QObject {
     Bul,
     SonrakiBul,
     OncekiBul,
+    BulKapat,
     YaziBuyut,
     YaziKucult,
     YaziSifirla,

@@ -39,6 +39,7 @@ set(NIRVEL_QML
   qml/sohbet/BalonSatiri.qml
   qml/sohbet/BalonYazisi.qml
   qml/sohbet/BosEkran.qml
+  qml/sohbet/BulCubugu.qml
   qml/sohbet/DuzeltmeSeridi.qml
   qml/sohbet/GeriAlmaSeridi.qml
   qml/sohbet/GirisSatiri.qml

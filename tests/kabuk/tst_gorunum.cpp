@@ -98,6 +98,8 @@ class GorunumTesti : public QObject {
         {"hataMetni", "seciliZemin", govde},
         {"kullaniciMetni", "kullaniciBalonu", govde},
         {"kullaniciSaati", "kullaniciBalonu", govde},
+        {"bulunanMetni", "bulunanZemini", govde},
+        {"bulunanMetni", "guncelBulunanZemini", govde},
         {"butonMetni", "tohum", govde},
         {"butonMetni", "tehlike", govde},
         // Large text, icons and what marks a control out.

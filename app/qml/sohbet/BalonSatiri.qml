@@ -30,6 +30,17 @@ Item {
     property real olcek: 1
     // A new request may go now: "Tekrar gönder" is enabled.
     property bool gonderilebilir
+    // The find bar's query, marked in the piece, and which of the piece's matches is the
+    // current one (-1: none here).
+    property string aranan
+    property int guncelBulunan: -1
+    // Where the current match is drawn, in this row's coordinates, or null.
+    function bulunanYeri() {
+        const y = parca.item && parca.item.bulunanYeri ? parca.item.bulunanYeri() : null
+        if (!y) return null
+        const n = parca.item.mapToItem(satir, y.x, y.y)
+        return Qt.rect(n.x, n.y, y.width, y.height)
+    }
     // A right click on a text: the list opens its menu for `metin` at (x, y) of it.
     signal menuIstendi(TextEdit metin, real x, real y)
     signal tekrarIstendi(string metin)
@@ -176,6 +187,8 @@ Item {
             color: satir.yaziRengi
             selectionColor: satir.kullanici ? AsistanTemasi.kullaniciSecimi : AsistanTemasi.secim
             secimYazisi: satir.kullanici ? AsistanTemasi.kullaniciMetni : AsistanTemasi.metin
+            aranan: satir.aranan
+            guncelBulunan: satir.guncelBulunan
             onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
             secim: satir.secim
             Component.onCompleted: if (satir.secim) satir.secim.yeniParca(satir.index, yaziParcasi)
@@ -190,6 +203,8 @@ Item {
             kodBasi: satir.kodBasi
             kodSonu: satir.kodSonu
             olcek: satir.olcek
+            aranan: satir.aranan
+            guncelBulunan: satir.guncelBulunan
             onKopyala: satir.satirlar.koduKopyala(satir.index)
             onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
             secim: satir.secim

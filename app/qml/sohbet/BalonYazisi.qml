@@ -10,6 +10,12 @@ TextEdit {
     property bool markdown
     property bool ortali
     property color secimYazisi: AsistanTemasi.metin
+    // The find bar's query and the current match among this piece's (-1: none here).
+    property string aranan
+    property int guncelBulunan: -1
+    function bulunanYeri() {
+        return vurgu.guncelKonum < 0 ? null : positionToRectangle(vurgu.guncelKonum)
+    }
     // A right click: the list opens its menu at (x, y) of this text.
     signal menuIstendi(TextEdit metin, real x, real y)
     // The conversation's one selection (MesajAkisi's): a selection begun here ends the one
@@ -53,6 +59,15 @@ TextEdit {
         cizgiRengi: AsistanTemasi.kenar
     }
     Component.onCompleted: belgesi.hazir()
+    BulVurgusu {
+        id: vurgu
+        belge: yazi.textDocument
+        aranan: yazi.aranan
+        guncel: yazi.guncelBulunan
+        zemin: AsistanTemasi.bulunanZemini
+        guncelZemin: AsistanTemasi.guncelBulunanZemini
+        yaziRengi: AsistanTemasi.bulunanMetni
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: (nokta, tus) => yazi.menuIstendi(yazi, nokta.position.x, nokta.position.y)

@@ -10,6 +10,15 @@ Rectangle {
     property bool kodBasi
     property bool kodSonu
     property real olcek: 1
+    // The find bar's query and the current match among this piece's (-1: none here).
+    property string aranan
+    property int guncelBulunan: -1
+    function bulunanYeri() {
+        if (vurgu.guncelKonum < 0) return null
+        const r = kodMetni.positionToRectangle(vurgu.guncelKonum)
+        const n = kodMetni.mapToItem(kod, r.x, r.y)
+        return Qt.rect(n.x, n.y, r.width, r.height)
+    }
     signal kopyala()
     signal menuIstendi(TextEdit metin, real x, real y)
     // The conversation's one selection (see BalonYazisi).
@@ -79,6 +88,15 @@ Rectangle {
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: (nokta, tus) => kod.menuIstendi(kodMetni, nokta.position.x, nokta.position.y)
+            }
+            BulVurgusu {
+                id: vurgu
+                belge: kodMetni.textDocument
+                aranan: kod.aranan
+                guncel: kod.guncelBulunan
+                zemin: AsistanTemasi.bulunanZemini
+                guncelZemin: AsistanTemasi.guncelBulunanZemini
+                yaziRengi: AsistanTemasi.bulunanMetni
             }
         }
     }

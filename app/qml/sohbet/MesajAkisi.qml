@@ -85,6 +85,51 @@ Item {
         return liste.contentY >= son - 8 || liste.atYEnd
     }
 
+    // Find in the conversation: the current match is brought into sight, inside its row when
+    // the row is taller than the list; a new search starts from the first row in view.
+    function bulunanaGit() {
+        const satir = akis.durum.bul.guncelSatir
+        if (satir < 0 || !liste.visible) return
+        kaydirma.stop()
+        kaydirmaZamani.stop()
+        liste.positionViewAtIndex(satir, ListView.Contain)
+        // The rows built on the way can move the row from where the estimate put it: the row,
+        // or the match in a row taller than the list, is brought inside by its real place.
+        const oge = liste.itemAtIndex(satir)
+        if (oge) {
+            let ust = oge.y
+            let alt = oge.y + oge.height
+            const yer = oge.bulunanYeri()
+            if (alt - ust > liste.height && yer) {
+                ust = oge.y + yer.y - AsistanTemasi.boslukNormal
+                alt = oge.y + yer.y + yer.height + AsistanTemasi.boslukNormal
+            }
+            // A little of what stands around it shows too.
+            ust -= AsistanTemasi.boslukOrta
+            alt += AsistanTemasi.boslukOrta
+            let hedef = liste.contentY
+            if (ust < hedef)
+                hedef = ust
+            else if (alt > hedef + liste.height)
+                hedef = alt - liste.height
+            const enAz = liste.originY - liste.topMargin
+            const enCok = Math.max(enAz, liste.originY + liste.contentHeight + liste.bottomMargin - liste.height)
+            liste.contentY = Math.min(enCok, Math.max(enAz, hedef))
+        }
+        akis.sonaBagli = akis.sondaMi()
+        if (akis.sonaBagli) akis.yeniIcerik = false
+    }
+    Connections {
+        target: akis.durum.bul
+        function onGosterilsin() { akis.bulunanaGit() }
+    }
+    Binding {
+        target: akis.durum.bul
+        property: "gorunenSatir"
+        when: akis.durum.bul.acik
+        value: liste.indexAt(liste.width / 2, liste.contentY + AsistanTemasi.balonKenarBoslugu)
+    }
+
     ListView {
         id: liste
         objectName: "mesajListesi"
@@ -104,6 +149,8 @@ Item {
             satirlar: akis.durum.konusma.mesajlar.satirlar
             olcek: akis.durum.tercihler.yaziOlcegi
             gonderilebilir: akis.durum.girdi.gonderilebilir
+            aranan: akis.durum.bul.vurgulanan
+            guncelBulunan: index === akis.durum.bul.guncelSatir ? akis.durum.bul.satirdakiSira : -1
             onMenuIstendi: (metin, x, y) => balonMenusu.ac(metin, x, y, index)
             secim: secimSahibi
             onTekrarIstendi: metin => akis.durum.tekrarGonder(metin)

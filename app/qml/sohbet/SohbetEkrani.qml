@@ -104,11 +104,42 @@ Item {
     }
 
     Shortcut {
-        // While dictation listens, Esc is dictation's.
+        // While dictation listens, Esc is dictation's; while the find bar is open, the bar's.
         objectName: "kisayol-Durdur"
         sequences: Kisayollar.tuslar(Kisayollar.Durdur)
         enabled: ekran.visible && ekran.durum.konusma.calisiyor && !ekran.durum.dikte.dinliyor
+                 && !ekran.durum.bul.acik
         onActivated: ekran.durum.konusma.durdur()
+    }
+    // Find in the conversation: Ctrl+F opens the bar (or selects its query again), F3 and
+    // Shift+F3 go to the next and previous match, Esc closes it.
+    Shortcut {
+        objectName: "kisayol-Bul"
+        sequences: Kisayollar.tuslar(Kisayollar.Bul)
+        enabled: ekran.visible && Sayfalar.derinlik === 0
+        onActivated: {
+            ekran.durum.bul.ac()
+            bulCubugu.odakla()
+        }
+    }
+    Shortcut {
+        objectName: "kisayol-SonrakiBul"
+        sequences: Kisayollar.tuslar(Kisayollar.SonrakiBul)
+        enabled: ekran.visible && Sayfalar.derinlik === 0 && ekran.durum.bul.acik
+        onActivated: ekran.durum.bul.sonraki()
+    }
+    Shortcut {
+        objectName: "kisayol-OncekiBul"
+        sequences: Kisayollar.tuslar(Kisayollar.OncekiBul)
+        enabled: ekran.visible && Sayfalar.derinlik === 0 && ekran.durum.bul.acik
+        onActivated: ekran.durum.bul.onceki()
+    }
+    Shortcut {
+        objectName: "kisayol-BulKapat"
+        sequences: Kisayollar.tuslar(Kisayollar.BulKapat)
+        enabled: ekran.visible && Sayfalar.derinlik === 0 && ekran.durum.bul.acik
+                 && !ekran.durum.dikte.dinliyor
+        onActivated: bulCubugu.kapat()
     }
     Shortcut {
         objectName: "kisayol-YeniKonusma"
@@ -182,6 +213,15 @@ Item {
             onTelefonIstendi: ekran.telefonBaglaGoster()
             onYeniKonusmaIstendi: ekran.yeniKonusma()
             onAyarlarIstendi: ekran.ayarlarGoster()
+        }
+
+        BulCubugu {
+            id: bulCubugu
+            Layout.fillWidth: true
+            visible: ekran.durum.bul.acik
+            bul: ekran.durum.bul
+            sutunGenisligi: ekran.sutunGenisligi
+            onKapandi: ekran.kutuyaOdaklan()
         }
 
         MesajAkisi {
