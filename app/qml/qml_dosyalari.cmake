@@ -37,6 +37,7 @@ set(NIRVEL_QML
   qml/sohbet/BalonAlti.qml
   qml/sohbet/BalonSatiri.qml
   qml/sohbet/BalonYazisi.qml
+  qml/sohbet/BirakmaAlani.qml
   qml/sohbet/BosEkran.qml
   qml/sohbet/DuzeltmeSeridi.qml
   qml/sohbet/GeriAlmaSeridi.qml
