@@ -21,6 +21,7 @@ class Kisayollar : public QObject {
     YeniSatir,
     SonIstek,
     Sekme,
+    Yapistir,
     Durdur,
     YeniKonusma,
     Dikte,

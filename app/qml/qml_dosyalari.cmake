@@ -38,6 +38,7 @@ set(NIRVEL_QML
   qml/sohbet/BalonAlti.qml
   qml/sohbet/BalonSatiri.qml
   qml/sohbet/BalonYazisi.qml
+  qml/sohbet/BirakmaAlani.qml
   qml/sohbet/BosEkran.qml
   qml/sohbet/BulCubugu.qml
   qml/sohbet/DuzeltmeSeridi.qml

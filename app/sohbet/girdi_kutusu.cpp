@@ -1,5 +1,11 @@
 #include "sohbet/girdi_kutusu.h"
 
+GirdiKutusu::GirdiKutusu(std::function<Bekleme()> kapi, QObject* ebeveyn)
+    : QObject(ebeveyn), _kapi(std::move(kapi)) {
+  // A note on files left out holds until the box changes.
+  connect(this, &GirdiKutusu::metinDegisti, &_dosyalar, &DosyaYollari::notuSil);
+}
+
 QString GirdiKutusu::beklemeMetni(Bekleme b) {
   switch (b) {
     case Bekleme::Baglanti:

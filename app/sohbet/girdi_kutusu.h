@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sohbet/dosya_yollari.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
@@ -19,6 +21,8 @@ class GirdiKutusu : public QObject {
   Q_PROPERTY(QString beklemeMetni READ beklemeMetni NOTIFY gonderDegisti)
   // The send button: the gate open and something to send.
   Q_PROPERTY(bool gonderEtkin READ gonderEtkin NOTIFY gonderDegisti)
+  // Files handed to the request by their paths (dropped, pasted, chosen).
+  Q_PROPERTY(DosyaYollari* dosyalar READ dosyalar CONSTANT)
 
  public:
   // What sending waits for, the first that holds: the server, this computer's pairing, the
@@ -27,8 +31,9 @@ class GirdiKutusu : public QObject {
   Q_ENUM(Bekleme)
 
   // `kapi` reads the gate from the session's state as it is now.
-  explicit GirdiKutusu(std::function<Bekleme()> kapi, QObject* ebeveyn = nullptr)
-      : QObject(ebeveyn), _kapi(std::move(kapi)) {}
+  explicit GirdiKutusu(std::function<Bekleme()> kapi, QObject* ebeveyn = nullptr);
+
+  DosyaYollari* dosyalar() { return &_dosyalar; }
 
   QString metin() const { return _metin; }
   // The user edited the box.
@@ -62,6 +67,7 @@ class GirdiKutusu : public QObject {
 
  private:
   std::function<Bekleme()> _kapi;
+  DosyaYollari _dosyalar{this};
   QString _metin;
   bool _sestenGeldi = false;
   bool _yaziliyor = false;

@@ -289,6 +289,9 @@ class GorunumTesti : public QObject {
                                "org.freedesktop.portal.GlobalShortcuts",
                                "org.freedesktop.portal.FileChooser"})
       QVERIFY2(xml.contains(QStringLiteral("<interface name=\"%1\">").arg(arayuz)), arayuz);
+    // The file dialogs the app opens: save (export) and open (files into a request).
+    for (const char* yontem : {"SaveFile", "OpenFile"})
+      QVERIFY2(xml.contains(QStringLiteral("<method name=\"%1\">").arg(yontem)), yontem);
   }
 
   // No portal on the bus: no preference, and the light theme stands.

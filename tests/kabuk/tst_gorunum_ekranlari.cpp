@@ -19,6 +19,7 @@
 #include <masaustu/sihirbaz_kutuphanesi.h>
 #include <QFont>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +245,24 @@ class GorunumEkranlariTesti : public QObject {
     QTest::qWait(300);  // the list settles at its end
     ikiTemada(
         p, on + QStringLiteral("sohbet"), [&] { return p.pencere()->contentItem(); }, 8);
+
+    // Files handed over: the note on an address left out, under the field; then the highlight
+    // of files dragged over the window.
+    durum->girdi()->dosyalar()->ekle({QUrl(QStringLiteral("https://ornek.com/a.pdf"))});
+    QVERIFY(p.bul(QStringLiteral("dosyaNotu"))->isVisible());
+    ikiTemada(
+        p, on + QStringLiteral("dosya-notu"), [&] { return p.pencere()->contentItem(); }, 9);
+    QMimeData dosyalar;
+    dosyalar.setData(QStringLiteral("text/uri-list"), "file:///tmp/a.pdf\r\nfile:///tmp/b.pdf\r\n");
+    const QPoint orta(boyut.width() / 2, boyut.height() / 2);
+    QDragEnterEvent giris(orta, Qt::CopyAction, &dosyalar, Qt::LeftButton, {});
+    QGuiApplication::sendEvent(p.pencere(), &giris);
+    QTRY_VERIFY(p.bul(QStringLiteral("birakmaVurgusu"))->isVisible());
+    ikiTemada(
+        p, on + QStringLiteral("dosya-birakma"), [&] { return p.bul(QStringLiteral("birakmaVurgusu")); },
+        1);
+    QDragLeaveEvent ayrilis;
+    QGuiApplication::sendEvent(p.pencere(), &ayrilis);
 
     QVERIFY(sunucu.komut("guc-onay shutdown istek=r1"));
     QTRY_VERIFY_WITH_TIMEOUT(acikPopup("gucOnayi"), 5000);

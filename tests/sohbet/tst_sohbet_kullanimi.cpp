@@ -1,14 +1,21 @@
 // The chat's keyboard and bubble conveniences in the real window: which key sends, selecting
-// and copying from a bubble and its menu, sending a request again, and the text size.
+// and copying from a bubble and its menu, sending a request again, the text size, and files
+// handed to the request by their paths (dropped, pasted, chosen through the desktop portal).
+// The test has a bus and a display of its own: the clipboard and the portal are its alone.
 #include <ayarlar.h>
 #include <destek/baglanti_izcisi.h>
 #include <destek/bellek_gizli_depo.h>
 #include <destek/gorev.h>
 #include <destek/klavye.h>
+#include <destek/portal_yerine.h>
 #include <destek/sohbet_gorunumu.h>
+#include <sohbet/dosya_yollari.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +80,30 @@ class SohbetKullanimiTesti : public QObject {
     (void)QTest::qWaitFor([&] { return (metin = metinOgesi(g, kRapor)) != nullptr; }, 10000);
     return metin;
   }
+
+  // A drag from the file manager entering the window and moving over its middle, as the desktop
+  // delivers it; whether the window takes it.
+  static constexpr Qt::DropActions kEylemler = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+  static QPoint ortasi(const Gorunum& g) { return QPoint(g.w()->width() / 2, g.w()->height() / 2); }
+  static bool surukle(const Gorunum& g, const QMimeData* veri) {
+    QDragEnterEvent giris(ortasi(g), kEylemler, veri, Qt::LeftButton, {});
+    QGuiApplication::sendEvent(g.w(), &giris);
+    QDragMoveEvent hareket(ortasi(g) + QPoint(2, 2), kEylemler, veri, Qt::LeftButton, {});
+    QGuiApplication::sendEvent(g.w(), &hareket);
+    return hareket.isAccepted();
+  }
+  // Lets go of it there: the action the window took (IgnoreAction when it refused).
+  static Qt::DropAction birak(const Gorunum& g, const QMimeData* veri) {
+    QDropEvent d(ortasi(g) + QPoint(2, 2), kEylemler, veri, Qt::LeftButton, {});
+    QGuiApplication::sendEvent(g.w(), &d);
+    return d.isAccepted() ? d.dropAction() : Qt::IgnoreAction;
+  }
+  // A file under the home folder as a file manager writes its URL.
+  static QByteArray evde(const char* yol) {
+    return QUrl::fromLocalFile(QDir::homePath() + QLatin1Char('/') + QString::fromUtf8(yol))
+        .toEncoded();
+  }
+  static QString not_(const Gorunum& g) { return g.durum()->girdi()->dosyalar()->notMetni(); }
 
  private slots:
 
@@ -349,6 +380,214 @@ class SohbetKullanimiTesti : public QObject {
     QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("taslak"));
     // While it runs, the other offers wait.
     QTRY_VERIFY(!dugme->isEnabled());
+  }
+
+  // One path as the input box shows it: quoted, home as ~, and nothing in it that could hide,
+  // break the line or turn the text around (escaped, readable); a name that is not UTF-8 keeps
+  // its bytes as \x{…}. Anything but a local file is left out and counted.
+  void yolYazimi_data() {
+    QTest::addColumn<QStringList>("adresler");
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<int>("disarida");
+    using L = QStringList;
+    QTest::newRow("evde") << L{"file:///ev/ayse/Belgeler/rapor.pdf"} << "\"~/Belgeler/rapor.pdf\""
+                          << 0;
+    QTest::newRow("ev klasörü") << L{"file:///ev/ayse"} << "\"~\"" << 0;
+    QTest::newRow("klasör") << L{"file:///ev/ayse/Proje/"} << "\"~/Proje/\"" << 0;
+    QTest::newRow("evin adıyla başlayan") << L{"file:///ev/ayseler/a"} << "\"/ev/ayseler/a\""
+                                          << 0;
+    QTest::newRow("ev dışı, localhost") << L{"file://localhost/tmp/a.txt"} << "\"/tmp/a.txt\""
+                                        << 0;
+    QTest::newRow("boşluk, Türkçe") << L{"file:///tmp/Yeni%20Klas%C3%B6r/%C4%B0%C5%9F%20%C3%A7izelgesi.ods"}
+                                    << "\"/tmp/Yeni Klasör/İş çizelgesi.ods\"" << 0;
+    QTest::newRow("tırnak, ters bölü") << L{"file:///tmp/a%22b%5Cc%27d"} << "\"/tmp/a\\\"b\\\\c'd\""
+                                       << 0;
+    QTest::newRow("satır, sekme") << L{"file:///tmp/a%0Ab%09c%0Dd"} << "\"/tmp/a\\nb\\tc\\rd\"" << 0;
+    QTest::newRow("denetim karakteri") << L{"file:///tmp/a%1Bb%7F"} << "\"/tmp/a\\u{001B}b\\u{007F}\""
+                                       << 0;
+    QTest::newRow("yön çevirme") << L{"file:///tmp/fatura%E2%80%AEfdp.exe"}
+                                 << "\"/tmp/fatura\\u{202E}fdp.exe\"" << 0;
+    QTest::newRow("yön yalıtma, işaretler")
+        << L{"file:///tmp/%E2%81%A6a%E2%81%A9%E2%80%8Fb%D8%9Cc%E2%80%A8"}
+        << "\"/tmp/\\u{2066}a\\u{2069}\\u{200F}b\\u{061C}c\\u{2028}\"" << 0;
+    QTest::newRow("birleştirici kalır") << L{"file:///tmp/%F0%9F%91%A9%E2%80%8D%F0%9F%92%BB"}
+                                        << QStringLiteral("\"/tmp/\U0001F469\u200D\U0001F4BB\"") << 0;
+    QTest::newRow("UTF-8 olmayan") << L{"file:///tmp/%FFa%C0%AFb%E2%82"}
+                                   << "\"/tmp/\\x{FF}a\\x{C0}\\x{AF}b\\x{E2}\\x{82}\"" << 0;
+    QTest::newRow("uzak") << L{"https://ornek.com/a.pdf"} << "" << 1;
+    QTest::newRow("paylaşım, sftp, başka makine")
+        << L{"smb://sunucu/pay/a.docx", "sftp://sunucu/a", "file://baska/a", "mailto:a@b.c"} << ""
+        << 4;
+    QTest::newRow("karışık") << L{"file:///tmp/a", "http://ornek.com/", "file:///ev/ayse/b%20c"}
+                             << "\"/tmp/a\" \"~/b c\"" << 1;
+  }
+  void yolYazimi() {
+    QFETCH(QStringList, adresler);
+    QList<QUrl> l;
+    for (const QString& a : adresler) l << QUrl::fromEncoded(a.toLatin1(), QUrl::StrictMode);
+    const auto y = DosyaYollari::yollar(l, QByteArrayLiteral("/ev/ayse/"));
+    QTEST(y.metin, "metin");
+    QTEST(y.disarida, "disarida");
+  }
+
+  // Paths go in kept apart from the words around the caret, and only there.
+  void araya_data() {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<int>("imlec");
+    QTest::addColumn<QString>("eklenen");
+    QTest::newRow("boş") << "" << 0 << "\"a\" ";
+    QTest::newRow("sözcükten sonra") << "özetle" << 6 << " \"a\" ";
+    QTest::newRow("boşluktan sonra") << "özetle " << 7 << "\"a\" ";
+    QTest::newRow("sözcük ortası") << "ab" << 1 << " \"a\" ";
+    QTest::newRow("boşluk önünde") << "a b" << 1 << " \"a\"";
+    QTest::newRow("satır başı") << "x\ny" << 2 << "\"a\" ";
+  }
+  void araya() {
+    QFETCH(QString, kutu);
+    QFETCH(int, imlec);
+    QTEST(DosyaYollari::araya(QStringLiteral("\"a\""), kutu, imlec), "eklenen");
+  }
+
+  // Files dragged from the file manager over the window: the highlight says what the drop
+  // does; the drop is taken as a copy (never a move, which would have the file manager delete
+  // the file), the paths go in at the caret as an edit Ctrl+Z undoes, the draft holds them, and
+  // a web address is left out with a note. A drag without addresses is not taken.
+  void dosyaBirak() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* kutu = g.bul("girisKutusu");
+    QTRY_VERIFY(kutu->hasActiveFocus());
+    tuslariYaz(g.w(), QStringLiteral("ab"));
+    QTest::keyClick(g.w(), Qt::Key_Left);
+    QMimeData veri;
+    veri.setData(QStringLiteral("text/uri-list"), evde("Belgeler/rapor 2026.pdf") + "\r\n" +
+                                                      evde("Proje") + "/\r\nhttps://ornek.com/a\r\n");
+    auto* vurgu = g.bul("birakmaVurgusu");
+    QVERIFY(!vurgu->isVisible());
+    QVERIFY(surukle(g, &veri));
+    QTRY_VERIFY(vurgu->isVisible());
+    QCOMPARE(yazi(g.bul("birakmaMetni")), QStringLiteral("Dosya yollarını isteğe eklemek için bırakın"));
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("dosya-birakma")),
+                                    g.bul("birakmaMetni")));
+    QCOMPARE(birak(g, &veri), Qt::CopyAction);
+    QVERIFY(!vurgu->isVisible());
+    const QString beklenen = QStringLiteral("a \"~/Belgeler/rapor 2026.pdf\" \"~/Proje/\" b");
+    QCOMPARE(yazi(kutu), beklenen);
+    QCOMPARE(g.durum()->girdi()->metin(), beklenen);
+    QVERIFY(kutu->hasActiveFocus());
+    QCOMPARE(yazi(g.bul("dosyaNotu")),
+             QStringLiteral("Bir adres eklenmedi: isteğe yalnızca bu bilgisayardaki dosyalar "
+                            "eklenebilir."));
+    QVERIFY(QmlPencere::metinCizili(g.pencere->resim(QStringLiteral("dosya-notu")),
+                                    g.bul("dosyaNotu")));
+    QTest::keyClick(g.w(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("ab"));
+    QCOMPARE(not_(g), QString());
+
+    QMimeData duz;
+    duz.setText(QStringLiteral("merhaba"));
+    surukle(g, &duz);
+    QVERIFY(!vurgu->isVisible());
+    QDragLeaveEvent ayrilis;
+    QGuiApplication::sendEvent(g.w(), &ayrilis);
+  }
+
+  // Ctrl+V with files a file manager copied puts in their paths, not the file:// text, in
+  // place of the selection; a copied web link pastes as its text.
+  void dosyaYapistir_data() {
+    QTest::addColumn<QString>("bicim");
+    QTest::addColumn<QByteArray>("veri");
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<bool>("notVar");
+    QTest::newRow("text/uri-list") << "text/uri-list"
+                                   << evde("a.txt") + "\r\nsmb://sunucu/pay/b.txt\r\n"
+                                   << "x \"~/a.txt\" y" << true;
+    QTest::newRow("gnome-copied-files")
+        << "x-special/gnome-copied-files" << "copy\nfile:///tmp/x%20y.odt\n" + evde("b")
+        << "x \"/tmp/x y.odt\" \"~/b\" y" << false;
+    QTest::newRow("web bağlantısı") << "text/uri-list" << QByteArray("https://ornek.com/\r\n")
+                                    << "x https://ornek.com/ y" << false;
+  }
+  void dosyaYapistir() {
+    QFETCH(QString, bicim);
+    QFETCH(QByteArray, veri);
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* kutu = g.bul("girisKutusu");
+    QTRY_VERIFY(kutu->hasActiveFocus());
+    tuslariYaz(g.w(), QStringLiteral("x SEÇ y"));
+    for (int i = 0; i < 2; ++i) QTest::keyClick(g.w(), Qt::Key_Left);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(g.w(), Qt::Key_Left, Qt::ShiftModifier);
+    auto* pano = new QMimeData;
+    pano->setData(bicim, veri);
+    pano->setText(QString::fromUtf8(veri).trimmed());
+    QGuiApplication::clipboard()->setMimeData(pano);
+    QTest::keyClick(g.w(), Qt::Key_V, Qt::ControlModifier);
+    QTEST(g.durum()->girdi()->metin(), "kutu");
+    QFETCH(bool, notVar);
+    QCOMPARE(!not_(g).isEmpty(), notVar);
+  }
+
+  // "Dosya ekle" opens the desktop's own dialog through the portal (the stand-in on this
+  // test's bus) for several files, titled in Turkish, over this window; what it gives goes in
+  // as paths. A cancel changes nothing and says nothing; a failure is a Turkish note.
+  void dosyaEklePortal() {
+    PortalYerine portal;
+    QVERIFY(portal.baslat());
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* dugme = g.bul("dosyaEkleDugmesi");
+    portal.komut(QStringLiteral("ac ") + QString::fromLatin1(evde("Belgeler/bütçe.ods")) +
+                 QStringLiteral(" sftp://sunucu/a.txt"));
+    QVERIFY(!portal.satirBekle(QStringLiteral("tamam ac ")).isEmpty());
+    g.pencere->tikla(dugme);
+    QCOMPARE(portal.satirBekle(QStringLiteral("AC ")),
+             QStringLiteral("AC İsteğe dosya ekle|x11:%1|coklu|Ekle").arg(g.w()->winId(), 0, 16));
+    QTRY_COMPARE(g.durum()->girdi()->metin(), QStringLiteral("\"~/Belgeler/bütçe.ods\" "));
+    QVERIFY(!not_(g).isEmpty());
+    QTRY_VERIFY(dugme->isEnabled());
+
+    portal.komut(QStringLiteral("ac-vazgec"));
+    QVERIFY(!portal.satirBekle(QStringLiteral("tamam ac-vazgec")).isEmpty());
+    g.durum()->girdi()->dosyalar()->notuSil();
+    g.pencere->tikla(dugme);
+    QTRY_VERIFY(dugme->isEnabled());
+    QCOMPARE(g.durum()->girdi()->metin(), QStringLiteral("\"~/Belgeler/bütçe.ods\" "));
+    QCOMPARE(not_(g), QString());
+
+    portal.komut(QStringLiteral("ac-hata"));
+    QVERIFY(!portal.satirBekle(QStringLiteral("tamam ac-hata")).isEmpty());
+    g.pencere->tikla(dugme);
+    QTRY_VERIFY(not_(g).startsWith(QStringLiteral("Dosya seçme penceresi açılamadı.")));
+    QVERIFY(g.bul("dosyaNotu")->isVisible());
+  }
+
+  // No portal on the bus: Qt Quick's own dialog opens for several files; closing it says
+  // nothing, and what it accepts goes in.
+  void dosyaEkleYedek() {
+    auto g = _gorunum();
+    QVERIFY(g.pencere->acildi());
+    auto* secici = g.pencere->pencere()->findChild<QObject*>(QStringLiteral("dosyaEkleSecici"));
+    QVERIFY(secici);
+    g.pencere->tikla(g.bul("dosyaEkleDugmesi"));
+    QTRY_VERIFY_WITH_TIMEOUT(secici->property("visible").toBool(), 10000);
+    g.pencere->resim(QStringLiteral("dosya-ekle-yedek"));
+    QMetaObject::invokeMethod(secici, "reject");
+    QTRY_VERIFY(!secici->property("visible").toBool());
+    QCOMPARE(g.durum()->girdi()->metin(), QString());
+    QCOMPARE(not_(g), QString());
+
+    QTemporaryDir klasor;
+    QFile dosya(klasor.filePath(QStringLiteral("ek.txt")));
+    QVERIFY(dosya.open(QIODevice::WriteOnly));
+    dosya.close();
+    secici->setProperty("currentFolder", QUrl::fromLocalFile(klasor.path()));
+    secici->setProperty("selectedFile", QUrl::fromLocalFile(dosya.fileName()));
+    g.pencere->tikla(g.bul("dosyaEkleDugmesi"));
+    QTRY_VERIFY(secici->property("visible").toBool());
+    QMetaObject::invokeMethod(secici, "accept");
+    QTRY_COMPARE(g.durum()->girdi()->metin(),
+                 DosyaYollari::yolYaz(QFile::encodeName(dosya.fileName()), {}) + u' ');
   }
 
   // Up in the empty box while idle brings the last request back for editing; otherwise Up is

@@ -6,7 +6,8 @@
 //   signal (session_handle as a string); Activated and Deactivated go to the session's owner.
 // - Settings (version 2, or 1 with --surum 1: no ReadOne, Read's answer wrapped in two variants)
 //   with the one setting "org.freedesktop.appearance" "color-scheme", and SettingChanged.
-// - FileChooser's SaveFile: a Request path, then a Response with "uris" as told below.
+// - FileChooser's SaveFile and OpenFile: a Request path, then a Response with "uris" as told
+//   below.
 //
 //   nirvel-portal-yerine [--ad BUS_NAME] [--surum 1|2] [--renk 0|1|2]
 //
@@ -24,8 +25,12 @@
 //                                     file of that name in the offered folder)
 //   kaydet-vazgec | kaydet-hata       SaveFile answers 1 (cancelled) / 2 (failed)
 //                                     (each kaydet command is answered "tamam" and itself)
+//   ac URI...                         OpenFile answers 0 with "uris" [URI...] (the default:
+//                                     cancelled)
+//   ac-vazgec | ac-hata               OpenFile answers 1 (cancelled) / 2 (failed)
+//                                     (each ac command is answered "tamam" and itself)
 // Output lines: "OTURUM PATH", "BAGLANDI ID|DESCRIPTION|PREFERRED_TRIGGER",
-// "KAYDET TITLE|CURRENT_NAME|CURRENT_FOLDER".
+// "KAYDET TITLE|CURRENT_NAME|CURRENT_FOLDER", "AC TITLE|PARENT_WINDOW|MULTIPLE|ACCEPT_LABEL".
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -94,6 +99,9 @@ class Portal : public QDBusVirtualObject {
   QVariant renk = QVariant::fromValue(0u);
   // SaveFile's next answer: "" a file in the offered folder, else a URI, "vazgec" or "hata".
   QString kayit;
+  // OpenFile's next answer: the URIs, or empty for "cancelled"; `acmaKodu` 2 for "failed".
+  QStringList acilacak;
+  uint acmaKodu = 1;
 
   // SettingChanged built by hand: an adaptor cannot relay a QDBusVariant argument.
   void ayarDegisti(const QString& anahtar, const QVariant& deger, const QDBusConnection& c) {
@@ -118,6 +126,9 @@ class Portal : public QDBusVirtualObject {
         "<property name=\"version\" type=\"u\" access=\"read\"/>"
         "</interface>"
         "<interface name=\"org.freedesktop.portal.FileChooser\">"
+        "<method name=\"OpenFile\"><arg type=\"s\" direction=\"in\"/>"
+        "<arg type=\"s\" direction=\"in\"/><arg type=\"a{sv}\" direction=\"in\"/>"
+        "<arg type=\"o\" direction=\"out\"/></method>"
         "<method name=\"SaveFile\"><arg type=\"s\" direction=\"in\"/>"
         "<arg type=\"s\" direction=\"in\"/><arg type=\"a{sv}\" direction=\"in\"/>"
         "<arg type=\"o\" direction=\"out\"/></method>"
@@ -159,6 +170,8 @@ class Portal : public QDBusVirtualObject {
     if (m.path() == kKok && arayuz == kAyarlar) return _ayarOku(m, c);
     if (m.path() == kKok && arayuz == kDosya && ad == QLatin1String("SaveFile"))
       return _kaydet(m, c);
+    if (m.path() == kKok && arayuz == kDosya && ad == QLatin1String("OpenFile"))
+      return _ac(m, c);
     if (m.path() != kKok || arayuz != kArayuz || surumsuz) return false;
     if (ad == QLatin1String("CreateSession")) return _oturumAc(m, c);
     if (ad == QLatin1String("BindShortcuts") || ad == QLatin1String("ListShortcuts"))
@@ -347,6 +360,23 @@ class Portal : public QDBusVirtualObject {
     return true;
   }
 
+  bool _ac(const QDBusMessage& m, const QDBusConnection& c) {
+    const auto a = m.arguments();
+    const QVariantMap secenek = secenekler(a.value(2));
+    yaz(QStringLiteral("AC %1|%2|%3|%4")
+            .arg(a.value(1).toString(), a.value(0).toString(),
+                 secenek.value(QStringLiteral("multiple")).toBool() ? QStringLiteral("coklu")
+                                                                    : QStringLiteral("tek"),
+                 secenek.value(QStringLiteral("accept_label")).toString()));
+    const QStringList uriler = std::exchange(acilacak, QStringList());
+    const uint kod = uriler.isEmpty() ? std::exchange(acmaKodu, 1u) : 0u;
+    QVariantMap sonuc;
+    if (kod == 0) sonuc.insert(QStringLiteral("uris"), uriler);
+    _sonrakiKip.clear();
+    _yanitla(m, c, _istekYolu(m, secenek), kod, sonuc);
+    return true;
+  }
+
   QString _sonrakiKip;
 };
 
@@ -416,6 +446,10 @@ int main(int argc, char** argv) {
         else if (p[0] == QLatin1String("kaydet-hata"))
           portal.kayit = QStringLiteral("hata");
         // Told back, so that a test asks for the dialog only once the answer is set.
+        yaz(QStringLiteral("tamam ") + satir);
+      } else if (p[0] == QLatin1String("ac") || p[0].startsWith(QLatin1String("ac-"))) {
+        portal.acilacak = p[0] == QLatin1String("ac") ? p.mid(1) : QStringList();
+        portal.acmaKodu = p[0] == QLatin1String("ac-hata") ? 2 : 1;
         yaz(QStringLiteral("tamam ") + satir);
       } else
         std::fprintf(stderr, "bilinmeyen komut: %s\n", qPrintable(satir));

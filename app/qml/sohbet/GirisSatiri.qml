@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Nirvel
 
-// The input row: microphone place, a one-to-five-line field and one filled button.
+// The input row: microphone place, "Dosya ekle", a one-to-five-line field and one filled button;
+// under them, why sending waits and the note on files left out.
 Rectangle {
     id: giris
     required property SohbetEkraniDurumu durum
@@ -11,7 +13,7 @@ Rectangle {
     required property real sutunGenisligi
 
     function odakla() { alan.forceActiveFocus() }
-    implicitHeight: satir.implicitHeight + 12 + 10 + (bekleme.visible ? bekleme.height + 4 : 0)
+    implicitHeight: satir.implicitHeight + 12 + 10 + (notlar.visible ? notlar.height + 4 : 0)
     color: AsistanTemasi.yuzey
     Rectangle {
         width: parent.width
@@ -22,20 +24,37 @@ Rectangle {
         id: olcu
         font: alan.font
     }
-    // Why sending waits, under the field.
-    Label {
-        id: bekleme
-        objectName: "beklemeSatiri"
+    // Why sending waits, and what of a drop or paste was left out, under the field.
+    Column {
+        id: notlar
         anchors.top: satir.bottom
         anchors.topMargin: 4
         anchors.left: satir.left
         anchors.right: satir.right
-        visible: text !== ""
-        text: giris.durum.girdi.beklemeMetni
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: AsistanTemasi.yaziKucuk
-        color: AsistanTemasi.ikincilMetin
+        // The labels' own text, not their visibility, which follows this column's.
+        visible: bekleme.text !== "" || dosyaNotu.text !== ""
+        Label {
+            id: bekleme
+            objectName: "beklemeSatiri"
+            width: parent.width
+            visible: text !== ""
+            text: giris.durum.girdi.beklemeMetni
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: AsistanTemasi.yaziKucuk
+            color: AsistanTemasi.ikincilMetin
+        }
+        Label {
+            id: dosyaNotu
+            objectName: "dosyaNotu"
+            width: parent.width
+            visible: text !== ""
+            text: giris.durum.girdi.dosyalar.notMetni
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: AsistanTemasi.yaziKucuk
+            color: AsistanTemasi.uyariMetni
+        }
     }
     RowLayout {
         id: satir
@@ -84,7 +103,8 @@ Rectangle {
                 font.pixelSize: Math.round(AsistanTemasi.yaziNormal * giris.durum.tercihler.yaziOlcegi)
                 topPadding: AsistanTemasi.alanDikeyDolgu
                 bottomPadding: AsistanTemasi.alanDikeyDolgu
-                leftPadding: AsistanTemasi.alanYatayDolgu
+                // Room for "Dosya ekle" at the field's start.
+                leftPadding: AsistanTemasi.boslukMinik + dosyaEkle.width + AsistanTemasi.boslukInce
                 rightPadding: AsistanTemasi.alanYatayDolgu
                 text: giris.durum.girdi.metin
                 onTextChanged: giris.durum.girdi.metin = text
@@ -108,6 +128,12 @@ Rectangle {
                     } else if (olay.key === Qt.Key_Up && olay.modifiers === Qt.NoModifier
                                && alan.length === 0) {
                         olay.accepted = giris.durum.sonIstegiGeriAl()
+                    } else if (olay.matches(StandardKey.Paste)
+                               && giris.durum.girdi.dosyalar.panodaDosyaVar()) {
+                        // Copied files go in as their paths, in place of the selection.
+                        olay.accepted = true
+                        alan.remove(alan.selectionStart, alan.selectionEnd)
+                        giris.durum.girdi.dosyalar.yapistir()
                     } else if (olay.key === Qt.Key_Tab && ctrl) {
                         olay.accepted = true
                         alan.insert(alan.cursorPosition, "\t")
@@ -121,6 +147,15 @@ Rectangle {
                 Connections {
                     target: giris.durum.girdi
                     function onYazildi() { alan.cursorPosition = alan.length }
+                }
+                // Paths go in at the caret as an edit of the field's own, which Ctrl+Z undoes.
+                Connections {
+                    target: giris.durum.girdi.dosyalar
+                    function onEklenmesiIstendi(yollar) {
+                        alan.insert(alan.cursorPosition,
+                                    giris.durum.girdi.dosyalar.araya(yollar, alan.text, alan.cursorPosition))
+                        alan.forceActiveFocus()
+                    }
                 }
             }
         }
@@ -136,5 +171,42 @@ Rectangle {
             ToolTip.text: "Gönder (" + giris.durum.tercihler.gonderTusu + ")"
             ToolTip.delay: 500
         }
+    }
+
+    // "Dosya ekle" at the field's start: inside it, so that the field keeps its width in a narrow
+    // window; after the row in the focus chain, so that Shift+Tab from the field still reaches
+    // the microphone.
+    SimgeDugmesi {
+        id: dosyaEkle
+        objectName: "dosyaEkleDugmesi"
+        x: satir.x + kaydirici.x + AsistanTemasi.boslukMinik
+        // Centred on the field's last line.
+        y: satir.y + kaydirici.y + kaydirici.height - height
+           - Math.max(0, (Math.ceil(olcu.lineSpacing) + alan.topPadding + alan.bottomPadding - height) / 2)
+        implicitWidth: 36
+        implicitHeight: 36
+        simge: "atac"
+        ipucu: "Dosya ekle"
+        enabled: !dosyaSecici.soruluyor
+        onClicked: dosyaSecici.sor("İsteğe dosya ekle", giris.Window.window)
+    }
+    // "Dosya ekle": the desktop's open dialog through the XDG portal, Qt Quick's own where no
+    // portal offers one; a cancel says nothing.
+    DosyaSecici {
+        id: dosyaSecici
+        onSecildi: (adresler) => giris.durum.girdi.dosyalar.ekle(adresler)
+        onHataOldu: (metin) => giris.durum.girdi.dosyalar.hataBildir(metin)
+        onYedekGerekli: yedekSecici.open()
+    }
+    FileDialog {
+        id: yedekSecici
+        objectName: "dosyaEkleSecici"
+        title: "İsteğe dosya ekle"
+        fileMode: FileDialog.OpenFiles
+        currentFolder: giris.durum.girdi.dosyalar.evKlasoru
+        nameFilters: ["Bütün dosyalar (*)"]
+        acceptLabel: "Ekle"
+        rejectLabel: "Vazgeç"
+        onAccepted: giris.durum.girdi.dosyalar.ekle(selectedFiles)
     }
 }

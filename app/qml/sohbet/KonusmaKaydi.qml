@@ -62,7 +62,7 @@ Page {
                     flat: true
                     font.capitalization: Font.MixedCase
                     enabled: !kayitSecici.soruluyor
-                    onClicked: kayitSecici.sor("Konuşmayı dışa aktar", sayfa.durum.onerilenDosya())
+                    onClicked: kayitSecici.sor("Konuşmayı dışa aktar", sayfa.durum.onerilenDosya(), sayfa.Window.window)
                 }
                 Button {
                     objectName: "kayitSil"

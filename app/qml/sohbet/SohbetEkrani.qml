@@ -273,4 +273,10 @@ Item {
             sutunGenisligi: ekran.sutunGenisligi
         }
     }
+
+    // Files dragged over the chat go into the request by their paths.
+    BirakmaAlani {
+        anchors.fill: parent
+        dosyalar: ekran.durum.girdi.dosyalar
+    }
 }
