@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 
@@ -55,6 +56,13 @@ class MarkdownBelgesi : public QObject {
                      const Renkler& renkler = {});
   // Whether a link may be opened in the browser.
   Q_INVOKABLE static bool guvenliBaglanti(const QString& adres);
+  // Copies a selection [bas, son) of a bubble's text: of a rendered answer (`belge`) as HTML
+  // and readable text (PanoIcerigi), else (`belge` null, gone) `secili` as plain text.
+  Q_INVOKABLE static void secimiKopyala(QQuickTextDocument* belge, int bas, int son,
+                                        const QString& secili);
+
+  // In the text that stands for an image: the image's description, which a copy shows.
+  static constexpr int kGorselAciklamasi = QTextFormat::UserProperty + 1;
 
  signals:
   void belgeDegisti();
