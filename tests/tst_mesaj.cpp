@@ -238,6 +238,8 @@ class MesajTesti : public QObject {
         << u"Başlık\n\nBu kalın, bu eğik, bu eski."_qs
         << QStringList{u"<h1>Başlık</h1>"_qs, u"<b>kalın</b>"_qs, u"<i>eğik</i>"_qs,
                        u"<s>eski</s>"_qs};
+    QTest::newRow("paragraflar") << u"Bir\niki\n\nÜç\n\n\ndört"_qs << u"Bir\niki\n\nÜç\n\ndört"_qs
+                                 << QStringList{u"<p>Bir</p><p>iki</p><p>Üç</p>"_qs};
     QTest::newRow("iç içe listeler")
         << u"Adımlar:\n\n- bir\n  - iki\n- üç\n\n1. ilk\n2. ikinci\n\n- [x] bitti\n- [ ] kaldı"_qs
         << u"Adımlar:\n\n• bir\n  • iki\n• üç\n\n1. ilk\n2. ikinci\n\n☑ bitti\n☐ kaldı"_qs

@@ -135,9 +135,7 @@ void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynakHam, boo
 
 void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak,
                                     const Renkler& renkler) {
-  belge->setMarkdown(satirSonlariKalsin(kaynak),
-                     QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                     QTextDocument::MarkdownNoHTML));
+  belge->setMarkdown(satirSonlariKalsin(kaynak), kOzellikler);
   satirYuksekligi(belge);
   tablolariBicimle(belge->rootFrame(), renkler.cizgi);
   struct Parca {

@@ -6,9 +6,8 @@
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QString>
+#include <QTextDocument>
 #include <QTextFormat>
-
-class QTextDocument;
 
 // Colours of a rendered answer that the text's own colour does not give.
 struct MarkdownRenkleri {
@@ -63,6 +62,9 @@ class MarkdownBelgesi : public QObject {
 
   // In the text that stands for an image: the image's description, which a copy shows.
   static constexpr int kGorselAciklamasi = QTextFormat::UserProperty + 1;
+  // The Markdown an answer is read as: GitHub's, with raw HTML kept as text.
+  static constexpr QTextDocument::MarkdownFeatures kOzellikler{
+      QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML};
 
  signals:
   void belgeDegisti();

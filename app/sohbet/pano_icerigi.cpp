@@ -31,12 +31,84 @@ bool siraliMi(const QTextList* liste) {
   return liste->format().style() <= QTextListFormat::ListDecimal;
 }
 
+bool kodMu(const QTextBlockFormat& bicim) {
+  return bicim.hasProperty(QTextFormat::BlockCodeLanguage) ||
+         bicim.hasProperty(QTextFormat::BlockCodeFence);
+}
+
+// A block written as a paragraph of its own: not a list item, heading, code or rule.
+bool paragrafMi(const QTextBlock& blok) {
+  const QTextBlockFormat bicim = blok.blockFormat();
+  return !blok.textList() && !kodMu(bicim) && bicim.headingLevel() == 0 &&
+         !bicim.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) && blok.length() > 1;
+}
+
+// A frame's blocks and tables, in order.
+template <typename B, typename T>
+void gez(QTextFrame* cerceve, const B& blok, const T& tablo) {
+  for (auto it = cerceve->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* alt = it.currentFrame()) {
+      if (auto* t = qobject_cast<QTextTable*>(alt))
+        tablo(t);
+      else
+        gez(alt, blok, tablo);
+    } else if (it.currentBlock().isValid()) {
+      blok(it.currentBlock());
+    }
+  }
+}
+
+template <typename B>
+void bloklariGez(QTextFrame* cerceve, const B& blok) {
+  gez(cerceve, blok, [](QTextTable*) {});
+}
+
+// A rendered answer keeps every line break, so each line of a paragraph is a block of its own
+// and a blank line leaves no trace. For each such block in order, whether it begins a
+// paragraph of the source: read again with each line marked, paragraphs joined. Empty when
+// the two readings do not line up (a line that marking would change: a rule, a table row).
+QList<bool> paragrafBaslari(const QTextDocument& belge, const QString& kaynak) {
+  constexpr QChar kIsaret(0xE000);
+  qsizetype beklenen = 0;
+  bloklariGez(belge.rootFrame(), [&](const QTextBlock& b) { beklenen += paragrafMi(b); });
+  QString isaretli;
+  isaretli.reserve(kaynak.size() + kaynak.size() / 16);
+  for (const QStringView satir : QStringView(kaynak).split(QLatin1Char('\n'))) {
+    isaretli += satir;
+    const QStringView bas = satir.trimmed();
+    const bool cizgi = !bas.isEmpty() && std::all_of(bas.begin(), bas.end(), [](QChar c) {
+      return c == u'-' || c == u'=' || c == u'*' || c == u'_' || c == u' ';
+    });
+    if (!bas.isEmpty() && !cizgi && !satir.contains(QLatin1Char('|'))) isaretli += kIsaret;
+    isaretli += QLatin1Char('\n');
+  }
+  QTextDocument okunan;
+  okunan.setMarkdown(balonMetni(isaretli), MarkdownBelgesi::kOzellikler);
+  QList<bool> sonuc;
+  bool uyumsuz = false;
+  bloklariGez(okunan.rootFrame(), [&](const QTextBlock& b) {
+    if (!paragrafMi(b)) return;
+    const qsizetype satirlar = b.text().count(kIsaret);
+    if (satirlar == 0) uyumsuz = true;
+    for (qsizetype i = 0; i < satirlar; ++i) sonuc << (i == 0);
+  });
+  if (uyumsuz || sonuc.size() != beklenen) return {};
+  return sonuc;
+}
+
 // Writes a rendered document block by block into both formats. The plain text is made of
 // units (a heading, a run of paragraphs, a list, a table, a code block) with a blank line
 // between two units.
 class Yazici {
  public:
-  void belge(const QTextDocument& belge) { _cerceve(belge.rootFrame()); }
+  // `paragrafBaslari`: see paragrafBaslari(); without them, lines of text follow each other.
+  void belge(const QTextDocument& belge, QList<bool> paragrafBaslari = {}) {
+    _paragrafBaslari = std::move(paragrafBaslari);
+    _paragrafSirasi = 0;
+    gez(
+        belge.rootFrame(), [this](const QTextBlock& b) { _blok(b); },
+        [this](QTextTable* t) { _tablo(t); });
+  }
 
   // A fenced code block, as it is.
   void kod(const QString& kod) {
@@ -66,25 +138,11 @@ class Yazici {
     int seviye;
   };
 
-  void _cerceve(QTextFrame* cerceve) {
-    for (auto it = cerceve->begin(); !it.atEnd(); ++it) {
-      if (QTextFrame* alt = it.currentFrame()) {
-        if (auto* tablo = qobject_cast<QTextTable*>(alt))
-          _tablo(tablo);
-        else
-          _cerceve(alt);
-      } else if (it.currentBlock().isValid()) {
-        _blok(it.currentBlock());
-      }
-    }
-  }
-
   void _blok(const QTextBlock& blok) {
     const QTextBlockFormat bicim = blok.blockFormat();
     const int alinti = bicim.property(QTextFormat::BlockQuoteLevel).toInt();
     _alintiyaGec(alinti);
-    if (bicim.hasProperty(QTextFormat::BlockCodeLanguage) ||
-        bicim.hasProperty(QTextFormat::BlockCodeFence)) {
+    if (kodMu(bicim)) {
       _listeleriKapat();
       // Every line of a rendered answer ends in a hard break (two spaces): not the code's.
       QString satir = blok.text();
@@ -130,7 +188,10 @@ class Yazici {
       _birim(Tur::Baslik, alinti, ic.duz);
     } else {
       _html += QLatin1String("<p>") + ic.html + QLatin1String("</p>");
-      _birim(Tur::Paragraf, alinti, ic.duz);
+      const bool yeni = _paragrafSirasi < _paragrafBaslari.size() &&
+                        _paragrafBaslari[_paragrafSirasi];
+      ++_paragrafSirasi;
+      _birim(Tur::Paragraf, alinti, ic.duz, nullptr, yeni);
     }
   }
 
@@ -214,14 +275,15 @@ class Yazici {
 
   // Adds a line to the plain text: to the open unit when it is of the same kind (and the same
   // outermost list), else as a new unit.
-  void _birim(Tur tur, int alinti, const QString& metin, const QTextList* liste = nullptr) {
+  void _birim(Tur tur, int alinti, const QString& metin, const QTextList* liste = nullptr,
+              bool ayri = false) {
     QString satir = metin;
     if (alinti > 0) {
       const QString onek = QStringLiteral("> ").repeated(alinti);
       satir = onek + satir;
       satir.replace(QLatin1Char('\n'), QLatin1Char('\n') + onek);
     }
-    const bool surer = tur == _tur && alinti == _alinti && liste == _liste &&
+    const bool surer = !ayri && tur == _tur && alinti == _alinti && liste == _liste &&
                        (tur == Tur::Paragraf || tur == Tur::Liste || tur == Tur::Kod);
     if (surer && !_birimler.isEmpty())
       _birimler.last() += QLatin1Char('\n') + satir;
@@ -270,6 +332,8 @@ class Yazici {
   Tur _tur = Tur::Yok;
   int _alinti = 0;
   const QTextList* _liste = nullptr;
+  QList<bool> _paragrafBaslari;
+  qsizetype _paragrafSirasi = 0;
   int _htmlAlinti = 0;
   bool _preAcik = false;
   std::vector<AcikListe> _listeler;
@@ -298,9 +362,11 @@ PanoIcerigi PanoIcerigi::cevaptan(const QString& markdown, const std::vector<Bol
       if (son > bas && markdown.at(son - 1) == QLatin1Char('\n')) --son;
       yazici.kod(balonMetni(markdown.mid(bas, son - bas)));
     } else {
+      const QString parca = markdown.mid(bas, son - bas);
+      const bool md = ilk.tur == Bolum::Markdown;
       QTextDocument belge;
-      MarkdownBelgesi::doldur(&belge, markdown.mid(bas, son - bas), ilk.tur == Bolum::Markdown);
-      yazici.belge(belge);
+      MarkdownBelgesi::doldur(&belge, parca, md);
+      yazici.belge(belge, md ? paragrafBaslari(belge, parca) : QList<bool>());
     }
     i = j;
   }

@@ -30,8 +30,9 @@ Item {
     property real olcek: 1
     // A new request may go now: "Tekrar gönder" is enabled.
     property bool gonderilebilir
-    // A right click on a text: the list opens its menu for `metin` at (x, y) of it.
-    signal menuIstendi(TextEdit metin, real x, real y)
+    // A right click on a text: the list opens its menu for `metin` at (x, y) of it; `zengin`:
+    // an answer's rendered Markdown.
+    signal menuIstendi(TextEdit metin, real x, real y, bool zengin)
     signal tekrarIstendi(string metin)
 
     readonly property bool kullanici: rol === MesajListesi.Kullanici
@@ -170,7 +171,8 @@ Item {
             color: satir.yaziRengi
             selectionColor: satir.kullanici ? AsistanTemasi.kullaniciSecimi : AsistanTemasi.secim
             secimYazisi: satir.kullanici ? AsistanTemasi.kullaniciMetni : AsistanTemasi.metin
-            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
+            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y,
+                                                              satir.tur === BalonSatirlari.Markdown)
         }
     }
     Component {
@@ -182,7 +184,7 @@ Item {
             kodSonu: satir.kodSonu
             olcek: satir.olcek
             onKopyala: satir.satirlar.koduKopyala(satir.index)
-            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
+            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y, false)
         }
     }
     Component {

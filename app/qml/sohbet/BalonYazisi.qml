@@ -1,8 +1,9 @@
 import QtQuick
 import Nirvel
 
-// A bubble's piece of plain text or Markdown, selectable; Ctrl+C copies the selection. The
-// text comes in through the document (our own sanitised rich text, line height 1.45).
+// A bubble's piece of plain text or Markdown, selectable; Ctrl+C copies the selection (of an
+// answer: as HTML and readable text, written by us). The text comes in through the document
+// (our own sanitised rich text, line height 1.45).
 TextEdit {
     id: yazi
     objectName: "balonMetni"
@@ -38,6 +39,13 @@ TextEdit {
         cizgiRengi: AsistanTemasi.kenar
     }
     Component.onCompleted: belgesi.hazir()
+    Keys.onPressed: (olay) => {
+        if (yazi.markdown && yazi.selectedText !== "" && olay.matches(StandardKey.Copy)) {
+            MarkdownBelgesi.secimiKopyala(yazi.textDocument, yazi.selectionStart, yazi.selectionEnd,
+                                          yazi.selectedText)
+            olay.accepted = true
+        }
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: (nokta, tus) => yazi.menuIstendi(yazi, nokta.position.x, nokta.position.y)

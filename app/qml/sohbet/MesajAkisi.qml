@@ -103,7 +103,7 @@ Item {
             satirlar: akis.durum.konusma.mesajlar.satirlar
             olcek: akis.durum.tercihler.yaziOlcegi
             gonderilebilir: akis.durum.girdi.gonderilebilir
-            onMenuIstendi: (metin, x, y) => balonMenusu.ac(metin, x, y)
+            onMenuIstendi: (metin, x, y, zengin) => balonMenusu.ac(metin, x, y, zengin)
             onTekrarIstendi: metin => akis.durum.tekrarGonder(metin)
         }
         onContentYChanged: {
@@ -180,7 +180,8 @@ Item {
     }
 
     // A bubble's right-click menu. It only copies and selects: a link is copied as text, never
-    // opened or fetched from here.
+    // opened or fetched from here. A selection of an answer's rendered text is copied as HTML
+    // and readable text, any other as plain text.
     Menu {
         id: balonMenusu
         objectName: "balonMenusu"
@@ -188,11 +189,18 @@ Item {
         property string baglanti
         // Taken when the menu opens: the menu takes the focus, and the selection may go with it.
         property string secili
+        property int secimBasi
+        property int secimSonu
+        // The rendered answer's document, or null; null too once its text is gone.
+        property TextDocument zenginBelge
         property bool tumunuSec
-        function ac(metin, x, y) {
+        function ac(metin, x, y, zengin) {
             hedef = metin
             baglanti = metin.linkAt(x, y)
             secili = metin.selectedText.replace(/[\u2028\u2029]/g, "\n")
+            secimBasi = metin.selectionStart
+            secimSonu = metin.selectionEnd
+            zenginBelge = zengin ? metin.textDocument : null
             tumunuSec = false
             popup(metin, x, y)
         }
@@ -208,7 +216,8 @@ Item {
             objectName: "menuKopyala"
             text: "Kopyala"
             enabled: balonMenusu.secili !== ""
-            onTriggered: akis.durum.konusma.mesajlar.satirlar.panoyaYaz(balonMenusu.secili)
+            onTriggered: MarkdownBelgesi.secimiKopyala(balonMenusu.zenginBelge, balonMenusu.secimBasi,
+                                                       balonMenusu.secimSonu, balonMenusu.secili)
         }
         MenuItem {
             objectName: "menuTumunuSec"
