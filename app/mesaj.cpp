@@ -1,6 +1,7 @@
 #include "mesaj.h"
 
 #include "cekirdek/guvenli_metin.h"
+#include "sohbet/markdown_belgesi.h"
 
 #include <QGuiApplication>
 
@@ -240,6 +241,10 @@ void BalonSatirlari::koduKopyala(int satir) const {
 
 void BalonSatirlari::panoyaYaz(const QString& metin) const {
   PanoIcerigi::duzden(metin).panoyaKoy();
+}
+
+void BalonSatirlari::secimiKopyala(QObject* belge, int bas, int son, const QString& secili) const {
+  MarkdownBelgesi::secimiKopyala(belge, bas, son, secili);
 }
 
 void BalonSatirlari::_kaydir(size_t ilk, int fark) {

@@ -60,6 +60,8 @@ class BalonSatirlari : public QAbstractListModel {
   Q_INVOKABLE void koduKopyala(int satir) const;
   // A link's address from a bubble's menu, as plain text.
   Q_INVOKABLE void panoyaYaz(const QString& metin) const;
+  // A selection from a bubble's menu (MarkdownBelgesi::secimiKopyala).
+  Q_INVOKABLE void secimiKopyala(QObject* belge, int bas, int son, const QString& secili) const;
 
  private:
   friend class MesajListesi;

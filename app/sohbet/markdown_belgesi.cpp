@@ -61,10 +61,10 @@ bool MarkdownBelgesi::guvenliBaglanti(const QString& adres) {
   return (sema == QLatin1String("http") || sema == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-void MarkdownBelgesi::secimiKopyala(QQuickTextDocument* belge, int bas, int son,
-                                    const QString& secili) {
-  if (belge && belge->textDocument() && son > bas)
-    PanoIcerigi::belgeden(belge->textDocument(), bas, son).panoyaKoy();
+void MarkdownBelgesi::secimiKopyala(QObject* belge, int bas, int son, const QString& secili) {
+  auto* metin = qobject_cast<QQuickTextDocument*>(belge);
+  if (metin && metin->textDocument() && son > bas)
+    PanoIcerigi::belgeden(metin->textDocument(), bas, son).panoyaKoy();
   else
     PanoIcerigi::duzden(secili).panoyaKoy();
 }

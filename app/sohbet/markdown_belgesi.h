@@ -57,8 +57,8 @@ class MarkdownBelgesi : public QObject {
   Q_INVOKABLE static bool guvenliBaglanti(const QString& adres);
   // Copies a selection [bas, son) of a bubble's text: of a rendered answer (`belge`) as HTML
   // and readable text (PanoIcerigi), else (`belge` null, gone) `secili` as plain text.
-  Q_INVOKABLE static void secimiKopyala(QQuickTextDocument* belge, int bas, int son,
-                                        const QString& secili);
+  // (`belge` is a QQuickTextDocument, which QML hands over only as an object.)
+  Q_INVOKABLE static void secimiKopyala(QObject* belge, int bas, int son, const QString& secili);
 
   // In the text that stands for an image: the image's description, which a copy shows.
   static constexpr int kGorselAciklamasi = QTextFormat::UserProperty + 1;

@@ -98,6 +98,7 @@ class GorunumTesti : public QObject {
         {"hataMetni", "seciliZemin", govde},
         {"kullaniciMetni", "kullaniciBalonu", govde},
         {"kullaniciSaati", "kullaniciBalonu", govde},
+        {"kullaniciSaati", "kullaniciDugmeZemini", govde},
         {"butonMetni", "tohum", govde},
         {"butonMetni", "tehlike", govde},
         // Large text, icons and what marks a control out.

@@ -41,8 +41,8 @@ TextEdit {
     Component.onCompleted: belgesi.hazir()
     Keys.onPressed: (olay) => {
         if (yazi.markdown && yazi.selectedText !== "" && olay.matches(StandardKey.Copy)) {
-            MarkdownBelgesi.secimiKopyala(yazi.textDocument, yazi.selectionStart, yazi.selectionEnd,
-                                          yazi.selectedText)
+            belgesi.secimiKopyala(yazi.textDocument, yazi.selectionStart, yazi.selectionEnd,
+                                  yazi.selectedText)
             olay.accepted = true
         }
     }

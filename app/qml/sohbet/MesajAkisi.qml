@@ -192,7 +192,7 @@ Item {
         property int secimBasi
         property int secimSonu
         // The rendered answer's document, or null; null too once its text is gone.
-        property TextDocument zenginBelge
+        property QtObject zenginBelge
         property bool tumunuSec
         function ac(metin, x, y, zengin) {
             hedef = metin
@@ -216,8 +216,9 @@ Item {
             objectName: "menuKopyala"
             text: "Kopyala"
             enabled: balonMenusu.secili !== ""
-            onTriggered: MarkdownBelgesi.secimiKopyala(balonMenusu.zenginBelge, balonMenusu.secimBasi,
-                                                       balonMenusu.secimSonu, balonMenusu.secili)
+            onTriggered: akis.durum.konusma.mesajlar.satirlar.secimiKopyala(
+                             balonMenusu.zenginBelge, balonMenusu.secimBasi, balonMenusu.secimSonu,
+                             balonMenusu.secili)
         }
         MenuItem {
             objectName: "menuTumunuSec"
