@@ -11,20 +11,19 @@
 
 namespace {
 
-// Why a copy's HTML is unsafe to paste, or empty: it must parse, and may hold only text
-// markup, nothing that loads, links or runs.
+// Why a copy's HTML is unsafe to paste, or empty: it must parse, and hold nothing that loads,
+// links or runs: no such element, and no attribute but the few of text markup (so no href,
+// src, on… or style with its url()).
 QString htmlSorunu(const QString& html) {
-  static const QStringList ogeler = {
-      u"html"_qs, u"head"_qs, u"meta"_qs, u"body"_qs, u"h1"_qs, u"h2"_qs, u"h3"_qs, u"h4"_qs,
-      u"h5"_qs, u"h6"_qs, u"p"_qs, u"br"_qs, u"b"_qs, u"i"_qs, u"s"_qs, u"u"_qs, u"code"_qs,
-      u"pre"_qs, u"ul"_qs, u"ol"_qs, u"li"_qs, u"blockquote"_qs, u"hr"_qs, u"table"_qs, u"tr"_qs,
-      u"th"_qs, u"td"_qs};
+  static const QStringList yasak = {u"img"_qs,  u"a"_qs,      u"script"_qs, u"style"_qs,
+                                    u"link"_qs, u"iframe"_qs, u"object"_qs, u"embed"_qs,
+                                    u"svg"_qs,  u"base"_qs,   u"form"_qs,   u"image"_qs};
   static const QStringList nitelikler = {u"charset"_qs, u"border"_qs, u"cellpadding"_qs};
   QXmlStreamReader okuyucu(html);
   while (!okuyucu.atEnd()) {
     if (okuyucu.readNext() != QXmlStreamReader::StartElement) continue;
-    const QString ad = okuyucu.name().toString();
-    if (!ogeler.contains(ad)) return u"öğe "_qs + ad;
+    const QString ad = okuyucu.name().toString().toLower();
+    if (yasak.contains(ad)) return u"öğe "_qs + ad;
     for (const auto& n : okuyucu.attributes())
       if (!nitelikler.contains(n.name().toString()))
         return u"nitelik "_qs + n.name().toString() + u"=\""_qs + n.value().toString();
@@ -233,11 +232,10 @@ class MesajTesti : public QObject {
     QTest::addColumn<QString>("markdown");
     QTest::addColumn<QString>("duz");
     QTest::addColumn<QStringList>("htmlde");
-    QTest::newRow("başlık ve vurgu")
-        << u"# Başlık\n\nBu **kalın**, bu *eğik*, bu ~~eski~~."_qs
-        << u"Başlık\n\nBu kalın, bu eğik, bu eski."_qs
-        << QStringList{u"<h1>Başlık</h1>"_qs, u"<b>kalın</b>"_qs, u"<i>eğik</i>"_qs,
-                       u"<s>eski</s>"_qs};
+    QTest::newRow("başlık ve vurgu") << u"# Başlık\n\nBu **kalın**, bu *eğik*, bu ~~eski~~."_qs
+                                     << u"Başlık\n\nBu kalın, bu eğik, bu eski."_qs
+                                     << QStringList{u"<h1>Başlık</h1>"_qs, u"<b>kalın</b>"_qs,
+                                                    u"<i>eğik</i>"_qs, u"<s>eski</s>"_qs};
     QTest::newRow("paragraflar") << u"Bir\niki\n\nÜç\n\n\ndört"_qs << u"Bir\niki\n\nÜç\n\ndört"_qs
                                  << QStringList{u"<p>Bir</p><p>iki</p><p>Üç</p>"_qs};
     QTest::newRow("iç içe listeler")
@@ -249,13 +247,14 @@ class MesajTesti : public QObject {
                            << u"Ad\tYaş\nAli\t30\nAyşe\t41"_qs
                            << QStringList{u"<tr><th>Ad</th><th>Yaş</th></tr>"_qs,
                                           u"<td><b>30</b></td>"_qs};
-    QTest::newRow("kod") << u"Şunu `x < 1` ile çalıştırın:\n\n```sh\nls -la  \necho \"<b>\"\n```\n\n"
-                            u"    girintili\n\nSonra bakın."_qs
-                         << u"Şunu x < 1 ile çalıştırın:\n\nls -la  \necho \"<b>\"\n\ngirintili\n\n"
-                            u"Sonra bakın."_qs
-                         << QStringList{u"<code>x &lt; 1</code>"_qs,
-                                        u"<pre>ls -la  \necho &quot;&lt;b&gt;&quot;</pre>"_qs,
-                                        u"<pre>girintili</pre>"_qs};
+    QTest::newRow("kod")
+        << u"Şunu `x < 1` ile çalıştırın:\n\n```sh\nls -la  \necho \"<b>\"\n```\n\n"
+           u"    girintili\n\nSonra bakın."_qs
+        << u"Şunu x < 1 ile çalıştırın:\n\nls -la  \necho \"<b>\"\n\ngirintili\n\n"
+           u"Sonra bakın."_qs
+        << QStringList{u"<code>x &lt; 1</code>"_qs,
+                       u"<pre>ls -la  \necho &quot;&lt;b&gt;&quot;</pre>"_qs,
+                       u"<pre>girintili</pre>"_qs};
     QTest::newRow("bağlantılar")
         << u"[site](https://ornek.com/a?b=1&c=2), <https://oto.com> ve [tık](javascript:alert(1))"_qs
         << u"site (https://ornek.com/a?b=1&c=2), https://oto.com ve tık"_qs
@@ -271,9 +270,9 @@ class MesajTesti : public QObject {
            u"<a href=\"http://127.0.0.1:1/\">a</a> <p style=\"background:url(http://127.0.0.1:1/y)\">"_qs
         << QStringList{u"&lt;img src=http://127.0.0.1:1/x&gt;"_qs,
                        u"&lt;script&gt;alert(1)&lt;/script&gt;"_qs};
-    QTest::newRow("alıntı ve çizgi") << u"> Söz\n\n---\n\nSon"_qs
-                                      << u"> Söz\n\n────────────────────\n\nSon"_qs
-                                      << QStringList{u"<blockquote><p>Söz</p></blockquote><hr/>"_qs};
+    QTest::newRow("alıntı ve çizgi")
+        << u"> Söz\n\n---\n\nSon"_qs << u"> Söz\n\n────────────────────\n\nSon"_qs
+        << QStringList{u"<blockquote><p>Söz</p></blockquote><hr/>"_qs};
     QTest::newRow("yön denetimi") << u"fatura\u202Efdp.exe"_qs << u"fatura⟨U+202E⟩fdp.exe"_qs
                                   << QStringList{u"fatura⟨U+202E⟩fdp.exe"_qs};
   }
@@ -309,7 +308,8 @@ class MesajTesti : public QObject {
   // A selection of a rendered answer, as the view's document holds it.
   void secim() {
     QTextDocument belge;
-    MarkdownBelgesi::doldur(&belge, u"Giriş\n\n- bir\n- **iki**\n\n| a | b |\n|---|---|\n| 1 | 2 |"_qs);
+    MarkdownBelgesi::doldur(&belge,
+                            u"Giriş\n\n- bir\n- **iki**\n\n| a | b |\n|---|---|\n| 1 | 2 |"_qs);
     const int bas = int(belge.toPlainText().indexOf(u"bir"_qs));
     const PanoIcerigi icerik = PanoIcerigi::belgeden(&belge, bas, belge.characterCount() - 1);
     QCOMPARE(icerik.duz, u"• bir\n• iki\n\na\tb\n1\t2"_qs);

@@ -265,26 +265,25 @@ class SohbetPenceresiTesti : public QObject {
     g.pencere->tikla(mesajKopya);
     QTRY_VERIFY(bicimler().contains(QStringLiteral("text/html")));
     QVERIFY(bicimler().contains(QStringLiteral("text/plain")));
-    QCOMPARE(pano->text(), QStringLiteral("Şunu çalıştırın:\n\nls -la\necho tamam\n\nSonra bakın."));
+    QCOMPARE(pano->text(),
+             QStringLiteral("Şunu çalıştırın:\n\nls -la\necho tamam\n\nSonra bakın."));
     const QString html = pano->mimeData()->html();
     QVERIFY2(html.contains(QStringLiteral("<b>çalıştırın</b>")), qPrintable(html));
     QVERIFY2(html.contains(QStringLiteral("<pre>ls -la\necho tamam</pre>")), qPrintable(html));
     QCOMPARE(yazisi(mesajKopya), QStringLiteral("Kopyalandı ✓"));
     QTRY_COMPARE(yazisi(mesajKopya), QStringLiteral("Kopyala"));
 
-    auto* kodKopya = g.gorunen(QStringLiteral("koduKopyala"));
-    QVERIFY(kodKopya);
-    g.pencere->tikla(kodKopya);
-    QTRY_COMPARE(pano->text(), QStringLiteral("ls -la\necho tamam"));
-    QVERIFY(!bicimler().contains(QStringLiteral("text/html")));
-    QCOMPARE(yazisi(kodKopya), QStringLiteral("Kopyalandı ✓"));
-
-    auto* istekKopya = g.gorunen(QStringLiteral("istekKopyala"));
-    QVERIFY(istekKopya);
-    g.pencere->tikla(istekKopya);
-    QTRY_COMPARE(pano->text(), QStringLiteral("Seçilecek metin burada"));
-    QVERIFY(!bicimler().contains(QStringLiteral("text/html")));
-    QCOMPARE(yazisi(istekKopya), QStringLiteral("Kopyalandı ✓"));
+    const QList<QPair<QString, QString>> duzKopyalar{
+        {QStringLiteral("koduKopyala"), QStringLiteral("ls -la\necho tamam")},
+        {QStringLiteral("istekKopyala"), QStringLiteral("Seçilecek metin burada")}};
+    for (const auto& [ad, beklenen] : duzKopyalar) {
+      auto* dugme = g.gorunen(ad);
+      QVERIFY2(dugme, qPrintable(ad));
+      g.pencere->tikla(dugme);
+      QTRY_COMPARE(pano->text(), beklenen);
+      QVERIFY(!bicimler().contains(QStringLiteral("text/html")));
+      QCOMPARE(yazisi(dugme), QStringLiteral("Kopyalandı ✓"));
+    }
 
     // A selection in the answer: Ctrl+C writes the same two formats.
     auto* giris = metinler(g, Mesaj::Gonderen::Asistan).value(0);

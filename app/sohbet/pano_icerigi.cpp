@@ -108,6 +108,11 @@ class Yazici {
     gez(
         belge.rootFrame(), [this](const QTextBlock& b) { _blok(b); },
         [this](QTextTable* t) { _tablo(t); });
+    // Its lists end with it (and go with it).
+    _preKapat();
+    _listeleriKapat();
+    _tur = Tur::Yok;
+    _liste = nullptr;
   }
 
   // A fenced code block, as it is.
@@ -136,6 +141,7 @@ class Yazici {
   struct AcikListe {
     const QTextList* liste;
     int seviye;
+    bool sirali;
   };
 
   void _blok(const QTextBlock& blok) {
@@ -159,9 +165,10 @@ class Yazici {
       _listeyeGec(liste, seviye);
       QString isaret = siraliMi(liste) ? liste->itemText(blok) : QString();
       const auto kutu = bicim.marker();
-      const QString kutuIsareti = kutu == QTextBlockFormat::MarkerType::Checked     ? QStringLiteral("☑")
-                                  : kutu == QTextBlockFormat::MarkerType::Unchecked ? QStringLiteral("☐")
-                                                                                    : QString();
+      const QString kutuIsareti =
+          kutu == QTextBlockFormat::MarkerType::Checked     ? QStringLiteral("☑")
+          : kutu == QTextBlockFormat::MarkerType::Unchecked ? QStringLiteral("☐")
+                                                            : QString();
       const SatirIci ic = _satirIci(blok, false);
       const QString onek = kutuIsareti.isEmpty() ? QString() : kutuIsareti + QLatin1Char(' ');
       _html += QLatin1String("<li>") + kacis(onek) + ic.html;
@@ -188,8 +195,8 @@ class Yazici {
       _birim(Tur::Baslik, alinti, ic.duz);
     } else {
       _html += QLatin1String("<p>") + ic.html + QLatin1String("</p>");
-      const bool yeni = _paragrafSirasi < _paragrafBaslari.size() &&
-                        _paragrafBaslari[_paragrafSirasi];
+      const bool yeni =
+          _paragrafSirasi < _paragrafBaslari.size() && _paragrafBaslari[_paragrafSirasi];
       ++_paragrafSirasi;
       _birim(Tur::Paragraf, alinti, ic.duz, nullptr, yeni);
     }
@@ -296,8 +303,7 @@ class Yazici {
 
   void _listeyeGec(const QTextList* liste, int seviye) {
     while (!_listeler.empty() && _listeler.back().seviye > seviye) _listeyiKapat();
-    if (!_listeler.empty() && _listeler.back().seviye == seviye &&
-        _listeler.back().liste != liste)
+    if (!_listeler.empty() && _listeler.back().seviye == seviye && _listeler.back().liste != liste)
       _listeyiKapat();
     if (!_listeler.empty() && _listeler.back().seviye == seviye) {
       _html += QLatin1String("</li>");
@@ -305,11 +311,10 @@ class Yazici {
     }
     // A deeper list opens inside the item before it.
     _html += siraliMi(liste) ? QLatin1String("<ol>") : QLatin1String("<ul>");
-    _listeler.push_back({liste, seviye});
+    _listeler.push_back({liste, seviye, siraliMi(liste)});
   }
   void _listeyiKapat() {
-    _html += siraliMi(_listeler.back().liste) ? QLatin1String("</li></ol>")
-                                              : QLatin1String("</li></ul>");
+    _html += _listeler.back().sirali ? QLatin1String("</li></ol>") : QLatin1String("</li></ul>");
     _listeler.pop_back();
   }
   void _listeleriKapat() {
@@ -351,10 +356,11 @@ PanoIcerigi PanoIcerigi::cevaptan(const QString& markdown, const std::vector<Bol
   Yazici yazici;
   for (size_t i = 0; i < bolumler.size();) {
     const Bolum& ilk = bolumler[i];
-    // The pieces the view cut one block into, or a run of Markdown, go together.
+    // The pieces the view cut one code block into go together; Markdown goes piece by piece,
+    // as the bubble renders it (a whole long list in one document costs time squared).
     size_t j = i + 1;
-    while (j < bolumler.size() && bolumler[j].tur == ilk.tur &&
-           (ilk.tur != Bolum::Kod || bolumler[j].blokBas == ilk.blokBas))
+    while (ilk.tur == Bolum::Kod && j < bolumler.size() && bolumler[j].tur == Bolum::Kod &&
+           bolumler[j].blokBas == ilk.blokBas)
       ++j;
     const qsizetype bas = ilk.tur == Bolum::Kod ? ilk.blokBas : ilk.bas;
     qsizetype son = bolumler[j - 1].bas + bolumler[j - 1].uzunluk;
@@ -382,9 +388,9 @@ PanoIcerigi PanoIcerigi::belgeden(QTextDocument* belge, int bas, int son) {
   }
   QTextCursor imlec(belge);
   imlec.setPosition(std::clamp(bas, 0, belge->characterCount() - 1));
-  imlec.setPosition(son < 0 ? belge->characterCount() - 1
-                            : std::clamp(son, 0, belge->characterCount() - 1),
-                    QTextCursor::KeepAnchor);
+  imlec.setPosition(
+      son < 0 ? belge->characterCount() - 1 : std::clamp(son, 0, belge->characterCount() - 1),
+      QTextCursor::KeepAnchor);
   QTextDocument secim;
   QTextCursor(&secim).insertFragment(imlec.selection());
   yazici.belge(secim);
