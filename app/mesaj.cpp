@@ -1,8 +1,8 @@
 #include "mesaj.h"
 
 #include "cekirdek/guvenli_metin.h"
+#include "sohbet/markdown_belgesi.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -231,16 +231,26 @@ QString BalonSatirlari::kodKaynagi(int satir) const {
   return metin.mid(blok, son - blok);
 }
 
-void BalonSatirlari::mesajiKopyala(int satir) const {
-  QGuiApplication::clipboard()->setText(mesajKaynagi(satir));
+PanoIcerigi BalonSatirlari::mesajIcerigi(int satir) const {
+  if (satir < 0 || size_t(satir) >= _satirlar.size()) return {};
+  const Kayit& k = *_satirlar[size_t(satir)].k;
+  // The user's own words go as typed.
+  if (k.m->rol != Mesaj::Gonderen::Asistan) return PanoIcerigi::duzden(k.m->metin);
+  return PanoIcerigi::cevaptan(k.m->metin, k.b.bolumler());
 }
 
+void BalonSatirlari::mesajiKopyala(int satir) const { mesajIcerigi(satir).panoyaKoy(); }
+
 void BalonSatirlari::koduKopyala(int satir) const {
-  QGuiApplication::clipboard()->setText(kodKaynagi(satir));
+  PanoIcerigi::duzden(kodKaynagi(satir)).panoyaKoy();
 }
 
 void BalonSatirlari::panoyaYaz(const QString& metin) const {
-  QGuiApplication::clipboard()->setText(metin);
+  PanoIcerigi::duzden(metin).panoyaKoy();
+}
+
+void BalonSatirlari::secimiKopyala(QObject* belge, int bas, int son, const QString& secili) const {
+  MarkdownBelgesi::secimiKopyala(belge, bas, son, secili);
 }
 
 BalonSatirlari::Yer BalonSatirlari::yer(int mesaj, qsizetype konum) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sohbet/bolumleme.h"
+#include "sohbet/pano_icerigi.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -53,11 +54,16 @@ class BalonSatirlari : public QAbstractListModel {
   Q_INVOKABLE bool ayniMesaj(int a, int b) const;
   // The whole code block the row belongs to.
   Q_INVOKABLE QString kodKaynagi(int satir) const;
-  // Puts those on the clipboard.
+  // What copying the row's message gives: an answer rendered (HTML and readable text), the
+  // user's request as typed.
+  PanoIcerigi mesajIcerigi(int satir) const;
+  // Puts those on the clipboard; a code block as raw code, plain text only.
   Q_INVOKABLE void mesajiKopyala(int satir) const;
   Q_INVOKABLE void koduKopyala(int satir) const;
   // A link's address from a bubble's menu, as plain text.
   Q_INVOKABLE void panoyaYaz(const QString& metin) const;
+  // A selection from a bubble's menu (MarkdownBelgesi::secimiKopyala).
+  Q_INVOKABLE void secimiKopyala(QObject* belge, int bas, int son, const QString& secili) const;
 
   // Where the character at `konum` of message `mesaj` is drawn: its row and the range of the
   // message's text that row shows (the last piece starting at or before `konum`).

@@ -61,6 +61,7 @@ AsistanPaleti AsistanPaleti::koyuPalet() {
   p.kullaniciBalonu = ton(t, 0.9f, 0.33f);
   p.kullaniciSaati = ton(t, 0.7f, 0.84f);
   p.kullaniciSecimi = ton(t, 0.9f, 0.52f);
+  p.kullaniciDugmeZemini = ton(t, 0.9f, 0.38f);
   p.asistanBalonu = ton(t, 0.3f, 0.13f);
   p.secim = ton(t, 0.9f, 0.36f);
   p.baglanti = ton(t, 1.0f, 0.78f);

@@ -50,6 +50,7 @@ struct AsistanPaleti {
   QColor kullaniciMetni{Qt::white};
   QColor kullaniciSaati{0xC9, 0xD3, 0xEA};
   QColor kullaniciSecimi{0x5C, 0x7B, 0xB8};
+  QColor kullaniciDugmeZemini{0x2E, 0x4C, 0x84};  // a small button on it, under the pointer
   QColor asistanBalonu{Qt::white};
   QColor secim{0xBF, 0xD0, 0xF0};     // selected text on light ground
   QColor baglanti{0x0B, 0x57, 0xD0};  // links in answers
@@ -119,6 +120,7 @@ class AsistanTemasi : public QObject, public AsistanPaleti {
   Q_PROPERTY(QColor kullaniciMetni MEMBER kullaniciMetni NOTIFY paletDegisti)
   Q_PROPERTY(QColor kullaniciSaati MEMBER kullaniciSaati NOTIFY paletDegisti)
   Q_PROPERTY(QColor kullaniciSecimi MEMBER kullaniciSecimi NOTIFY paletDegisti)
+  Q_PROPERTY(QColor kullaniciDugmeZemini MEMBER kullaniciDugmeZemini NOTIFY paletDegisti)
   Q_PROPERTY(QColor asistanBalonu MEMBER asistanBalonu NOTIFY paletDegisti)
   Q_PROPERTY(QColor secim MEMBER secim NOTIFY paletDegisti)
   Q_PROPERTY(QColor baglanti MEMBER baglanti NOTIFY paletDegisti)

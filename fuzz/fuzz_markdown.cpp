@@ -1,14 +1,17 @@
 // The Markdown renderer under the chat's limits: the answer is cut into pieces as the view cuts
 // it (Bolumleyici), and every Markdown piece is rendered and laid out at a bubble's width.
-// Afterwards no image is left and every link is one the view may open. An input that begins with
-// byte 1 is expanded: three bytes of repeat count, then the text to repeat (deep nesting, long
-// lists and huge tables from small seeds). Pieces are rendered independently, so a few of
+// Afterwards no image is left and every link is one the view may open. Every piece is also
+// written as a copy writes it (and a short answer whole): its HTML holds only the writer's own
+// tags (every text escaped), never an image, a link, a style or a script. An input that begins
+// with byte 1 is expanded: three bytes of repeat count, then the text to repeat (deep nesting,
+// long lists and huge tables from small seeds). Pieces are rendered independently, so a few of
 // them reach everything a million-character answer would; the expansion stops at 16 Ki.
 
 #include "ortak.h"
 
 #include <sohbet/bolumleme.h>
 #include <sohbet/markdown_belgesi.h>
+#include <sohbet/pano_icerigi.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -17,6 +20,23 @@
 
 namespace {
 constexpr qsizetype kEnCokGenisleme = 16 * 1024;
+
+// Every "<" of the copy's HTML opens one of the writer's own tags.
+bool yalnizBilinenEtiketler(const QString& html) {
+  static const QStringList etiketler = {
+      u"html"_qs,       u"head"_qs, u"meta"_qs,  u"body"_qs, u"h1"_qs, u"h2"_qs, u"h3"_qs,
+      u"h4"_qs,         u"h5"_qs,   u"h6"_qs,    u"p"_qs,    u"br"_qs, u"b"_qs,  u"i"_qs,
+      u"s"_qs,          u"u"_qs,    u"code"_qs,  u"pre"_qs,  u"ul"_qs, u"ol"_qs, u"li"_qs,
+      u"blockquote"_qs, u"hr"_qs,   u"table"_qs, u"tr"_qs,   u"th"_qs, u"td"_qs};
+  for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', i + 1)) {
+    qsizetype j = i + 1;
+    if (j < html.size() && html[j] == u'/') ++j;
+    const qsizetype bas = j;
+    while (j < html.size() && html[j].isLetterOrNumber()) ++j;
+    if (!etiketler.contains(html.mid(bas, j - bas))) return false;
+  }
+  return true;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* v, size_t n) {
@@ -55,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* v, size_t n) {
         FUZZ_DOGRU(!bicim.isImageFormat());
         FUZZ_DOGRU(!bicim.isAnchor() || MarkdownBelgesi::guvenliBaglanti(bicim.anchorHref()));
       }
+    FUZZ_DOGRU(yalnizBilinenEtiketler(PanoIcerigi::belgeden(&belge).html));
   }
+  // The whole answer's copy renders every piece again: short answers only.
+  if (metin.size() <= 2048)
+    FUZZ_DOGRU(yalnizBilinenEtiketler(PanoIcerigi::cevaptan(metin, bolumleyici.bolumler()).html));
   return 0;
 }

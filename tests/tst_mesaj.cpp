@@ -1,9 +1,38 @@
 #include <mesaj.h>
 #include <sohbet/markdown_belgesi.h>
+#include <sohbet/pano_icerigi.h>
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QXmlStreamReader>
+#include <memory>
+
+namespace {
+
+// Why a copy's HTML is unsafe to paste, or empty: it must parse, and hold nothing that loads,
+// links or runs: no such element, and no attribute but the few of text markup (so no href,
+// src, on… or style with its url()).
+QString htmlSorunu(const QString& html) {
+  static const QStringList yasak = {u"img"_qs,  u"a"_qs,      u"script"_qs, u"style"_qs,
+                                    u"link"_qs, u"iframe"_qs, u"object"_qs, u"embed"_qs,
+                                    u"svg"_qs,  u"base"_qs,   u"form"_qs,   u"image"_qs};
+  static const QStringList nitelikler = {u"charset"_qs, u"border"_qs, u"cellpadding"_qs};
+  QXmlStreamReader okuyucu(html);
+  while (!okuyucu.atEnd()) {
+    if (okuyucu.readNext() != QXmlStreamReader::StartElement) continue;
+    const QString ad = okuyucu.name().toString().toLower();
+    if (yasak.contains(ad)) return u"öğe "_qs + ad;
+    for (const auto& n : okuyucu.attributes())
+      if (!nitelikler.contains(n.name().toString()))
+        return u"nitelik "_qs + n.name().toString() + u"=\""_qs + n.value().toString();
+  }
+  if (okuyucu.hasError()) return u"okunamadı: "_qs + okuyucu.errorString();
+  return {};
+}
+
+}  // namespace
 
 class MesajTesti : public QObject {
   Q_OBJECT
@@ -195,6 +224,97 @@ class MesajTesti : public QObject {
     const QString metin = belge.toPlainText();
     QVERIFY2(!metin.contains(QChar(0x202E)) && !metin.contains(QChar(0x2067)), qPrintable(metin));
     QVERIFY2(metin.contains(u"fatura⟨U+202E⟩fdp.exe"_qs), qPrintable(metin));
+  }
+
+  // Copying an answer: readable text without Markdown's marks, and HTML of the rendered answer
+  // that holds nothing to fetch or run, with the peer's markup escaped.
+  void kopya_data() {
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("duz");
+    QTest::addColumn<QStringList>("htmlde");
+    QTest::newRow("başlık ve vurgu") << u"# Başlık\n\nBu **kalın**, bu *eğik*, bu ~~eski~~."_qs
+                                     << u"Başlık\n\nBu kalın, bu eğik, bu eski."_qs
+                                     << QStringList{u"<h1>Başlık</h1>"_qs, u"<b>kalın</b>"_qs,
+                                                    u"<i>eğik</i>"_qs, u"<s>eski</s>"_qs};
+    QTest::newRow("paragraflar") << u"Bir\niki\n\nÜç\n\n\ndört"_qs << u"Bir\niki\n\nÜç\n\ndört"_qs
+                                 << QStringList{u"<p>Bir</p><p>iki</p><p>Üç</p>"_qs};
+    QTest::newRow("iç içe listeler")
+        << u"Adımlar:\n\n- bir\n  - iki\n- üç\n\n1. ilk\n2. ikinci\n\n- [x] bitti\n- [ ] kaldı"_qs
+        << u"Adımlar:\n\n• bir\n  • iki\n• üç\n\n1. ilk\n2. ikinci\n\n☑ bitti\n☐ kaldı"_qs
+        << QStringList{u"<ul><li>bir<ul><li>iki</li></ul></li><li>üç</li></ul>"_qs,
+                       u"<ol><li>ilk</li><li>ikinci</li></ol>"_qs, u"<li>☑ bitti</li>"_qs};
+    QTest::newRow("tablo") << u"| Ad | Yaş |\n|---|---|\n| Ali | **30** |\n| Ayşe | 41 |"_qs
+                           << u"Ad\tYaş\nAli\t30\nAyşe\t41"_qs
+                           << QStringList{u"<tr><th>Ad</th><th>Yaş</th></tr>"_qs,
+                                          u"<td><b>30</b></td>"_qs};
+    QTest::newRow("kod")
+        << u"Şunu `x < 1` ile çalıştırın:\n\n```sh\nls -la  \necho \"<b>\"\n```\n\n"
+           u"    girintili\n\nSonra bakın."_qs
+        << u"Şunu x < 1 ile çalıştırın:\n\nls -la  \necho \"<b>\"\n\ngirintili\n\n"
+           u"Sonra bakın."_qs
+        << QStringList{u"<code>x &lt; 1</code>"_qs,
+                       u"<pre>ls -la  \necho &quot;&lt;b&gt;&quot;</pre>"_qs,
+                       u"<pre>girintili</pre>"_qs};
+    QTest::newRow("bağlantılar")
+        << u"[site](https://ornek.com/a?b=1&c=2), <https://oto.com> ve [tık](javascript:alert(1))"_qs
+        << u"site (https://ornek.com/a?b=1&c=2), https://oto.com ve tık"_qs
+        << QStringList{u"site (https://ornek.com/a?b=1&amp;c=2)"_qs};
+    QTest::newRow("görseller")
+        << u"![Logo yazısı](http://127.0.0.1:1/logo.png) ![yerel](file:///etc/x.png)"_qs
+        << u"Logo yazısı (http://127.0.0.1:1/logo.png) yerel"_qs
+        << QStringList{u"Logo yazısı (http://127.0.0.1:1/logo.png)"_qs};
+    QTest::newRow("düşmanca HTML")
+        << u"<img src=http://127.0.0.1:1/x> <script>alert(1)</script> "
+           u"<a href=\"http://127.0.0.1:1/\">a</a> <p style=\"background:url(http://127.0.0.1:1/y)\">"_qs
+        << u"<img src=http://127.0.0.1:1/x> <script>alert(1)</script> "
+           u"<a href=\"http://127.0.0.1:1/\">a</a> <p style=\"background:url(http://127.0.0.1:1/y)\">"_qs
+        << QStringList{u"&lt;img src=http://127.0.0.1:1/x&gt;"_qs,
+                       u"&lt;script&gt;alert(1)&lt;/script&gt;"_qs};
+    QTest::newRow("alıntı ve çizgi")
+        << u"> Söz\n\n---\n\nSon"_qs << u"> Söz\n\n────────────────────\n\nSon"_qs
+        << QStringList{u"<blockquote><p>Söz</p></blockquote><hr/>"_qs};
+    QTest::newRow("yön denetimi") << u"fatura\u202Efdp.exe"_qs << u"fatura⟨U+202E⟩fdp.exe"_qs
+                                  << QStringList{u"fatura⟨U+202E⟩fdp.exe"_qs};
+  }
+  void kopya() {
+    QFETCH(QString, markdown);
+    QFETCH(QString, duz);
+    QFETCH(QStringList, htmlde);
+    MesajListesi liste;
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Asistan, markdown));
+    const PanoIcerigi icerik = liste.satirlar()->mesajIcerigi(0);
+    QCOMPARE(icerik.duz, duz);
+    const QString sorun = htmlSorunu(icerik.html);
+    QVERIFY2(sorun.isEmpty(), qPrintable(sorun + u"\n"_qs + icerik.html));
+    for (const QString& parca : htmlde)
+      QVERIFY2(icerik.html.contains(parca), qPrintable(parca + u"\n"_qs + icerik.html));
+
+    const std::unique_ptr<QMimeData> veri(icerik.mimeVerisi());
+    QCOMPARE(veri->text(), duz);
+    QCOMPARE(veri->html(), icerik.html);
+  }
+
+  // The user's request goes as typed, plain text only; so does a code block's own copy.
+  void kendiMesajiDuzKalir() {
+    MesajListesi liste;
+    const QString istek = u"**bunu** `aynen` al\n- madde"_qs;
+    liste.ekle(std::make_shared<Mesaj>(Mesaj::Gonderen::Kullanici, istek));
+    const PanoIcerigi icerik = liste.satirlar()->mesajIcerigi(0);
+    QCOMPARE(icerik.duz, istek);
+    const std::unique_ptr<QMimeData> veri(icerik.mimeVerisi());
+    QCOMPARE(veri->formats(), QStringList{u"text/plain"_qs});
+  }
+
+  // A selection of a rendered answer, as the view's document holds it.
+  void secim() {
+    QTextDocument belge;
+    MarkdownBelgesi::doldur(&belge,
+                            u"Giriş\n\n- bir\n- **iki**\n\n| a | b |\n|---|---|\n| 1 | 2 |"_qs);
+    const int bas = int(belge.toPlainText().indexOf(u"bir"_qs));
+    const PanoIcerigi icerik = PanoIcerigi::belgeden(&belge, bas, belge.characterCount() - 1);
+    QCOMPARE(icerik.duz, u"• bir\n• iki\n\na\tb\n1\t2"_qs);
+    QVERIFY2(icerik.html.contains(u"<li><b>iki</b></li>"_qs), qPrintable(icerik.html));
+    QVERIFY(htmlSorunu(icerik.html).isEmpty());
   }
 
   void roller() {

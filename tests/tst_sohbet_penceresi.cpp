@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QMetaEnum>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickTextDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -259,8 +260,9 @@ class SohbetPenceresiTesti : public QObject {
     QCOMPARE(izci.baglanti, 0);
   }
 
-  // Ctrl+C copies a selection; an answer's button copies its Markdown and says so for a moment;
-  // a code block's button copies only the code.
+  // Ctrl+C copies a selection; an answer's button puts the rendered answer on the clipboard as
+  // HTML and as readable text, and says so for a moment; a code block's button copies only the
+  // code, and the user's own button the request as typed, both as plain text.
   void pano() {
     auto g = _gorunum();
     QVERIFY(g.pencere->acildi());
@@ -283,19 +285,44 @@ class SohbetPenceresiTesti : public QObject {
     QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE(pano->text(), secili);
 
+    auto bicimler = [&] { return pano->mimeData() ? pano->mimeData()->formats() : QStringList(); };
     auto* mesajKopya = g.gorunen(QStringLiteral("mesajKopyala"));
     QVERIFY(mesajKopya);
     QCOMPARE(yazisi(mesajKopya), QStringLiteral("Kopyala"));
     g.pencere->tikla(mesajKopya);
-    QCOMPARE(pano->text(), cevap);
+    QTRY_VERIFY(bicimler().contains(QStringLiteral("text/html")));
+    QVERIFY(bicimler().contains(QStringLiteral("text/plain")));
+    QCOMPARE(pano->text(),
+             QStringLiteral("Şunu çalıştırın:\n\nls -la\necho tamam\n\nSonra bakın."));
+    const QString html = pano->mimeData()->html();
+    QVERIFY2(html.contains(QStringLiteral("<b>çalıştırın</b>")), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("<pre>ls -la\necho tamam</pre>")), qPrintable(html));
     QCOMPARE(yazisi(mesajKopya), QStringLiteral("Kopyalandı ✓"));
     QTRY_COMPARE(yazisi(mesajKopya), QStringLiteral("Kopyala"));
 
-    auto* kodKopya = g.gorunen(QStringLiteral("koduKopyala"));
-    QVERIFY(kodKopya);
-    g.pencere->tikla(kodKopya);
-    QCOMPARE(pano->text(), QStringLiteral("ls -la\necho tamam"));
-    QCOMPARE(yazisi(kodKopya), QStringLiteral("Kopyalandı ✓"));
+    const QList<QPair<QString, QString>> duzKopyalar{
+        {QStringLiteral("koduKopyala"), QStringLiteral("ls -la\necho tamam")},
+        {QStringLiteral("istekKopyala"), QStringLiteral("Seçilecek metin burada")}};
+    for (const auto& [ad, beklenen] : duzKopyalar) {
+      auto* dugme = g.gorunen(ad);
+      QVERIFY2(dugme, qPrintable(ad));
+      g.pencere->tikla(dugme);
+      QTRY_COMPARE(pano->text(), beklenen);
+      QVERIFY(!bicimler().contains(QStringLiteral("text/html")));
+      QCOMPARE(yazisi(dugme), QStringLiteral("Kopyalandı ✓"));
+    }
+
+    // A selection in the answer: Ctrl+C writes the same two formats.
+    auto* giris = metinler(g, Mesaj::Gonderen::Asistan).value(0);
+    QVERIFY(giris);
+    const QPoint bas = giris->mapToScene(QPointF(1, giris->height() / 2)).toPoint();
+    g.pencere->surukle(bas.x(), bas.x() + int(giris->width()) - 2, bas.y());
+    QVERIFY(giris->property("selectedText").toString().contains(QStringLiteral("çalıştırın")));
+    QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY(bicimler().contains(QStringLiteral("text/html")));
+    QVERIFY2(pano->mimeData()->html().contains(QStringLiteral("<b>çalıştırın</b>")),
+             qPrintable(pano->mimeData()->html()));
+    QVERIFY(!pano->text().contains(QStringLiteral("**")));
   }
 
   // A reader who scrolled up keeps their place while the answer grows; the button back to the

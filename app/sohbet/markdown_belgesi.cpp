@@ -1,6 +1,7 @@
 #include "sohbet/markdown_belgesi.h"
 
 #include "cekirdek/guvenli_metin.h"
+#include "sohbet/pano_icerigi.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -58,6 +59,14 @@ bool MarkdownBelgesi::guvenliBaglanti(const QString& adres) {
   const QString sema = url.scheme().toLower();
   if (sema == QLatin1String("mailto")) return !url.path().isEmpty();
   return (sema == QLatin1String("http") || sema == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+void MarkdownBelgesi::secimiKopyala(QObject* belge, int bas, int son, const QString& secili) {
+  auto* metin = qobject_cast<QQuickTextDocument*>(belge);
+  if (metin && metin->textDocument() && son > bas)
+    PanoIcerigi::belgeden(metin->textDocument(), bas, son).panoyaKoy();
+  else
+    PanoIcerigi::duzden(secili).panoyaKoy();
 }
 
 namespace {
@@ -126,9 +135,7 @@ void MarkdownBelgesi::doldur(QTextDocument* belge, const QString& kaynakHam, boo
 
 void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak,
                                     const Renkler& renkler) {
-  belge->setMarkdown(satirSonlariKalsin(kaynak),
-                     QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                     QTextDocument::MarkdownNoHTML));
+  belge->setMarkdown(satirSonlariKalsin(kaynak), kOzellikler);
   satirYuksekligi(belge);
   tablolariBicimle(belge->rootFrame(), renkler.cizgi);
   struct Parca {
@@ -144,7 +151,7 @@ void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak,
       const QTextFragment f = it.fragment();
       const QTextCharFormat bicim = f.charFormat();
       if (bicim.isImageFormat())
-        duzeltilecek.append({f.position(), f.length(), true, bicim.toImageFormat().name(), {}});
+        duzeltilecek.append({f.position(), f.length(), true, bicim.toImageFormat().name(), bicim});
       else if (bicim.isAnchor() && !guvenliBaglanti(bicim.anchorHref()))
         duzeltilecek.append({f.position(), f.length(), false, {}, bicim});
       else if (bicim.isAnchor() && renkler.baglanti.isValid())
@@ -161,6 +168,8 @@ void MarkdownBelgesi::guvenliDoldur(QTextDocument* belge, const QString& kaynak,
       // An image is never loaded; a web image stays reachable through its address.
       QTextCharFormat bicim;
       const QString ad = QStringLiteral("[görsel]");
+      const QString aciklama = it->bicim.stringProperty(QTextFormat::ImageAltText);
+      if (!aciklama.isEmpty()) bicim.setProperty(kGorselAciklamasi, aciklama);
       if (guvenliBaglanti(it->adres)) {
         bicim.setAnchor(true);
         bicim.setAnchorHref(it->adres);

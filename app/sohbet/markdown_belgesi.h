@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QString>
-
-class QTextDocument;
+#include <QTextDocument>
+#include <QTextFormat>
 
 // Colours of a rendered answer that the text's own colour does not give.
 struct MarkdownRenkleri {
@@ -55,6 +55,16 @@ class MarkdownBelgesi : public QObject {
                      const Renkler& renkler = {});
   // Whether a link may be opened in the browser.
   Q_INVOKABLE static bool guvenliBaglanti(const QString& adres);
+  // Copies a selection [bas, son) of a bubble's text: of a rendered answer (`belge`) as HTML
+  // and readable text (PanoIcerigi), else (`belge` null, gone) `secili` as plain text.
+  // (`belge` is a QQuickTextDocument, which QML hands over only as an object.)
+  Q_INVOKABLE static void secimiKopyala(QObject* belge, int bas, int son, const QString& secili);
+
+  // In the text that stands for an image: the image's description, which a copy shows.
+  static constexpr int kGorselAciklamasi = QTextFormat::UserProperty + 1;
+  // The Markdown an answer is read as: GitHub's, with raw HTML kept as text.
+  static constexpr QTextDocument::MarkdownFeatures kOzellikler{
+      QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML};
 
  signals:
   void belgeDegisti();

@@ -100,6 +100,7 @@ class GorunumTesti : public QObject {
         {"kullaniciSaati", "kullaniciBalonu", govde},
         {"bulunanMetni", "bulunanZemini", govde},
         {"bulunanMetni", "guncelBulunanZemini", govde},
+        {"kullaniciSaati", "kullaniciDugmeZemini", govde},
         {"butonMetni", "tohum", govde},
         {"butonMetni", "tehlike", govde},
         // Large text, icons and what marks a control out.

@@ -270,13 +270,15 @@ class SohbetKullanimiTesti : public QObject {
     menudenSec(g, "menuTumunuSec");
     for (auto* m : {ilk, kod, son}) QTRY_VERIFY(!m->property("selectedText").toString().isEmpty());
     QVERIFY(ilk->hasActiveFocus());
+    // Copied whole: every piece, in the readable text an answer's copy gives.
+    const QString butun = QStringLiteral("Önce şu:\n\nkopyala a b\n\nSonra da dosyaları taşıyın.");
     QTest::keyClick(g.w(), Qt::Key_C, Qt::ControlModifier);
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), cevap);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), butun);
     // The menu, opened again on another piece, copies the whole answer too.
     QGuiApplication::clipboard()->clear();
     menuAc(g, son, {2, son->height() / 2});
     menudenSec(g, "menuKopyala");
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), cevap);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), butun);
 
     g.cevapla(QStringLiteral("Başka"), QStringLiteral("Başka bir cevap burada"));
     for (auto* m : {ilk, kod, son}) QTRY_COMPARE(m->property("selectedText").toString(), QString());

@@ -1,8 +1,8 @@
 import QtQuick
 import Nirvel
 
-// The foot of a bubble's last row: the copy button and "Tekrar gönder" on the left (centred
-// under a notice), the time on the right.
+// The foot of a bubble's last row: the copy button (an answer's, or the user's own request's)
+// and "Tekrar gönder" on the left (centred under a notice), the time on the right.
 Item {
     id: alt
     property bool kullanici
@@ -31,6 +31,13 @@ Item {
         KopyaDugmesi {
             objectName: "mesajKopyala"
             visible: alt.asistan && !alt.akiyor
+            olcek: alt.olcek
+            onKopyala: alt.kopyala()
+        }
+        KopyaDugmesi {
+            objectName: "istekKopyala"
+            visible: alt.kullanici
+            kullanicida: true
             olcek: alt.olcek
             onKopyala: alt.kopyala()
         }

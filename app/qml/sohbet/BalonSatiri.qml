@@ -41,8 +41,9 @@ Item {
         const n = parca.item.mapToItem(satir, y.x, y.y)
         return Qt.rect(n.x, n.y, y.width, y.height)
     }
-    // A right click on a text: the list opens its menu for `metin` at (x, y) of it.
-    signal menuIstendi(TextEdit metin, real x, real y)
+    // A right click on a text: the list opens its menu for `metin` at (x, y) of it; `zengin`:
+    // an answer's rendered Markdown.
+    signal menuIstendi(TextEdit metin, real x, real y, bool zengin)
     signal tekrarIstendi(string metin)
     // The conversation's one selection (MesajAkisi's).
     property var secim: null
@@ -189,7 +190,8 @@ Item {
             secimYazisi: satir.kullanici ? AsistanTemasi.kullaniciMetni : AsistanTemasi.metin
             aranan: satir.aranan
             guncelBulunan: satir.guncelBulunan
-            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
+            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y,
+                                                              satir.tur === BalonSatirlari.Markdown)
             secim: satir.secim
             Component.onCompleted: if (satir.secim) satir.secim.yeniParca(satir.index, yaziParcasi)
         }
@@ -206,7 +208,7 @@ Item {
             aranan: satir.aranan
             guncelBulunan: satir.guncelBulunan
             onKopyala: satir.satirlar.koduKopyala(satir.index)
-            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y)
+            onMenuIstendi: (metin, x, y) => satir.menuIstendi(metin, x, y, false)
             secim: satir.secim
             Component.onCompleted: if (satir.secim) satir.secim.yeniParca(satir.index, kodParcasi)
         }

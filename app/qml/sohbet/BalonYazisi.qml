@@ -1,8 +1,9 @@
 import QtQuick
 import Nirvel
 
-// A bubble's piece of plain text or Markdown, selectable; Ctrl+C copies the selection. The
-// text comes in through the document (our own sanitised rich text, line height 1.45).
+// A bubble's piece of plain text or Markdown, selectable; Ctrl+C copies the selection (of an
+// answer: as HTML and readable text, written by us). The text comes in through the document
+// (our own sanitised rich text, line height 1.45).
 TextEdit {
     id: yazi
     objectName: "balonMetni"
@@ -27,6 +28,11 @@ TextEdit {
     // Copying a message selected whole; the menu's key opens the menu at the caret.
     Keys.onPressed: function(olay) {
         if (olay.matches(StandardKey.Copy) && secim && secim.tumunuKopyala(yazi)) {
+            olay.accepted = true
+        } else if (yazi.markdown && yazi.selectedText !== "" && olay.matches(StandardKey.Copy)) {
+            // An answer's selection as HTML and readable text.
+            belgesi.secimiKopyala(yazi.textDocument, yazi.selectionStart, yazi.selectionEnd,
+                                  yazi.selectedText)
             olay.accepted = true
         } else if (Kisayollar.eslesir(Kisayollar.OgeMenusu, olay.key, olay.modifiers)) {
             olay.accepted = true

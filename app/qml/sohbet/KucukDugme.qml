@@ -7,6 +7,9 @@ AbstractButton {
     id: kucuk
     property string yazi
     property color renk: enabled ? AsistanTemasi.vurgu : AsistanTemasi.ikincilMetin
+    // Its ground under the pointer and its focus ring, for the ground it sits on.
+    property color uzerindeRenk: AsistanTemasi.uzerindeZemin
+    property color odakRengi: AsistanTemasi.tohum
     // The conversation's text size as a factor of the theme's.
     property real olcek: 1
     implicitWidth: kucukYazi.implicitWidth + 2 * AsistanTemasi.balonDugmeYatayDolgu
@@ -27,8 +30,8 @@ AbstractButton {
     }
     background: Rectangle {
         radius: AsistanTemasi.kucukKoseYaricapi
-        color: kucuk.hovered && kucuk.enabled ? AsistanTemasi.uzerindeZemin : AsistanTemasi.saydam
+        color: kucuk.hovered && kucuk.enabled ? kucuk.uzerindeRenk : AsistanTemasi.saydam
         border.width: kucuk.visualFocus ? AsistanTemasi.odakKenarKalinligi : 0
-        border.color: AsistanTemasi.tohum
+        border.color: kucuk.odakRengi
     }
 }

@@ -151,7 +151,7 @@ Item {
             gonderilebilir: akis.durum.girdi.gonderilebilir
             aranan: akis.durum.bul.vurgulanan
             guncelBulunan: index === akis.durum.bul.guncelSatir ? akis.durum.bul.satirdakiSira : -1
-            onMenuIstendi: (metin, x, y) => balonMenusu.ac(metin, x, y, index)
+            onMenuIstendi: (metin, x, y, zengin) => balonMenusu.ac(metin, x, y, zengin, index)
             secim: secimSahibi
             onTekrarIstendi: metin => akis.durum.tekrarGonder(metin)
         }
@@ -292,7 +292,8 @@ Item {
     }
 
     // A bubble's right-click menu. It only copies and selects: a link is copied as text, never
-    // opened or fetched from here.
+    // opened or fetched from here. A selection of an answer's rendered text is copied as HTML
+    // and readable text, any other as plain text.
     Menu {
         id: balonMenusu
         objectName: "balonMenusu"
@@ -300,17 +301,26 @@ Item {
         property string baglanti
         // Taken when the menu opens: the menu takes the focus, and the selection may go with it.
         property string secili
+        property int secimBasi
+        property int secimSonu
+        // The rendered answer's document, or null; null too once its text is gone.
+        property QtObject zenginBelge
         property bool tumunuSec
         property int satir: -1
-        function ac(metin, x, y, satirNo) {
+        // The message is selected whole: "Kopyala" copies all of it.
+        property bool tumu: false
+        function ac(metin, x, y, zengin, satirNo) {
             hedef = metin
             satir = satirNo
             baglanti = metin.linkAt(x, y)
             // A message selected whole is copied whole.
-            secili = secimSahibi.tumMesaj >= 0
+            tumu = secimSahibi.tumMesaj >= 0
                     && akis.durum.konusma.mesajlar.satirlar.ayniMesaj(satirNo, secimSahibi.tumMesaj)
-                    ? akis.durum.konusma.mesajlar.satirlar.mesajKaynagi(satirNo)
-                    : metin.selectedText.replace(/[\u2028\u2029]/g, "\n")
+            secili = tumu ? akis.durum.konusma.mesajlar.satirlar.mesajKaynagi(satirNo)
+                          : metin.selectedText.replace(/[\u2028\u2029]/g, "\n")
+            secimBasi = metin.selectionStart
+            secimSonu = metin.selectionEnd
+            zenginBelge = zengin ? metin.textDocument : null
             tumunuSec = false
             popup(metin, x, y)
         }
@@ -329,7 +339,14 @@ Item {
             objectName: "menuKopyala"
             text: "Kopyala"
             enabled: balonMenusu.secili !== ""
-            onTriggered: akis.durum.konusma.mesajlar.satirlar.panoyaYaz(balonMenusu.secili)
+            onTriggered: {
+                const satirlar = akis.durum.konusma.mesajlar.satirlar
+                if (balonMenusu.tumu)
+                    satirlar.mesajiKopyala(balonMenusu.satir)
+                else
+                    satirlar.secimiKopyala(balonMenusu.zenginBelge, balonMenusu.secimBasi,
+                                           balonMenusu.secimSonu, balonMenusu.secili)
+            }
         }
         MenuItem {
             objectName: "menuTumunuSec"
