@@ -51,7 +51,7 @@ SOZLUK = {
 SOZLUK = {k: v for k, v in SOZLUK.items() if k != v}
 
 GUNLUK = re.compile(r"\bq(C)?(Warning|Info|Debug|Critical|Fatal)\b")
-SQL = re.compile(r"\b(SELECT|INSERT|CREATE|UPDATE|DELETE|PRAGMA|VACUUM|BEGIN|MATCH)\b")
+SQL = re.compile(r"\b(SELECT|INSERT|CREATE|UPDATE|DELETE|PRAGMA|VACUUM|BEGIN|MATCH|ALTER|DROP)\b")
 QML_OZELLIK = re.compile(
     r"^\s*(text|title|placeholderText|ToolTip\.text|Accessible\.name|Accessible\.description|"
     r"metin|baslik|aciklama|etiket|ipucu|deger)\s*:(.*)$")

@@ -195,12 +195,13 @@ class AyarlarEkraniTesti : public QObject {
     QTRY_COMPARE(GenelKisayol::ornek().durum(), GenelKisayol::Durum::Yok);
     for (const char* ad :
          {"ayarlarBasligi", "ayarlar-kurulum", "ayarlar-telefon", "ayarlar-ses", "ayarlar-enter",
-          "ayarlar-yaziBoyutu", "ayarlar-gorunum", "ayarlar-tanitim", "ayarlar-arkaPlan",
+          "ayarlar-yaziBoyutu", "ayarlar-gorunum", "ayarlar-tanitim", "ayarlar-kisayollar",
+          "ayarlar-arkaPlan",
           "ayarlar-oturumBaslangici", "ayarlar-bildirimler", "ayarlar-gecmis", "ayarlar-surum",
           "ayarlar-dikteKisayolu", "ayarlar-cihaz", "ayarlarIpucu"})
       for (auto* o : p.hepsi(QString::fromLatin1(ad)))
         if (o->isVisible()) satirlar << o;
-    QCOMPARE(satirlar.size(), 21);
+    QCOMPARE(satirlar.size(), 22);
     auto ust = [](QQuickItem* o) { return o->mapToScene({0, 0}).y(); };
     std::sort(satirlar.begin(), satirlar.end(),
               [&](QQuickItem* a, QQuickItem* b) { return ust(a) < ust(b); });
@@ -208,7 +209,7 @@ class AyarlarEkraniTesti : public QObject {
     for (qsizetype i = 1; i < satirlar.size(); ++i)
       araliklar << ust(satirlar[i]) - ust(satirlar[i - 1]) - satirlar[i - 1]->height();
     QCOMPARE(araliklar, (QList<qreal>{0,  10, 24, 0,  24, 0,  10, 0,  24, 0,
-                                      10, 10, 10, 10, 10, 10, 0,  24, 0,  0}));
+                                      10, 10, 10, 10, 10, 10, 10, 0,  24, 0,  0}));
   }
 
   // The desktop's switches, pressed as a hand does: closing to the tray is a preference, the

@@ -797,11 +797,15 @@ class SohbetPenceresiTesti : public QObject {
               QStringLiteral("**İSTANBUL** bugün güneşli.\n\n```\nistanbul = 1\n```\n\n"
                              "Istanbul değil, istanbul."));
     QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
-    auto* cubuk = g.bul("bulCubugu");
-    QVERIFY(!cubuk->isVisible());
+    // The bar is made only while open.
+    const auto cubukAcik = [&] {
+      auto* c = g.bul("bulCubugu");
+      return c && c->isVisible();
+    };
+    QVERIFY(!cubukAcik());
 
     QTest::keySequence(g.w(), QKeySequence(QStringLiteral("Ctrl+F")));
-    QVERIFY(cubuk->isVisible());
+    QVERIFY(cubukAcik());
     QTRY_VERIFY(g.bul("bulAlani")->hasActiveFocus());
     tuslariYaz(g.w(), QStringLiteral("İSTANBUL"));
     // "Istanbul" is "ıstanbul" in Turkish: three of the four are the answer's.
@@ -841,7 +845,7 @@ class SohbetPenceresiTesti : public QObject {
     g.durum()->bul()->sorguKur(QStringLiteral("istanbul"));
     QTRY_COMPARE(isaretler(g).first, 4);
     QTest::keySequence(g.w(), QKeySequence(Qt::Key_Escape));
-    QVERIFY(!cubuk->isVisible());
+    QTRY_VERIFY(!cubukAcik());
     QCOMPARE(isaretler(g), qMakePair(0, 0));
     QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
   }
@@ -892,7 +896,7 @@ class SohbetPenceresiTesti : public QObject {
     QTRY_COMPARE(g.durum()->bul()->sayac(), QStringLiteral("2 / 4"));
     QVERIFY(g.durum()->konusma()->calisiyor());
     QTest::keySequence(g.w(), QKeySequence(Qt::Key_Escape));
-    QVERIFY(!g.bul("bulCubugu")->isVisible());
+    QTRY_VERIFY(!g.bul("bulCubugu"));
     QVERIFY(g.sunucu->iptaller.isEmpty());
     QTRY_VERIFY(g.bul("girisKutusu")->hasActiveFocus());
 

@@ -122,7 +122,9 @@ class ErisilebilirlikTesti : public QObject {
     QList<QJsonObject> kutu;
     for (const auto& o : agac)
       if (durumu(o, "duzenlenebilir") && durumu(o, "odaklanabilir")) kutu << o;
-    QCOMPARE(kutu.size(), 1);
+    QStringList kutuAdlari;
+    for (const auto& o : kutu) kutuAdlari << o.value("ad").toString() + u'/' + o.value("rol").toString();
+    QVERIFY2(kutu.size() == 1, qPrintable(kutuAdlari.join(u", ")));
     QCOMPARE(kutu.first().value("ad").toString(), QStringLiteral("Mesaj"));
     QCOMPARE(kutu.first().value("metin").toString(), QStringLiteral("Raporu hazırla"));
 

@@ -261,10 +261,10 @@ class SohbetKullanimiTesti : public QObject {
         if (o->isVisible() && o->property("metin").toString().trimmed().startsWith(bas)) return o;
       return nullptr;
     };
-    QTRY_VERIFY((ilk = parca(QStringLiteral("Önce şu:"))));
-    QQuickItem* son = parca(QStringLiteral("Sonra da"));
-    QQuickItem* kod = parca(QStringLiteral("kopyala a b"));
-    QVERIFY(son && kod && kod != ilk && son != ilk);
+    QQuickItem *son = nullptr, *kod = nullptr;
+    QTRY_VERIFY((ilk = parca(QStringLiteral("Önce şu:"))) && (son = parca(QStringLiteral("Sonra da"))) &&
+                (kod = parca(QStringLiteral("kopyala a b"))));
+    QVERIFY(kod != ilk && son != ilk);
     QGuiApplication::clipboard()->clear();
     menuAc(g, ilk, {2, ilk->height() / 2});
     menudenSec(g, "menuTumunuSec");

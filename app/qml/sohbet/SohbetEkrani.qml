@@ -119,7 +119,7 @@ Item {
         enabled: ekran.visible && Sayfalar.derinlik === 0
         onActivated: {
             ekran.durum.bul.ac()
-            bulCubugu.odakla()
+            if (bulYukleyici.item) bulYukleyici.item.odakla()
         }
     }
     Shortcut {
@@ -139,7 +139,7 @@ Item {
         sequences: Kisayollar.tuslar(Kisayollar.BulKapat)
         enabled: ekran.visible && Sayfalar.derinlik === 0 && ekran.durum.bul.acik
                  && !ekran.durum.dikte.dinliyor
-        onActivated: bulCubugu.kapat()
+        onActivated: if (bulYukleyici.item) bulYukleyici.item.kapat()
     }
     Shortcut {
         objectName: "kisayol-YeniKonusma"
@@ -215,13 +215,25 @@ Item {
             onAyarlarIstendi: ekran.ayarlarGoster()
         }
 
-        BulCubugu {
-            id: bulCubugu
+        // Made only while open: a closed bar is neither built at start nor offered to screen
+        // readers.
+        Loader {
+            id: bulYukleyici
             Layout.fillWidth: true
-            visible: ekran.durum.bul.acik
-            bul: ekran.durum.bul
-            sutunGenisligi: ekran.sutunGenisligi
-            onKapandi: ekran.kutuyaOdaklan()
+            active: ekran.durum.bul.acik
+            visible: active
+            sourceComponent: Component {
+                BulCubugu {
+                    bul: ekran.durum.bul
+                    sutunGenisligi: ekran.sutunGenisligi
+                }
+            }
+            // However the bar closed, the typing goes back to the input box: the bar and its
+            // field are gone by then.
+            Connections {
+                target: ekran.durum.bul
+                function onAcikDegisti() { if (!ekran.durum.bul.acik) Qt.callLater(ekran.kutuyaOdaklan) }
+            }
         }
 
         MesajAkisi {
