@@ -307,29 +307,25 @@ void Gecmis::bosalt() {
     return;
   }
   const QSqlError hata = _vt.hata();
-  if (GecmisVeritabani::dolMu(hata)) {
-    // Nothing is dropped: the messages wait in memory and go once there is room again.
-    qCWarning(lcSohbet).noquote().nospace()
-        << "Konuşma geçmişine yazılamadı, disk dolu; yeniden denenecek: " << hata.text();
+  // A full disk and a lock pass: nothing is dropped, the messages wait in memory and are
+  // tried again.
+  const auto sonraDene = [&](const char* gunluk, const QString& bildirim) {
+    qCWarning(lcSohbet).noquote().nospace() << gunluk << hata.text();
     _durum = Durum::Mesgul;
     _sayac->durdur();
     _sayacKur(kYenidenDeneme);
-    _bildir(QStringLiteral(
-        "Konuşma geçmişine yazılamıyor: diskte yer kalmadı. Sohbet sürüyor; biraz yer açtığınızda "
-        "bekleyen mesajlar kendiliğinden kaydedilecek."));
-    return;
-  }
-  if (mesgulMu(hata)) {
-    qCWarning(lcSohbet).noquote().nospace()
-        << "Konuşma geçmişi meşgul, yazma sonraya kaldı: " << hata.text();
-    _durum = Durum::Mesgul;
-    _sayac->durdur();
-    _sayacKur(kYenidenDeneme);
-    _bildir(QStringLiteral(
-        "Konuşma geçmişine şu anda yazılamıyor: dosyası başka bir uygulamada kilitli. Sohbet "
-        "sürüyor; kayıt arka planda yeniden denenecek."));
-    return;
-  }
+    _bildir(bildirim);
+  };
+  if (GecmisVeritabani::dolMu(hata))
+    return sonraDene("Konuşma geçmişine yazılamadı, disk dolu; yeniden denenecek: ",
+                     QStringLiteral("Konuşma geçmişine yazılamıyor: diskte yer kalmadı. Sohbet "
+                                    "sürüyor; biraz yer açtığınızda bekleyen mesajlar "
+                                    "kendiliğinden kaydedilecek."));
+  if (mesgulMu(hata))
+    return sonraDene("Konuşma geçmişi meşgul, yazma sonraya kaldı: ",
+                     QStringLiteral("Konuşma geçmişine şu anda yazılamıyor: dosyası başka bir "
+                                    "uygulamada kilitli. Sohbet sürüyor; kayıt arka planda "
+                                    "yeniden denenecek."));
   qCWarning(lcSohbet).noquote().nospace() << "Konuşma geçmişine yazılamadı: " << hata.text();
   _durum = Durum::Kapali;
   _sayac->durdur();

@@ -11,6 +11,10 @@ StackView {
     // Parallel to the pages above the first item: the request's number and the item that had
     // the focus before the page opened.
     property var _kimlikler: []
+    // The page each of those is (a Sayfa, or -1 for a test's page by address).
+    property var _turler: []
+    // The shortcuts page is on top: its key does not open it a second time.
+    property bool _kisayollarUstte: false
     property var _odaklar: []
 
     // The view of each page the app asks for.
@@ -46,6 +50,8 @@ StackView {
             return
         }
         _kimlikler.push(kimlik)
+        _turler.push(typeof sayfa === "number" ? sayfa : -1)
+        _kisayollarUstte = sayfa === Sayfalar.KisayolListesi
         _odaklar.push(odak)
         oge.forceActiveFocus()
     }
@@ -54,6 +60,8 @@ StackView {
     function _esitle() {
         while (_kimlikler.length > Math.max(0, yigin.depth - 1)) {
             Sayfalar.kapandi(_kimlikler.pop())
+            _turler.pop()
+            _kisayollarUstte = _turler.length > 0 && _turler[_turler.length - 1] === Sayfalar.KisayolListesi
             _donulecek = _odaklar.pop()
             odakSayaci.restart()
         }
@@ -104,7 +112,7 @@ StackView {
     Shortcut {
         objectName: "kisayol-KisayolListesi"
         sequences: Kisayollar.tuslar(Kisayollar.KisayolListesi)
-        enabled: !yigin.currentItem || yigin.currentItem.objectName !== "kisayollarSayfasi"
+        enabled: !yigin._kisayollarUstte
         onActivated: Sayfalar.git(Sayfalar.KisayolListesi)
     }
 
